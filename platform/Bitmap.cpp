@@ -1,0 +1,38 @@
+#include "Bitmap.h"
+
+#include <algorithm>
+#include <new>
+
+namespace platform {
+
+Bitmap::Bitmap()
+    : m_canvas(*this)
+{
+}
+
+bool Bitmap::set_size(std::int32_t width, std::int32_t height)
+{
+    if (width == m_width && height == m_height)
+        return true;
+    if (width < 0 || height < 0 || width > max_side || height > max_side
+        || std::int64_t(width) * height > max_pixels)
+        return false;
+
+    std::vector<std::uint32_t> pixels;
+    try {
+        pixels.assign(std::size_t(width) * std::size_t(height), to_pixel(colors::Black));
+    } catch (std::bad_alloc const&) {
+        return false;
+    }
+    std::int32_t const shared_width = std::min(width, m_width);
+    std::int32_t const shared_height = std::min(height, m_height);
+    for (std::int32_t y = 0; y < shared_height; ++y)
+        std::copy_n(scanline(y), shared_width, pixels.data() + std::size_t(y) * std::size_t(width));
+
+    m_pixels = std::move(pixels);
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Canvas.h"
+#include "Color.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// A raster image of Width x Height pixels (0 x 0 allowed) with the canvas that draws on it.
+// Rows are stored top to bottom, each Width words of 0xFFRRGGBB.
+class Bitmap {
+public:
+    Bitmap();
+    Bitmap(Bitmap const&) = delete;
+    Bitmap& operator=(Bitmap const&) = delete;
+    virtual ~Bitmap() = default;
+
+    // The largest picture a bitmap takes, in pixels and along either side.
+    static constexpr std::int64_t max_pixels = std::int64_t(1) << 28;
+    static constexpr std::int32_t max_side = 1 << 16;
+
+    std::int32_t width() const { return m_width; }
+    std::int32_t height() const { return m_height; }
+
+    // Changes the size; the pixels both sizes share keep their colour, new ones are black.
+    // A negative or too large size (or no memory for it) is refused: false, nothing changes.
+    bool set_size(std::int32_t width, std::int32_t height);
+    bool set_width(std::int32_t width) { return set_size(width, m_height); }
+    bool set_height(std::int32_t height) { return set_size(m_width, height); }
+
+    Canvas& canvas() { return m_canvas; }
+    Canvas const& canvas() const { return m_canvas; }
+
+    Color pixel(std::int32_t x, std::int32_t y) const { return to_color(scanline(y)[x]); }
+    std::uint32_t* scanline(std::int32_t y) { return m_pixels.data() + std::size_t(y) * std::size_t(m_width); }
+    std::uint32_t const* scanline(std::int32_t y) const { return m_pixels.data() + std::size_t(y) * std::size_t(m_width); }
+    std::uint32_t const* bits() const { return m_pixels.data(); }
+
+private:
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::vector<std::uint32_t> m_pixels;
+    Canvas m_canvas;
+};
+
+}

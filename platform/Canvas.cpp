@@ -1,0 +1,255 @@
+#include "Canvas.h"
+
+#include "Bitmap.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using i64 = std::int64_t;
+using i128 = __int128;
+
+i128 floor_div(i128 a, i128 b)
+{
+    i128 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+i128 ceil_div(i128 a, i128 b)
+{
+    return -floor_div(-a, b);
+}
+
+Rect ordered(Rect r)
+{
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
+// One line, clipped to a width x height raster and walked only over its visible steps.
+//
+// Step i (0 <= i < n, n = |major delta|) sits at major0 + i along the major axis and
+// m(i) = floor((2*i*k + n - bias) / (2*n)) along the minor one, k = |minor delta|: the pixel
+// nearest the ideal line. bias = 1 when the minor coordinate grows, so that an exact half
+// goes to the smaller coordinate in both directions.
+void draw_line(Bitmap& bitmap, Point from, Point to, std::uint32_t pixel)
+{
+    i64 const dx = i64(to.x) - from.x;
+    i64 const dy = i64(to.y) - from.y;
+    i64 const width = bitmap.width();
+    i64 const height = bitmap.height();
+    if ((dx == 0 && dy == 0) || width <= 0 || height <= 0)
+        return;
+
+    bool const x_major = std::llabs(dx) > std::llabs(dy);
+    i64 const major0 = x_major ? from.x : from.y;
+    i64 const minor0 = x_major ? from.y : from.x;
+    i64 const major_delta = x_major ? dx : dy;
+    i64 const minor_delta = x_major ? dy : dx;
+    i64 const major_limit = x_major ? width : height;
+    i64 const minor_limit = x_major ? height : width;
+    i64 const n = std::llabs(major_delta);
+    i64 const k = std::llabs(minor_delta);
+    bool const major_up = major_delta > 0;
+    bool const minor_up = minor_delta > 0;
+    i64 const bias = minor_up ? 1 : 0;
+
+    // Steps whose major coordinate lies inside.
+    i64 first = major_up ? -major0 : major0 - (major_limit - 1);
+    i64 last = major_up ? major_limit - 1 - major0 : major0;
+    first = std::max<i64>(first, 0);
+    last = std::min<i64>(last, n - 1);
+
+    // Steps whose minor coordinate lies inside: m(i) in [m_low, m_high].
+    i64 const m_low = minor_up ? -minor0 : minor0 - (minor_limit - 1);
+    i64 const m_high = minor_up ? minor_limit - 1 - minor0 : minor0;
+    if (k == 0) {
+        if (m_low > 0 || m_high < 0)
+            return;
+    } else {
+        // m(i) >= M  <=>  i >= (2nM - n + bias) / 2k;  m(i) <= M  <=>  i < (2n(M+1) - n + bias) / 2k
+        i128 const lo = ceil_div(i128(2) * n * m_low - n + bias, i128(2) * k);
+        i128 const hi = ceil_div(i128(2) * n * (i128(m_high) + 1) - n + bias, i128(2) * k) - 1;
+        if (lo > first)
+            first = lo > last ? last + 1 : i64(lo);
+        if (hi < last)
+            last = hi < first ? first - 1 : i64(hi);
+    }
+    if (first > last)
+        return;
+
+    // Bresenham from the first visible step, its error term set up exactly.
+    i128 const start = i128(2) * first * k + n - bias;
+    i64 m = i64(floor_div(start, i128(2) * n));
+    i64 remainder = i64(start - i128(2) * n * m);
+    i64 const two_n = 2 * n;
+    i64 const two_k = 2 * k;
+
+    i64 const stride = width;
+    std::ptrdiff_t const major_step = (x_major ? 1 : stride) * (major_up ? 1 : -1);
+    std::ptrdiff_t const minor_step = (x_major ? stride : 1) * (minor_up ? 1 : -1);
+    i64 const major = major0 + (major_up ? first : -first);
+    i64 const minor = minor0 + (minor_up ? m : -m);
+    i64 const x = x_major ? major : minor;
+    i64 const y = x_major ? minor : major;
+    std::uint32_t* p = bitmap.scanline(std::int32_t(y)) + x;
+
+    for (i64 count = last - first + 1; count > 0; --count) {
+        *p = pixel;
+        p += major_step;
+        remainder += two_k;
+        if (remainder >= two_n) {
+            remainder -= two_n;
+            p += minor_step;
+        }
+    }
+}
+
+}
+
+void Canvas::line_to(Point p)
+{
+    draw_line(m_target, m_position, p, to_pixel(m_pen));
+    m_position = p;
+}
+
+void Canvas::fill_span(std::int64_t y, std::int64_t x0, std::int64_t x1, Color c)
+{
+    // Pixels x0..x1 of row y, clipped.
+    if (y < 0 || y >= m_target.height())
+        return;
+    x0 = std::max<i64>(x0, 0);
+    x1 = std::min<i64>(x1, i64(m_target.width()) - 1);
+    if (x0 > x1)
+        return;
+    std::uint32_t* row = m_target.scanline(std::int32_t(y));
+    std::fill(row + x0, row + x1 + 1, to_pixel(c));
+}
+
+void Canvas::polyline_closed(Point const* points, int count)
+{
+    std::uint32_t const pixel = to_pixel(m_pen);
+    for (int i = 0; i < count; ++i)
+        draw_line(m_target, points[i], points[(i + 1) % count], pixel);
+}
+
+void Canvas::rectangle(Rect box)
+{
+    Rect const r = ordered(box);
+    if (r.left == r.right || r.top == r.bottom)
+        return;
+    if (m_brush_style == BrushStyle::Solid) {
+        i64 const top = std::max<i64>(i64(r.top) + 1, 0);
+        i64 const bottom = std::min<i64>(i64(r.bottom) - 2, i64(m_target.height()) - 1);
+        for (i64 y = top; y <= bottom; ++y)
+            fill_span(y, i64(r.left) + 1, i64(r.right) - 2, m_brush);
+    }
+    Point const corners[4] = {
+        { r.left, r.top }, { r.right - 1, r.top }, { r.right - 1, r.bottom - 1 }, { r.left, r.bottom - 1 }
+    };
+    polyline_closed(corners, 4);
+}
+
+}
+
+namespace platform {
+
+namespace {
+
+// The lower right quarter of the outline of a w x h box (w, h >= 3), as the column range
+// [first[r], last[r]] of each row h/2 + r, relative to the box's corner. It follows the
+// integer ellipse through the pixel centres (diameters w - 1 and h - 1), step by step from
+// the right end of the middle row, deciding each step by the sign of the error term.
+template<typename Int>
+void quarter_outline(i64 w, i64 h, std::vector<i64>& first, std::vector<i64>& last)
+{
+    i64 const a = w - 1;
+    i64 const b = h - 1;
+    Int const asq = Int(8) * a * a;
+    Int const bsq = Int(8) * b * b;
+    Int dx = Int(4) * b * b * (1 - a);
+    Int dy = Int(4) * a * a * (1 + (b % 2));
+    Int err = dx + dy + Int(a) * a * (b % 2);
+
+    i64 x = a;
+    i64 y = h / 2;
+    first.assign(std::size_t(b - h / 2 + 1), 0);
+    last.assign(std::size_t(b - h / 2 + 1), -1);
+    last[0] = a;
+    first[0] = a;
+    while (x >= w / 2) {
+        std::size_t const row = std::size_t(y - h / 2);
+        first[row] = x;
+        if (last[row] < 0)
+            last[row] = x;
+        Int const e2 = 2 * err;
+        if (e2 >= dx) {
+            --x;
+            err += dx += bsq;
+        }
+        if (e2 <= dy) {
+            ++y;
+            if (y > b)
+                break;
+            err += dy += asq;
+        }
+    }
+    // Tall, narrow boxes: the walk reaches the middle column before the last row;
+    // close the outline straight down the middle.
+    for (std::size_t row = 0; row < first.size(); ++row) {
+        if (last[row] < 0) {
+            first[row] = w / 2;
+            last[row] = w / 2;
+        }
+    }
+}
+
+}
+
+void Canvas::ellipse(Rect box)
+{
+    Rect const r = ordered(box);
+    i64 const w = i64(r.right) - r.left;
+    i64 const h = i64(r.bottom) - r.top;
+    if (w == 0 || h == 0)
+        return;
+    if (w <= 2 || h <= 2) {
+        rectangle(r);
+        return;
+    }
+
+    std::vector<i64> first, last;
+    if (std::max(w, h) < (i64(1) << 19))
+        quarter_outline<i64>(w, h, first, last);
+    else
+        quarter_outline<i128>(w, h, first, last);
+
+    i64 const a = w - 1;
+    i64 const b = h - 1;
+    for (std::size_t row = 0; row < first.size(); ++row) {
+        i64 const lower = r.top + h / 2 + i64(row);
+        i64 const upper = r.top + b - (h / 2 + i64(row));
+        for (i64 y : { lower, upper }) {
+            if (y < 0 || y >= m_target.height())
+                continue;
+            if (m_brush_style == BrushStyle::Solid)
+                fill_span(y, r.left + (a - first[row]) + 1, r.left + first[row] - 1, m_brush);
+            fill_span(y, r.left + (a - last[row]), r.left + (a - first[row]), m_pen);
+            fill_span(y, r.left + first[row], r.left + last[row], m_pen);
+            if (lower == upper)
+                break;
+        }
+    }
+}
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// A pixel position: column x from the left, row y from the top.
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend constexpr bool operator==(Point, Point) = default;
+};
+
+// A box given by two corners; drawing puts them in order itself.
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend constexpr bool operator==(Rect const&, Rect const&) = default;
+};
+
+}

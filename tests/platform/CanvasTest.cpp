@@ -1,0 +1,231 @@
+#include "platform/Bitmap.h"
+#include "support/RefPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+int word(RefPicture const& ref, std::size_t i)
+{
+    return std::stoi(ref.words.at(i));
+}
+
+void draw_line_case(Bitmap& bitmap, RefPicture const& ref, Point shift = {})
+{
+    bitmap.canvas().set_brush_color(colors::White);
+    bitmap.canvas().set_pen_color(colors::White);
+    bitmap.canvas().rectangle({ 0, 0, bitmap.width(), bitmap.height() });
+    bitmap.canvas().set_pen_color(colors::Black);
+    bitmap.canvas().move_to({ word(ref, 1) + shift.x, word(ref, 2) + shift.y });
+    bitmap.canvas().line_to({ word(ref, 3) + shift.x, word(ref, 4) + shift.y });
+}
+
+void draw_ellipse_case(Bitmap& bitmap, RefPicture const& ref, Point shift = {})
+{
+    bitmap.canvas().set_brush_color(colors::White);
+    bitmap.canvas().set_pen_color(colors::White);
+    bitmap.canvas().rectangle({ 0, 0, bitmap.width(), bitmap.height() });
+    bitmap.canvas().set_pen_color(colors::Red);
+    bitmap.canvas().set_brush_color(colors::Blue);
+    bitmap.canvas().ellipse({ word(ref, 1) + shift.x, word(ref, 2) + shift.y, word(ref, 3) + shift.x, word(ref, 4) + shift.y });
+}
+
+template<typename Draw>
+void expect_all_cases(char const* file, Draw draw)
+{
+    auto const refs = read_ref_file(test_data_path(file));
+    ASSERT_FALSE(refs.empty());
+    int failures = 0;
+    for (auto const& ref : refs) {
+        Bitmap bitmap;
+        ASSERT_TRUE(bitmap.set_size(ref.width, ref.height));
+        draw(bitmap, ref);
+        std::string const difference = compare_with(ref, bitmap);
+        if (!difference.empty() && ++failures <= 10)
+            ADD_FAILURE() << ref.what << ": " << difference << "\n" << to_ref_rows(bitmap);
+    }
+    EXPECT_EQ(failures, 0) << "cases that differ in " << file;
+}
+
+// Draws the same case on a bitmap 64 pixels larger on every side and crops it back.
+template<typename Draw>
+void expect_shift_invariance(char const* file, Draw draw)
+{
+    auto const refs = read_ref_file(test_data_path(file));
+    for (auto const& ref : refs) {
+        Bitmap large;
+        ASSERT_TRUE(large.set_size(ref.width + 128, ref.height + 128));
+        draw(large, ref, Point { 64, 64 });
+        for (std::int32_t y = 0; y < ref.height; ++y)
+            for (std::int32_t x = 0; x < ref.width; ++x)
+                if (large.pixel(x + 64, y + 64) != ref.at(x, y)) {
+                    ADD_FAILURE() << ref.what << ": shifted drawing differs at (" << x << ", " << y << ")";
+                    return;
+                }
+    }
+}
+
+}
+
+TEST(Canvas, LinesMatchReference)
+{
+    expect_all_cases("lines.ref", [](Bitmap& b, RefPicture const& r) { draw_line_case(b, r); });
+}
+
+TEST(Canvas, EllipsesMatchReference)
+{
+    expect_all_cases("ellipses.ref", [](Bitmap& b, RefPicture const& r) { draw_ellipse_case(b, r); });
+}
+
+TEST(Canvas, ClippingNeverChangesThePixelsInside)
+{
+    expect_shift_invariance("lines.ref", draw_line_case);
+    expect_shift_invariance("ellipses.ref", draw_ellipse_case);
+}
+
+TEST(Canvas, LineLightsTheSamePixelsInBothDirectionsButTheEnd)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-60, 100);
+    for (int i = 0; i < 5000; ++i) {
+        Point const a { coordinate(random), coordinate(random) };
+        Point const b { coordinate(random), coordinate(random) };
+        Bitmap forward, backward;
+        forward.set_size(40, 30);
+        backward.set_size(40, 30);
+        for (Bitmap* bitmap : { &forward, &backward }) {
+            bitmap->canvas().set_pen_color(colors::White);
+            bitmap->canvas().rectangle({ 0, 0, 40, 30 });
+            bitmap->canvas().set_pen_color(colors::Black);
+        }
+        forward.canvas().move_to(a);
+        forward.canvas().line_to(b);
+        backward.canvas().move_to(b);
+        backward.canvas().line_to(a);
+        // Add each line's missing end pixel.
+        if (!(a == b)) {
+            if (b.x >= 0 && b.x < 40 && b.y >= 0 && b.y < 30)
+                forward.scanline(b.y)[b.x] = to_pixel(colors::Black);
+            if (a.x >= 0 && a.x < 40 && a.y >= 0 && a.y < 30)
+                backward.scanline(a.y)[a.x] = to_pixel(colors::Black);
+        }
+        for (std::int32_t y = 0; y < 30; ++y)
+            for (std::int32_t x = 0; x < 40; ++x)
+                ASSERT_EQ(forward.pixel(x, y), backward.pixel(x, y))
+                    << "(" << a.x << "," << a.y << ") <-> (" << b.x << "," << b.y << ") at " << x << "," << y;
+    }
+}
+
+TEST(Canvas, LineToMovesThePosition)
+{
+    Bitmap bitmap;
+    bitmap.set_size(10, 10);
+    bitmap.canvas().move_to({ 1, 2 });
+    EXPECT_EQ(bitmap.canvas().pen_position(), (Point { 1, 2 }));
+    bitmap.canvas().line_to({ -500, 7000 });
+    EXPECT_EQ(bitmap.canvas().pen_position(), (Point { -500, 7000 }));
+}
+
+TEST(Canvas, FarEndsStayExact)
+{
+    // A line to a far point lights the same pixels inside as the exact computation.
+    Bitmap bitmap;
+    bitmap.set_size(64, 48);
+    bitmap.canvas().set_pen_color(colors::White);
+    bitmap.canvas().rectangle({ 0, 0, 64, 48 });
+    bitmap.canvas().set_pen_color(colors::Black);
+    Point const from { 32, 24 };
+    Point const to { 1 << 30, (1 << 30) - 12345 };
+    bitmap.canvas().move_to(from);
+    bitmap.canvas().line_to(to);
+    long double const slope = (long double)(to.y - from.y) / (long double)(to.x - from.x);
+    for (std::int32_t x = 0; x < 64; ++x) {
+        for (std::int32_t y = 0; y < 48; ++y) {
+            bool const lit = x >= 32 && y == from.y + std::int32_t(std::ceil((x - 32) * slope - 0.5L));
+            EXPECT_EQ(bitmap.pixel(x, y), lit ? colors::Black : colors::White) << x << "," << y;
+        }
+    }
+}
+
+TEST(Canvas, RectangleCoversColumnsLeftToRightMinusOne)
+{
+    struct Row {
+        Rect box;
+        int pen_pixels, brush_pixels;
+    };
+    for (Row row : {
+             Row { { 2, 2, 6, 5 }, 10, 2 }, // 4 x 3: ring of 10, inside 2 x 1
+             Row { { 6, 5, 2, 2 }, 10, 2 }, // corners in any order
+             Row { { 3, 3, 4, 4 }, 0, 0 },  // 1 x 1 draws nothing
+             Row { { 3, 3, 3, 8 }, 0, 0 },  // empty
+             Row { { 3, 3, 4, 5 }, 2, 0 },  // 1 x 2
+             Row { { -5, -5, 50, 50 }, 0, 100 }, // the bitmap lies inside the ring
+         }) {
+        Bitmap bitmap;
+        bitmap.set_size(10, 10);
+        bitmap.canvas().set_pen_color(colors::White);
+        bitmap.canvas().rectangle({ 0, 0, 10, 10 });
+        bitmap.canvas().set_pen_color(colors::Red);
+        bitmap.canvas().set_brush_color(colors::Blue);
+        bitmap.canvas().rectangle(row.box);
+        int pen = 0, brush = 0;
+        for (std::int32_t y = 0; y < 10; ++y)
+            for (std::int32_t x = 0; x < 10; ++x) {
+                pen += bitmap.pixel(x, y) == colors::Red;
+                brush += bitmap.pixel(x, y) == colors::Blue;
+            }
+        EXPECT_EQ(pen, row.pen_pixels) << row.box.left << "," << row.box.top << "," << row.box.right << "," << row.box.bottom;
+        EXPECT_EQ(brush, row.brush_pixels) << row.box.left << "," << row.box.top << "," << row.box.right << "," << row.box.bottom;
+    }
+}
+
+TEST(Canvas, TallNarrowEllipsesAreClosed)
+{
+    for (int width : { 3, 4, 5, 6 }) {
+        for (int height : { 40, 100, 300 }) {
+            Bitmap bitmap;
+            bitmap.set_size(10, 310);
+            bitmap.canvas().set_pen_color(colors::White);
+            bitmap.canvas().rectangle({ 0, 0, 10, 310 });
+            bitmap.canvas().set_pen_color(colors::Red);
+            bitmap.canvas().ellipse({ 1, 2, 1 + width, 2 + height });
+            for (std::int32_t y = 2; y < 2 + height; ++y) {
+                int left = -1, right = -1;
+                for (std::int32_t x = 0; x < 10; ++x)
+                    if (bitmap.pixel(x, y) == colors::Red) {
+                        if (left < 0)
+                            left = x;
+                        right = x;
+                    }
+                ASSERT_GE(left, 0) << width << "x" << height << ": row " << y << " has no outline";
+                EXPECT_EQ(left - 1, 1 + width - 1 - right) << width << "x" << height << ": row " << y << " is not symmetric";
+            }
+        }
+    }
+}
+
+TEST(Bitmap, SizeCanBeSetAndRefused)
+{
+    Bitmap bitmap;
+    EXPECT_EQ(bitmap.width(), 0);
+    EXPECT_EQ(bitmap.height(), 0);
+    EXPECT_TRUE(bitmap.set_size(3, 2));
+    bitmap.scanline(1)[2] = to_pixel(colors::Red);
+    EXPECT_TRUE(bitmap.set_size(5, 4));
+    EXPECT_EQ(bitmap.pixel(2, 1), colors::Red);
+    EXPECT_FALSE(bitmap.set_size(-1, 4));
+    EXPECT_FALSE(bitmap.set_size(100000, 100000));
+    EXPECT_EQ(bitmap.width(), 5);
+    EXPECT_EQ(bitmap.height(), 4);
+    EXPECT_TRUE(bitmap.set_size(0, 0));
+    bitmap.canvas().move_to({ -3, -3 });
+    bitmap.canvas().line_to({ 3, 3 });
+    bitmap.canvas().rectangle({ 0, 0, 5, 5 });
+    bitmap.canvas().ellipse({ 0, 0, 5, 5 });
+}
