@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Vektor.h"
+#include "platform/Bitmap.h"
+#include "platform/Color.h"
+
+#include <cstdint>
+
+namespace igel {
+
+// A turtle for 3D turtle graphics that is itself a bitmap. It keeps a position and a frame
+// of three unit vectors and draws every move made with the pen down on its own canvas,
+// through a cabinet projection: x to the right, y up, z toward the viewer drawn at half
+// length down-left at 45 degrees; the world origin sits at pixel (Width div 2, Height div 2).
+//   305 x 297:  (0,0,0) -> (152,148),  (0,0,100) -> (117,183),  (1.5,0,0) -> (154,148)
+//
+// The canvas position and `pos` are separate: moves keep them in step, while the world
+// rotations, aufkurs and linie (and gibkurs for the receiving turtle) leave them apart, so
+// the next drawing move starts from the old pixel. aufpos, aufxyz, clear and clearscreen
+// bring them back together.
+class tigel : public platform::Bitmap {
+public:
+    // An empty 0 x 0 bitmap, then clearscreen: home pose at the origin, pen down.
+    tigel();
+
+    double rad(double w) const;
+    double deg(double w) const;
+
+    void gibpos(double& x, double& y, double& z) const;
+    // Moves without drawing; keeps the frame and the pen.
+    void aufpos(double x, double y, double z);
+    // Home frame at (x, y, z), pen down.
+    void aufxyz(double x, double y, double z);
+    // Copy the frame and position to / from another turtle (not the pen, not the canvas).
+    void gibkurs(tigel& other) const;
+    void aufkurs(tigel const& other);
+
+    void farben(platform::Color pen, platform::Color brush);
+    // Fill the whole bitmap with the brush; clearscreen also puts the turtle home at the origin.
+    void clearscreen();
+    void clear();
+    // A line between two world points whatever the pen says; the pose stays.
+    void linie(double x1, double y1, double z1, double x2, double y2, double z2);
+
+    void vw(double s);
+    void rw(double s);
+    void li(double w); // turn left
+    void re(double w);
+    void kvo(double w); // nose down
+    void khi(double w);
+    void nre(double w); // roll right
+    void nli(double w);
+    // Rotate frame and position about the world axes; nothing is drawn.
+    void xrotieren(double w);
+    void yrotieren(double w);
+    void zrotieren(double w);
+    void sh(); // pen up
+    void sa(); // pen down
+
+    // The pose, open to read and to set.
+    tvektor vor { 1, 0, 0 };
+    tvektor links { 0, 1, 0 };
+    tvektor oben { 0, 0, 1 };
+    tvektor pos;
+    bool stiftab = true;
+
+private:
+    // The pixel a world point is drawn at: Round((Width div 2) + d) and Round((Height div 2) - e)
+    // with d = x - cos(pi/4) * z/2 and e = y - sin(pi/4) * z/2 rounded to double, the sums not,
+    // to the nearest integer with ties to even.
+    std::int32_t bildx(tvektor const& p) const;
+    std::int32_t bildy(tvektor const& p) const;
+    platform::Point bild(tvektor const& p) const { return { bildx(p), bildy(p) }; }
+    void fill();
+};
+
+}

@@ -1,0 +1,109 @@
+#include "igel/Vektor.h"
+#include "platform/Extended.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace igel;
+
+#define SKIP_WITHOUT_EXTENDED()                                                      \
+    if (!platform::has_extended_precision)                                          \
+    GTEST_SKIP() << "long double has no 64-bit mantissa here"
+
+TEST(Vektor, DegreesAndRadians)
+{
+    EXPECT_EQ(bogen(180), 3.141592653589793);
+    EXPECT_EQ(grad(bogen(180)), 180.0);
+    EXPECT_EQ(bogen(0), 0.0);
+    EXPECT_EQ(grad(0), 0.0);
+    EXPECT_DOUBLE_EQ(bogen(90), M_PI / 2);
+    EXPECT_DOUBLE_EQ(grad(1), 57.29577951308232);
+}
+
+TEST(Vektor, ExtendedPiIsTheProcessorsConstant)
+{
+    SKIP_WITHOUT_EXTENDED();
+    // pi with a 64-bit mantissa lies above the double pi: 3.14159265358979323851...
+    EXPECT_GT(platform::pi_extended, (long double)M_PI);
+    EXPECT_EQ(platform::pi_extended, 0xC.90FDAA22168C235p-2L);
+}
+
+TEST(Vektor, AddAndScaleMayWriteIntoAnInput)
+{
+    tvektor p { 1, 2, 3 };
+    addiere(p, { 0.5, -2, 10 }, p);
+    EXPECT_EQ(p, (tvektor { 1.5, 0, 13 }));
+    skaliere(p, -2, p);
+    EXPECT_EQ(p, (tvektor { -3, -0.0, -26 }));
+}
+
+TEST(Vektor, SumsAreRoundedOnlyWhenStored)
+{
+    SKIP_WITHOUT_EXTENDED();
+    // 1 + 2^-53 + 2^-64 computed in one extended sum rounds up to the next double;
+    // two double roundings would fall back to 1.
+    tvektor r;
+    addiere({ 1, 0, 0 }, { 0x1.0000000000008p-53, 0, 0 }, r);
+    EXPECT_EQ(r.x, double(1.0L + 0x1.0000000000008p-53L));
+}
+
+TEST(Vektor, TurningAPairByNinetyLeavesTheResidue)
+{
+    tvektor a { 1, 0, 0 }, b { 0, 1, 0 };
+    drehe(a, b, 90);
+    // The processor's cosine of the double nearest pi/2: about 6.1e-17, never snapped to 0.
+    double const eps = double(platform::cos_extended(bogen(90)));
+    EXPECT_GT(eps, 6.0e-17);
+    EXPECT_LT(eps, 6.2e-17);
+    EXPECT_EQ(a, (tvektor { eps, 1, 0 }));
+    EXPECT_EQ(b, (tvektor { -1, eps, 0 }));
+}
+
+TEST(Vektor, TurningByZeroChangesNothing)
+{
+    tvektor a { 0.3, -7, 1e-300 }, b { 5, 1e300, -0.25 };
+    tvektor const a0 = a, b0 = b;
+    drehe(a, b, 0);
+    EXPECT_EQ(a, a0);
+    EXPECT_EQ(b, b0);
+    tvektor v { 1.25, -3, 8 };
+    xdrehung(v, 0);
+    ydrehung(v, 0);
+    zdrehung(v, 0);
+    EXPECT_EQ(v, (tvektor { 1.25, -3, 8 }));
+}
+
+TEST(Vektor, AxisRotationsAreRightHanded)
+{
+    struct Row {
+        void (*rotate)(tvektor&, double);
+        tvektor from, to;
+    };
+    for (Row row : {
+             Row { zdrehung, { 1, 0, 0 }, { 0, 1, 0 } },
+             Row { xdrehung, { 0, 1, 0 }, { 0, 0, 1 } },
+             Row { ydrehung, { 0, 0, 1 }, { 1, 0, 0 } },
+             Row { zdrehung, { 0, 1, 0 }, { -1, 0, 0 } },
+             Row { xdrehung, { 0, 0, 1 }, { 0, -1, 0 } },
+             Row { ydrehung, { 1, 0, 0 }, { 0, 0, -1 } },
+         }) {
+        tvektor v = row.from;
+        row.rotate(v, 90);
+        EXPECT_NEAR(v.x, row.to.x, 1e-15);
+        EXPECT_NEAR(v.y, row.to.y, 1e-15);
+        EXPECT_NEAR(v.z, row.to.z, 1e-15);
+    }
+}
+
+TEST(Vektor, AxisRotationUsesTheOldComponents)
+{
+    // Both new components come from the old vector, each as one extended sum.
+    tvektor v { 7, 3, 4 };
+    xdrehung(v, 30);
+    long double const r = bogen(30);
+    long double const c = platform::cos_extended(r), s = platform::sin_extended(r);
+    EXPECT_EQ(v.x, 7.0);
+    EXPECT_DOUBLE_EQ(v.y, double(c * 3 - s * 4));
+    EXPECT_DOUBLE_EQ(v.z, double(s * 3 + c * 4));
+}
