@@ -1,0 +1,82 @@
+#include "Figur.h"
+
+#include "platform/Extended.h"
+#include "platform/Numbers.h"
+
+namespace zarn {
+
+using platform::extended;
+
+namespace {
+
+// sin(pi / N) with pi as the double that rad(180) gives, in extended precision.
+extended sinus_halber_winkel(std::int32_t ecken)
+{
+    return platform::sin_extended(extended(igel::bogen(180)) / ecken);
+}
+
+}
+
+platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius)
+{
+    extended const half_width = extended(width) / 2;
+    extended const half_height = extended(height) / 2;
+    return {
+        platform::round_to_pixel(half_width - radius),
+        platform::round_to_pixel(half_height - radius),
+        platform::round_to_pixel(half_width + radius),
+        platform::round_to_pixel(half_height + radius),
+    };
+}
+
+void Kreis(igel::tigel& igel, double radius)
+{
+    igel.farben(platform::colors::Red, platform::colors::White);
+    igel.canvas().ellipse(kreis_box(igel.width(), igel.height(), radius));
+}
+
+void N_Eck(igel::tigel& igel, double radius, std::int32_t ecken)
+{
+    igel.farben(platform::colors::Blue, platform::colors::White);
+    igel.aufxyz(0, 0, 0);
+    double const w = double(extended(360) / ecken);
+    double const s = double(platform::sin_extended(extended(igel.rad(180)) / ecken) * (2 * extended(radius)));
+    double const t = double(extended(w) / 2 + 90);
+    for (std::int32_t k = 0; k < ecken; ++k) {
+        igel.vw(radius);
+        igel.re(t);
+        igel.vw(s);
+        igel.re(t);
+        igel.vw(radius);
+        igel.re(180);
+    }
+}
+
+Werte berechne(double radius, std::int32_t ecken)
+{
+    extended const sinus = sinus_halber_winkel(ecken);
+    return {
+        double(sinus * ((2 * extended(radius)) * ecken)),
+        double(sinus * ecken),
+    };
+}
+
+Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator)
+{
+    Werte const werte = berechne(radius, ecken);
+    return {
+        std::to_string(ecken),
+        platform::format_pattern(werte.umfang, 1, decimal_separator),
+        platform::format_pattern(werte.naeherung, 6, decimal_separator),
+    };
+}
+
+void zeichne_bild(igel::tigel& igel, double radius, std::int32_t ecken)
+{
+    igel.clearscreen();
+    Kreis(igel, radius);
+    if (ecken >= 3)
+        N_Eck(igel, radius, ecken);
+}
+
+}

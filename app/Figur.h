@@ -1,0 +1,49 @@
+#pragma once
+
+#include "igel/igel_u.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zarn {
+
+// The circle of the given radius about the picture's centre, red on white, in the box
+// (Round(W/2 - r), Round(H/2 - r), Round(W/2 + r), Round(H/2 + r)) with real halves W/2, H/2
+// and ties to even. The turtle's pose, pen and canvas position stay as they are.
+//   305 x 297, r = 120 -> (32, 28, 272, 268);  r = 121 -> (32, 28, 274, 270)
+void Kreis(igel::tigel& igel, double radius);
+platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius);
+
+// The inscribed regular polygon with `ecken` corners (at least 3) and its spokes, blue on
+// white: from the centre, `ecken` times forward r, right t, forward s, right t, forward r,
+// right 180, with t = (360/N)/2 + 90 and s = 2r sin(180/N). Corner 0 lies to the right of the
+// centre; the corners follow clockwise.
+//   305 x 297, r = 120, N = 3: corners (272, 148), (92, 252), (92, 44)
+void N_Eck(igel::tigel& igel, double radius, std::int32_t ecken);
+
+// Perimeter N * 2r * sin(180/N) and approximation N * sin(180/N) of pi, each computed in
+// extended precision and rounded to double.
+struct Werte {
+    double umfang = 0;
+    double naeherung = 0;
+};
+Werte berechne(double radius, std::int32_t ecken);
+
+// The three texts of the evaluation panel: corners, perimeter ("###.#"), approximation ("#.######").
+//   r = 120, N = 3  -> "3", "623.5", "2.598076"
+//   r = 120, N = 6  -> "6", "720", "3"
+//   r = 10,  N = 3  -> "3", "52", "2.598076"
+//   r = 120, N = 12 -> "12", "745.4", "3.105829"   (',' -> "745,4", "3,105829")
+struct Anzeige {
+    std::string ecken;
+    std::string umfang;
+    std::string naeherung;
+    friend bool operator==(Anzeige const&, Anzeige const&) = default;
+};
+Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator);
+
+// The whole picture after `ecken` approximation steps: cleared, the circle, and the polygon
+// when ecken >= 3.
+void zeichne_bild(igel::tigel& igel, double radius, std::int32_t ecken);
+
+}

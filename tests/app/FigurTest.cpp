@@ -1,0 +1,128 @@
+#include "app/Figur.h"
+#include "support/RefPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace zarn;
+
+TEST(Figur, PicturesMatchReference)
+{
+    auto const refs = read_ref_file(test_data_path("figures.ref"));
+    ASSERT_FALSE(refs.empty());
+    for (auto const& ref : refs) {
+        igel::tigel igel;
+        igel.set_size(std::stoi(ref.words[1]), std::stoi(ref.words[2]));
+        zeichne_bild(igel, std::stod(ref.words[3]), std::stoi(ref.words[4]));
+        EXPECT_EQ(compare_with(ref, igel), "") << ref.what;
+    }
+}
+
+TEST(Figur, CircleBoxUsesRealHalvesAndTiesToEven)
+{
+    struct Row {
+        std::int32_t w, h;
+        double r;
+        platform::Rect box;
+    };
+    for (Row row : {
+             Row { 305, 297, 120, { 32, 28, 272, 268 } },
+             Row { 305, 297, 121, { 32, 28, 274, 270 } },
+             Row { 305, 297, 100, { 52, 48, 252, 248 } },
+             Row { 305, 297, 150, { 2, -2, 302, 298 } },
+             Row { 305, 297, 10.25, { 142, 138, 163, 159 } },
+             Row { 100, 100, 10, { 40, 40, 60, 60 } },
+         })
+        EXPECT_EQ(kreis_box(row.w, row.h, row.r), row.box) << row.w << "x" << row.h << " r=" << row.r;
+}
+
+TEST(Figur, CircleAndPolygonLeaveThePoseAsTheyFindOrSetIt)
+{
+    igel::tigel igel;
+    igel.set_size(305, 297);
+    igel.clearscreen();
+    igel.sh();
+    igel.vw(13);
+    Kreis(igel, 120);
+    EXPECT_EQ(igel.pos, (igel::tvektor { 13, 0, 0 }));
+    EXPECT_FALSE(igel.stiftab);
+    EXPECT_EQ(igel.canvas().pen_position(), (platform::Point { 165, 148 }));
+    N_Eck(igel, 120, 3);
+    EXPECT_TRUE(igel.stiftab);
+    EXPECT_EQ(igel.canvas().pen_color(), platform::colors::Blue);
+    // Three passes end at the centre.
+    EXPECT_EQ(igel.canvas().pen_position(), (platform::Point { 152, 148 }));
+    // The corners of the triangle.
+    for (platform::Point corner : { platform::Point { 271, 148 }, platform::Point { 93, 251 }, platform::Point { 93, 45 } })
+        EXPECT_EQ(igel.pixel(corner.x, corner.y), platform::colors::Blue) << corner.x << "," << corner.y;
+}
+
+TEST(Figur, PanelTexts)
+{
+    struct Row {
+        double r;
+        std::int32_t n;
+        char separator;
+        Anzeige texts;
+    };
+    for (Row row : {
+             Row { 120, 3, '.', { "3", "623.5", "2.598076" } },
+             Row { 120, 4, '.', { "4", "678.8", "2.828427" } },
+             Row { 120, 6, '.', { "6", "720", "3" } },
+             Row { 10, 3, '.', { "3", "52", "2.598076" } },
+             Row { 120, 1000, '.', { "1000", "754", "3.141587" } },
+             Row { 120, 12, '.', { "12", "745.4", "3.105829" } },
+             Row { 100, 3, '.', { "3", "519.6", "2.598076" } },
+             Row { 120, 100, '.', { "100", "753.9", "3.141076" } },
+             Row { 12.5, 3, ',', { "3", "65", "2,598076" } },
+             Row { 120, 12, ',', { "12", "745,4", "3,105829" } },
+         })
+        EXPECT_EQ(auswertung(row.r, row.n, row.separator), row.texts) << row.r << " " << row.n;
+}
+
+TEST(Figur, PanelTextsAgreeWithAnIndependentComputation)
+{
+    // printf's rounding of the exact value; cases within a hair of a tie are left out.
+    int compared = 0;
+    for (double r = 10; r <= 150; r += 0.7) {
+        for (std::int32_t n = 3; n < 400; n += 7) {
+            long double const s = sinl(3.141592653589793L / n);
+            double const umfang = double(s * (2 * (long double)r * n));
+            double const naeherung = double(s * n);
+            auto near_tie = [](double v, int digits) {
+                double const scaled = v * std::pow(10.0, digits);
+                return std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6;
+            };
+            if (near_tie(umfang, 1) || near_tie(naeherung, 6))
+                continue;
+            char u[64], a[64];
+            std::snprintf(u, sizeof u, "%.1f", umfang);
+            std::snprintf(a, sizeof a, "%.6f", naeherung);
+            auto strip = [](std::string t) {
+                while (t.back() == '0')
+                    t.pop_back();
+                if (t.back() == '.')
+                    t.pop_back();
+                return t;
+            };
+            Anzeige const texts = auswertung(r, n, '.');
+            ASSERT_EQ(texts.umfang, strip(u)) << r << " " << n;
+            ASSERT_EQ(texts.naeherung, strip(a)) << r << " " << n;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 5000);
+}
+
+TEST(Figur, ApproximationGrowsTowardPi)
+{
+    double previous = 0;
+    for (std::int32_t n : { 3, 4, 6, 12, 100, 1000, 100000, 1000000000 }) {
+        double const v = berechne(100, n).naeherung;
+        EXPECT_GT(v, previous);
+        EXPECT_LT(v, M_PI + 1e-15);
+        previous = v;
+    }
+}
