@@ -166,12 +166,14 @@ namespace platform {
 
 namespace {
 
-// The lower right quarter of the outline of a w x h box (w, h >= 3), as the column range
-// [first[r], last[r]] of each row h/2 + r, relative to the box's corner. It follows the
-// integer ellipse through the pixel centres (diameters w - 1 and h - 1), step by step from
-// the right end of the middle row, deciding each step by the sign of the error term.
-template<typename Int>
-void quarter_outline(i64 w, i64 h, std::vector<i64>& first, std::vector<i64>& last)
+// The lower right quarter of the outline of a w x h box (w, h >= 3), row by row from the
+// middle row down: row(q, first, last) gets the columns first..last of row h/2 + q, relative
+// to the box's corner, for q = 0 up to at most q_stop. It follows the integer ellipse through
+// the pixel centres (diameters w - 1 and h - 1) from the right end of the middle row, deciding
+// each step by the sign of the error term. Returns the first row it did not reach: tall,
+// narrow boxes reach the middle column before the last row.
+template<typename Int, typename Row>
+i64 quarter_outline(i64 w, i64 h, i64 q_stop, Row row)
 {
     i64 const a = w - 1;
     i64 const b = h - 1;
@@ -181,37 +183,32 @@ void quarter_outline(i64 w, i64 h, std::vector<i64>& first, std::vector<i64>& la
     Int dy = Int(4) * a * a * (1 + (b % 2));
     Int err = dx + dy + Int(a) * a * (b % 2);
 
+    i64 const rows = b - h / 2 + 1;
     i64 x = a;
-    i64 y = h / 2;
-    first.assign(std::size_t(b - h / 2 + 1), 0);
-    last.assign(std::size_t(b - h / 2 + 1), -1);
-    last[0] = a;
-    first[0] = a;
+    i64 q = 0;
+    i64 first = a;
+    i64 last = a;
+    bool open = false;
     while (x >= w / 2) {
-        std::size_t const row = std::size_t(y - h / 2);
-        first[row] = x;
-        if (last[row] < 0)
-            last[row] = x;
+        first = x;
+        open = true;
         Int const e2 = 2 * err;
         if (e2 >= dx) {
             --x;
             err += dx += bsq;
         }
         if (e2 <= dy) {
-            ++y;
-            if (y > b)
-                break;
+            row(q, first, last);
+            open = false;
+            if (++q >= rows || q > q_stop)
+                return q;
+            last = x;
             err += dy += asq;
         }
     }
-    // Tall, narrow boxes: the walk reaches the middle column before the last row;
-    // close the outline straight down the middle.
-    for (std::size_t row = 0; row < first.size(); ++row) {
-        if (last[row] < 0) {
-            first[row] = w / 2;
-            last[row] = w / 2;
-        }
-    }
+    if (open)
+        row(q++, first, last);
+    return q;
 }
 
 }
@@ -228,28 +225,37 @@ void Canvas::ellipse(Rect box)
         return;
     }
 
-    std::vector<i64> first, last;
-    if (std::max(w, h) < (i64(1) << 19))
-        quarter_outline<i64>(w, h, first, last);
-    else
-        quarter_outline<i128>(w, h, first, last);
-
     i64 const a = w - 1;
     i64 const b = h - 1;
-    for (std::size_t row = 0; row < first.size(); ++row) {
-        i64 const lower = r.top + h / 2 + i64(row);
-        i64 const upper = r.top + b - (h / 2 + i64(row));
+    i64 const height = m_target.height();
+    // Quarter row q is drawn at rows top + h/2 + q and top + b - h/2 - q; rows past the
+    // last one that shows need no walking.
+    i64 const rows = b - h / 2 + 1;
+    i64 const q_stop = std::min(rows - 1, std::max(height - 1 - r.top - h / 2, i64(r.top) + b - h / 2));
+    if (q_stop < 0)
+        return;
+
+    auto draw_row = [&](i64 q, i64 first, i64 last) {
+        i64 const lower = r.top + h / 2 + q;
+        i64 const upper = r.top + b - (h / 2 + q);
         for (i64 y : { lower, upper }) {
-            if (y < 0 || y >= m_target.height())
-                continue;
-            if (m_brush_style == BrushStyle::Solid)
-                fill_span(y, r.left + (a - first[row]) + 1, r.left + first[row] - 1, m_brush);
-            fill_span(y, r.left + (a - last[row]), r.left + (a - first[row]), m_pen);
-            fill_span(y, r.left + first[row], r.left + last[row], m_pen);
+            if (y >= 0 && y < height) {
+                if (m_brush_style == BrushStyle::Solid)
+                    fill_span(y, r.left + (a - first) + 1, r.left + first - 1, m_brush);
+                fill_span(y, r.left + (a - last), r.left + (a - first), m_pen);
+                fill_span(y, r.left + first, r.left + last, m_pen);
+            }
             if (lower == upper)
                 break;
         }
-    }
+    };
+
+    i64 const reached = std::max(w, h) < (i64(1) << 19) ? quarter_outline<i64>(w, h, q_stop, draw_row)
+                                                        : quarter_outline<i128>(w, h, q_stop, draw_row);
+    // Close tall, narrow outlines straight down the middle column, over the rows that show.
+    i64 const first_shown = std::min(i64(r.top) + b - h / 2 - (height - 1), -i64(r.top) - h / 2);
+    for (i64 q = std::max(reached, first_shown); q <= q_stop; ++q)
+        draw_row(q, w / 2, w / 2);
 }
 
 }

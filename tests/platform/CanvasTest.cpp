@@ -229,3 +229,18 @@ TEST(Bitmap, SizeCanBeSetAndRefused)
     bitmap.canvas().rectangle({ 0, 0, 5, 5 });
     bitmap.canvas().ellipse({ 0, 0, 5, 5 });
 }
+
+TEST(Canvas, HugeBoxesDrawOnlyWhatShows)
+{
+    // The walk stops after the last row that shows, and no memory is taken per row of the box.
+    Bitmap bitmap;
+    bitmap.set_size(64, 64);
+    bitmap.canvas().set_pen_color(colors::Red);
+    bitmap.canvas().set_brush_color(colors::Blue);
+    bitmap.canvas().ellipse({ INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX });
+    EXPECT_EQ(bitmap.pixel(0, 0), colors::Blue);
+    EXPECT_EQ(bitmap.pixel(63, 63), colors::Blue);
+    bitmap.canvas().rectangle({ INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX });
+    bitmap.canvas().rectangle({ INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN });
+    bitmap.canvas().ellipse({ -5, INT32_MIN, 70, 2 });
+}
