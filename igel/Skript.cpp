@@ -1,5 +1,6 @@
 #include "Skript.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -35,39 +36,60 @@ std::string seventeen_digits(double v)
 
 enum class Art { Zahlen, Farben, Name, Keine };
 
+// What a command gets: its numbers or colours, the turtle named, where to print.
+struct Argumente {
+    std::array<double, 6> z {};
+    std::array<platform::Color, 2> f {};
+    tigel* andere = nullptr;
+    std::ostream* out = nullptr;
+};
+
+void drucke(std::ostream& out, std::initializer_list<double> werte)
+{
+    char const* trenner = "";
+    for (double v : werte) {
+        out << trenner << seventeen_digits(v);
+        trenner = " ";
+    }
+    out << '\n';
+}
+
 struct Befehl {
     std::string_view name;
     Art art;
     int anzahl;
     std::string_view hilfe;
+    void (*tue)(tigel&, Argumente const&);
 };
 
+// clang-format off
 constexpr std::array befehle_tabelle {
-    Befehl { "vw", Art::Zahlen, 1, "S          forward by S, drawing while the pen is down" },
-    Befehl { "rw", Art::Zahlen, 1, "S          backward by S" },
-    Befehl { "li", Art::Zahlen, 1, "W          turn left by W degrees" },
-    Befehl { "re", Art::Zahlen, 1, "W          turn right" },
-    Befehl { "kvo", Art::Zahlen, 1, "W         nose down" },
-    Befehl { "khi", Art::Zahlen, 1, "W         nose up" },
-    Befehl { "nre", Art::Zahlen, 1, "W         roll right" },
-    Befehl { "nli", Art::Zahlen, 1, "W         roll left" },
-    Befehl { "xrotieren", Art::Zahlen, 1, "W   rotate the turtle about the world's x axis" },
-    Befehl { "yrotieren", Art::Zahlen, 1, "W   ... about the y axis" },
-    Befehl { "zrotieren", Art::Zahlen, 1, "W   ... about the z axis" },
-    Befehl { "sh", Art::Keine, 0, "            pen up" },
-    Befehl { "sa", Art::Keine, 0, "            pen down" },
-    Befehl { "aufpos", Art::Zahlen, 3, "X Y Z  move to (X, Y, Z) without drawing" },
-    Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z  home frame at (X, Y, Z), pen down" },
-    Befehl { "gibpos", Art::Keine, 0, "        print the position" },
-    Befehl { "gibkurs", Art::Name, 1, "NAME   copy the pose to the turtle NAME" },
-    Befehl { "aufkurs", Art::Name, 1, "NAME   take the pose of the turtle NAME" },
-    Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH  set the colours (#RRGGBB)" },
-    Befehl { "clearscreen", Art::Keine, 0, "   fill with the brush colour, turtle home" },
-    Befehl { "clear", Art::Keine, 0, "         fill with the brush colour, pose kept" },
-    Befehl { "linie", Art::Zahlen, 6, "X1 Y1 Z1 X2 Y2 Z2  line between two points" },
-    Befehl { "rad", Art::Zahlen, 1, "W         print W degrees in radians" },
-    Befehl { "deg", Art::Zahlen, 1, "W         print W radians in degrees" },
+    Befehl { "vw", Art::Zahlen, 1, "S          forward by S, drawing while the pen is down", [](tigel& t, Argumente const& a) { t.vw(a.z[0]); } },
+    Befehl { "rw", Art::Zahlen, 1, "S          backward by S", [](tigel& t, Argumente const& a) { t.rw(a.z[0]); } },
+    Befehl { "li", Art::Zahlen, 1, "W          turn left by W degrees", [](tigel& t, Argumente const& a) { t.li(a.z[0]); } },
+    Befehl { "re", Art::Zahlen, 1, "W          turn right", [](tigel& t, Argumente const& a) { t.re(a.z[0]); } },
+    Befehl { "kvo", Art::Zahlen, 1, "W         nose down", [](tigel& t, Argumente const& a) { t.kvo(a.z[0]); } },
+    Befehl { "khi", Art::Zahlen, 1, "W         nose up", [](tigel& t, Argumente const& a) { t.khi(a.z[0]); } },
+    Befehl { "nre", Art::Zahlen, 1, "W         roll right", [](tigel& t, Argumente const& a) { t.nre(a.z[0]); } },
+    Befehl { "nli", Art::Zahlen, 1, "W         roll left", [](tigel& t, Argumente const& a) { t.nli(a.z[0]); } },
+    Befehl { "xrotieren", Art::Zahlen, 1, "W   rotate the turtle about the world's x axis", [](tigel& t, Argumente const& a) { t.xrotieren(a.z[0]); } },
+    Befehl { "yrotieren", Art::Zahlen, 1, "W   ... about the y axis", [](tigel& t, Argumente const& a) { t.yrotieren(a.z[0]); } },
+    Befehl { "zrotieren", Art::Zahlen, 1, "W   ... about the z axis", [](tigel& t, Argumente const& a) { t.zrotieren(a.z[0]); } },
+    Befehl { "sh", Art::Keine, 0, "            pen up", [](tigel& t, Argumente const&) { t.sh(); } },
+    Befehl { "sa", Art::Keine, 0, "            pen down", [](tigel& t, Argumente const&) { t.sa(); } },
+    Befehl { "aufpos", Art::Zahlen, 3, "X Y Z  move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); } },
+    Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z  home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); } },
+    Befehl { "gibpos", Art::Keine, 0, "        print the position", [](tigel& t, Argumente const& a) { drucke(*a.out, { t.pos.x, t.pos.y, t.pos.z }); } },
+    Befehl { "gibkurs", Art::Name, 1, "NAME   copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { t.gibkurs(*a.andere); } },
+    Befehl { "aufkurs", Art::Name, 1, "NAME   take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.aufkurs(*a.andere); } },
+    Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH  set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); } },
+    Befehl { "clearscreen", Art::Keine, 0, "   fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); } },
+    Befehl { "clear", Art::Keine, 0, "         fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); } },
+    Befehl { "linie", Art::Zahlen, 6, "X1 Y1 Z1 X2 Y2 Z2  line between two points", [](tigel& t, Argumente const& a) { t.linie(a.z[0], a.z[1], a.z[2], a.z[3], a.z[4], a.z[5]); } },
+    Befehl { "rad", Art::Zahlen, 1, "W         print W degrees in radians", [](tigel& t, Argumente const& a) { drucke(*a.out, { t.rad(a.z[0]) }); } },
+    Befehl { "deg", Art::Zahlen, 1, "W         print W radians in degrees", [](tigel& t, Argumente const& a) { drucke(*a.out, { t.deg(a.z[0]) }); } },
 };
+// clang-format on
 
 }
 
@@ -144,70 +166,38 @@ std::string Skript::zeile(std::string_view line)
         return {};
     std::string_view const name = words.front();
 
-    Befehl const* befehl = nullptr;
-    for (auto const& b : befehle_tabelle)
-        if (b.name == name)
-            befehl = &b;
-    if (!befehl)
+    auto const befehl = std::find_if(befehle_tabelle.begin(), befehle_tabelle.end(),
+        [&](Befehl const& b) { return b.name == name; });
+    if (befehl == befehle_tabelle.end())
         return "unknown command '" + std::string(name) + "'";
     int const given = int(words.size()) - 1;
     if (given != befehl->anzahl)
         return std::string(name) + " takes " + std::to_string(befehl->anzahl) + " argument"
             + (befehl->anzahl == 1 ? "" : "s") + ", not " + std::to_string(given);
 
-    std::array<double, 6> z {};
-    std::array<platform::Color, 2> f {};
+    Argumente argumente;
+    argumente.out = &m_out;
     for (int i = 0; i < given; ++i) {
         std::string_view const word = words[std::size_t(i) + 1];
         if (befehl->art == Art::Zahlen) {
             auto const v = lies_zahl(word);
             if (!v)
                 return "'" + std::string(word) + "' is not a finite number";
-            z[std::size_t(i)] = *v;
+            argumente.z[std::size_t(i)] = *v;
         } else if (befehl->art == Art::Farben) {
             auto const c = lies_farbe(word);
             if (!c)
                 return "'" + std::string(word) + "' is not a colour #RRGGBB";
-            f[std::size_t(i)] = *c;
+            argumente.f[std::size_t(i)] = *c;
         }
     }
-
-    tigel& t = m_igel;
-    auto andere = [&]() -> tigel& {
-        auto& slot = m_andere[std::string(words[1])];
-        if (!slot) {
-            slot = std::make_unique<tigel>();
-        }
-        return *slot;
-    };
-
-    if (name == "vw") t.vw(z[0]);
-    else if (name == "rw") t.rw(z[0]);
-    else if (name == "li") t.li(z[0]);
-    else if (name == "re") t.re(z[0]);
-    else if (name == "kvo") t.kvo(z[0]);
-    else if (name == "khi") t.khi(z[0]);
-    else if (name == "nre") t.nre(z[0]);
-    else if (name == "nli") t.nli(z[0]);
-    else if (name == "xrotieren") t.xrotieren(z[0]);
-    else if (name == "yrotieren") t.yrotieren(z[0]);
-    else if (name == "zrotieren") t.zrotieren(z[0]);
-    else if (name == "sh") t.sh();
-    else if (name == "sa") t.sa();
-    else if (name == "aufpos") t.aufpos(z[0], z[1], z[2]);
-    else if (name == "aufxyz") t.aufxyz(z[0], z[1], z[2]);
-    else if (name == "gibkurs") t.gibkurs(andere());
-    else if (name == "aufkurs") t.aufkurs(andere());
-    else if (name == "farben") t.farben(f[0], f[1]);
-    else if (name == "clearscreen") t.clearscreen();
-    else if (name == "clear") t.clear();
-    else if (name == "linie") t.linie(z[0], z[1], z[2], z[3], z[4], z[5]);
-    else if (name == "gibpos") {
-        double x, y, zz;
-        t.gibpos(x, y, zz);
-        m_out << seventeen_digits(x) << ' ' << seventeen_digits(y) << ' ' << seventeen_digits(zz) << '\n';
-    } else if (name == "rad") m_out << seventeen_digits(t.rad(z[0])) << '\n';
-    else if (name == "deg") m_out << seventeen_digits(t.deg(z[0])) << '\n';
+    if (befehl->art == Art::Name) {
+        auto& andere = m_andere[std::string(words[1])];
+        if (!andere)
+            andere = std::make_unique<tigel>();
+        argumente.andere = andere.get();
+    }
+    befehl->tue(m_igel, argumente);
     return {};
 }
 
