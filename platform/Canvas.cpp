@@ -167,13 +167,18 @@ namespace platform {
 namespace {
 
 // The lower right quarter of the outline of a w x h box (w, h >= 3), row by row from the
-// middle row down: row(q, first, last) gets the columns first..last of row h/2 + q, relative
-// to the box's corner, for q = 0 up to at most q_stop. It follows the integer ellipse through
-// the pixel centres (diameters w - 1 and h - 1) from the right end of the middle row, deciding
-// each step by the sign of the error term. Returns the first row it did not reach: tall,
-// narrow boxes reach the middle column before the last row.
-template<typename Int, typename Row>
-i64 quarter_outline(i64 w, i64 h, i64 q_stop, Row row)
+// middle row down. It follows the integer ellipse through the pixel centres (diameters w - 1
+// and h - 1) from the right end of the middle row; each step goes left, down or both, decided
+// by the sign of the error term. Rows go to out.row(q, first, last): the columns first..last of
+// row h/2 + q relative to the box's corner; a stretch of rows that are one pixel in the same
+// column goes to out.column(q_first, q_last, x). Walks rows 0 up to at most q_stop and returns
+// the first row it did not reach (tall, narrow boxes reach the middle column before the last).
+//
+// Long runs of steps straight down or straight left are taken in one jump: along such a run
+// the error term is a quadratic in the number of steps whose tests, once failed, stay failed,
+// so the run's length is found by a search instead of step by step.
+template<typename Int, typename Out>
+i64 quarter_outline(i64 w, i64 h, i64 q_stop, Out& out)
 {
     i64 const a = w - 1;
     i64 const b = h - 1;
@@ -183,7 +188,35 @@ i64 quarter_outline(i64 w, i64 h, i64 q_stop, Row row)
     Int dy = Int(4) * a * a * (1 + (b % 2));
     Int err = dx + dy + Int(a) * a * (b % 2);
 
+    // The largest j in [0, limit] for which steps 0..j-1 all pass, given that passing is
+    // monotone (true up to some step, false from there on) and step 0 passes.
+    auto run_length = [](i64 limit, auto passes) {
+        i64 good = 1;
+        i64 step = 1;
+        while (good < limit && passes(std::min(good + step, limit) - 1)) {
+            good = std::min(good + step, limit);
+            step *= 2;
+        }
+        i64 bad = std::min(good + step, limit + 1); // first step known to fail, or limit + 1
+        while (bad - good > 1) {
+            i64 const mid = good + (bad - good) / 2;
+            if (passes(mid - 1))
+                good = mid;
+            else
+                bad = mid;
+        }
+        return good;
+    };
+    // Jumps are kept short enough for every product below to fit 128 bits.
+    constexpr i64 longest_jump = i64(1) << 20;
+    auto triangle = [](i64 j) { return j * (j + 1) / 2; };
+
     i64 const rows = b - h / 2 + 1;
+    i64 const q_end = std::min(rows, q_stop + 1);
+    // A jump is tried once a run has gone on for a few steps, so short runs cost nothing extra.
+    constexpr int jump_after = 8;
+    int straight_down = 0;
+    int straight_left = 0;
     i64 x = a;
     i64 q = 0;
     i64 first = a;
@@ -193,21 +226,63 @@ i64 quarter_outline(i64 w, i64 h, i64 q_stop, Row row)
         first = x;
         open = true;
         Int const e2 = 2 * err;
-        if (e2 >= dx) {
+        bool const left = e2 >= dx;
+        bool const down = e2 <= dy;
+        straight_down = down && !left ? straight_down + 1 : 0;
+        straight_left = left && !down ? straight_left + 1 : 0;
+        if (straight_down > jump_after && q + 1 < q_end) {
+            // Straight down: step j passes while 2 err_j < dx and 2 err_j <= dy_j.
+            i128 const e0 = err, d0 = dy, step = asq, limit_dx = dx;
+            i64 const k = run_length(std::min(q_end - q, longest_jump), [&](i64 j) {
+                i128 const dy_j = d0 + step * j;
+                i128 const err_j = e0 + d0 * j + step * triangle(j);
+                return 2 * err_j < limit_dx && 2 * err_j <= dy_j;
+            });
+            out.row(q, x, last);
+            if (k > 1)
+                out.column(q + 1, q + k - 1, x);
+            err = Int(e0 + d0 * k + step * triangle(k));
+            dy = Int(d0 + step * k);
+            straight_down = 0;
+            q += k;
+            open = false;
+            last = x;
+            if (q >= q_end)
+                return q;
+            continue;
+        }
+        if (straight_left > jump_after && dx + bsq <= 0) {
+            // Straight left while dx stays negative: step j passes while 2 err_j >= dx_j
+            // and 2 err_j > dy.
+            i128 const e0 = err, d0 = dx, step = bsq, limit_dy = dy;
+            i64 const safe = i64(std::min<i128>(-d0 / step, longest_jump));
+            i64 const k = run_length(std::min(x - w / 2 + 1, safe), [&](i64 j) {
+                i128 const dx_j = d0 + step * j;
+                i128 const err_j = e0 + d0 * j + step * triangle(j);
+                return 2 * err_j >= dx_j && 2 * err_j > limit_dy;
+            });
+            err = Int(e0 + d0 * k + step * triangle(k));
+            dx = Int(d0 + step * k);
+            straight_left = 0;
+            x -= k;
+            first = x + 1;
+            continue;
+        }
+        if (left) {
             --x;
             err += dx += bsq;
         }
-        if (e2 <= dy) {
-            row(q, first, last);
+        if (down) {
+            out.row(q, first, last);
             open = false;
-            if (++q >= rows || q > q_stop)
+            if (++q >= q_end)
                 return q;
             last = x;
             err += dy += asq;
         }
     }
     if (open)
-        row(q++, first, last);
+        out.row(q++, first, last);
     return q;
 }
 
@@ -228,34 +303,51 @@ void Canvas::ellipse(Rect box)
     i64 const a = w - 1;
     i64 const b = h - 1;
     i64 const height = m_target.height();
-    // Quarter row q is drawn at rows top + h/2 + q and top + b - h/2 - q; rows past the
-    // last one that shows need no walking.
+    // Quarter row q is drawn at rows top + h/2 + q and top + b - h/2 - q: rows past the last
+    // one that shows need no walking, and only the rows that show are drawn.
     i64 const rows = b - h / 2 + 1;
-    i64 const q_stop = std::min(rows - 1, std::max(height - 1 - r.top - h / 2, i64(r.top) + b - h / 2));
+    i64 const lower_first = -i64(r.top) - h / 2;
+    i64 const upper_first = i64(r.top) + b - h / 2 - (height - 1);
+    i64 const q_stop = std::min(rows - 1, std::max(lower_first, upper_first) + height - 1);
     if (q_stop < 0)
         return;
 
-    auto draw_row = [&](i64 q, i64 first, i64 last) {
-        i64 const lower = r.top + h / 2 + q;
-        i64 const upper = r.top + b - (h / 2 + q);
-        for (i64 y : { lower, upper }) {
-            if (y >= 0 && y < height) {
-                if (m_brush_style == BrushStyle::Solid)
-                    fill_span(y, r.left + (a - first) + 1, r.left + first - 1, m_brush);
-                fill_span(y, r.left + (a - last), r.left + (a - first), m_pen);
-                fill_span(y, r.left + first, r.left + last, m_pen);
-            }
-            if (lower == upper)
-                break;
-        }
-    };
+    struct Out {
+        Canvas& canvas;
+        Rect const& r;
+        i64 a, b, h, lower_first, upper_first, height;
 
-    i64 const reached = std::max(w, h) < (i64(1) << 19) ? quarter_outline<i64>(w, h, q_stop, draw_row)
-                                                        : quarter_outline<i128>(w, h, q_stop, draw_row);
-    // Close tall, narrow outlines straight down the middle column, over the rows that show.
-    i64 const first_shown = std::min(i64(r.top) + b - h / 2 - (height - 1), -i64(r.top) - h / 2);
-    for (i64 q = std::max(reached, first_shown); q <= q_stop; ++q)
-        draw_row(q, w / 2, w / 2);
+        void row(i64 q, i64 first, i64 last)
+        {
+            i64 const lower = r.top + h / 2 + q;
+            i64 const upper = r.top + b - (h / 2 + q);
+            for (i64 y : { lower, upper }) {
+                if (y >= 0 && y < height) {
+                    if (canvas.m_brush_style == BrushStyle::Solid)
+                        canvas.fill_span(y, r.left + (a - first) + 1, r.left + first - 1, canvas.m_brush);
+                    canvas.fill_span(y, r.left + (a - last), r.left + (a - first), canvas.m_pen);
+                    canvas.fill_span(y, r.left + first, r.left + last, canvas.m_pen);
+                }
+                if (lower == upper)
+                    break;
+            }
+        }
+        void column(i64 q_first, i64 q_last, i64 x)
+        {
+            for (i64 start : { lower_first, upper_first }) {
+                i64 const from = std::max(q_first, start);
+                i64 const to = std::min(q_last, start + height - 1);
+                for (i64 q = from; q <= to; ++q)
+                    row(q, x, x);
+            }
+        }
+    } out { *this, r, a, b, h, lower_first, upper_first, height };
+
+    i64 const reached = std::max(w, h) < (i64(1) << 19) ? quarter_outline<i64>(w, h, q_stop, out)
+                                                        : quarter_outline<i128>(w, h, q_stop, out);
+    // Close tall, narrow outlines straight down the middle column.
+    if (reached <= q_stop)
+        out.column(reached, q_stop, w / 2);
 }
 
 }

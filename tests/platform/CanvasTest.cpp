@@ -242,5 +242,6 @@ TEST(Canvas, HugeBoxesDrawOnlyWhatShows)
     EXPECT_EQ(bitmap.pixel(63, 63), colors::Blue);
     bitmap.canvas().rectangle({ INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX });
     bitmap.canvas().rectangle({ INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN });
-    bitmap.canvas().ellipse({ -5, INT32_MIN, 70, 2 });
+    bitmap.canvas().ellipse({ -5, INT32_MIN, 70, 2 }); // tall and narrow: one jump down the side
+    bitmap.canvas().ellipse({ INT32_MIN, -5, INT32_MAX, 70 }); // wide and flat
 }
