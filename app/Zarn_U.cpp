@@ -1,0 +1,333 @@
+#include "Zarn_U.h"
+
+#include "app/BildQt.h"
+#include "app/Figur.h"
+#include "platform/Numbers.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// What the system says when the clipboard cannot be taken.
+constexpr char const* zwischenablage_fehler = "Zwischenablage kann nicht geöffnet werden";
+
+QString text_von(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+template <class T>
+T* erzeuge(QWidget* parent, char const* name, int left, int top, int width, int height)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// The contents are placed for a frame line through the middle of the title, which not every
+// style draws; the plain style does, and it is always built in.
+QGroupBox* gruppe(QWidget* parent, char const* name, int left, int top, int width, int height, char const* titel,
+    QStyle* rahmen)
+{
+    auto* box = erzeuge<QGroupBox>(parent, name, left, top, width, height);
+    box->setTitle(QString::fromUtf8(titel));
+    if (rahmen)
+        box->setStyle(rahmen);
+    return box;
+}
+
+// A label keeps its place and grows only when the font would cut its text.
+QLabel* beschriftung(QWidget* parent, char const* name, int left, int top, int width, int height, char const* text)
+{
+    auto* label = erzeuge<QLabel>(parent, name, left, top, width, height);
+    label->setText(QString::fromUtf8(text));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSize const noetig = label->sizeHint();
+    label->resize(std::max(width, noetig.width()), std::max(height, noetig.height()));
+    return label;
+}
+
+// A sunken panel with centred bold text on the button face.
+QLabel* panel(QWidget* parent, char const* name, int left, int top, int width, int height)
+{
+    auto* label = erzeuge<QLabel>(parent, name, left, top, width, height);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    label->setAlignment(Qt::AlignCenter);
+    QFont fett = label->font();
+    fett.setBold(true);
+    label->setFont(fett);
+    label->setBackgroundRole(QPalette::Button);
+    label->setForegroundRole(QPalette::ButtonText);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QPushButton* knopf(QWidget* parent, char const* name, int left, int top, int width, int height, char const* text)
+{
+    auto* button = erzeuge<QPushButton>(parent, name, left, top, width, height);
+    button->setText(QString::fromUtf8(text));
+    // Enter on a focused button presses it, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+}
+
+TBild::TBild(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void TBild::setImage(QImage const& image)
+{
+    m_image = image;
+    update();
+}
+
+void TBild::paintEvent(QPaintEvent*)
+{
+    if (m_image.isNull())
+        return;
+    // No smooth transform: on a scaled screen each pixel is drawn as a sharp block.
+    QPainter painter(this);
+    painter.drawImage(QRect(QPoint(0, 0), m_image.size()), m_image);
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent,
+          Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+              | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
+    setFixedSize(465, 338);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    QFont schrift = font();
+    schrift.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif") });
+    schrift.setStyleHint(QFont::SansSerif);
+    schrift.setPointSize(8);
+    setFont(schrift);
+
+    QStyle* const rahmen = QStyleFactory::create(QStringLiteral("Windows"));
+
+    // Created in tab order.
+    GroupBox1 = gruppe(this, "GroupBox1", 8, 8, 321, 321, "Grafik", rahmen);
+    Image1 = erzeuge<TBild>(GroupBox1, "Image1", 8, 16, 305, 297);
+
+    GroupBox2 = gruppe(this, "GroupBox2", 336, 8, 121, 49, "Radius", rahmen);
+    Edit1 = erzeuge<QLineEdit>(GroupBox2, "Edit1", 8, 16, 105, 21);
+
+    GroupBox3 = gruppe(this, "GroupBox3", 336, 64, 121, 137, "Auswertung", rahmen);
+    Label1 = beschriftung(GroupBox3, "Label1", 8, 30, 34, 13, "Ecken:");
+    Label2 = beschriftung(GroupBox3, "Label2", 8, 62, 40, 13, "Umfang:");
+    Label3 = beschriftung(GroupBox3, "Label3", 8, 88, 75, 13, "Näherungswert:");
+    Panel1 = panel(GroupBox3, "Panel1", 56, 24, 57, 25);
+    Panel2 = panel(GroupBox3, "Panel2", 56, 56, 57, 25);
+    Panel3 = panel(GroupBox3, "Panel3", 8, 104, 105, 25);
+    Label1->setBuddy(Panel1);
+    Label2->setBuddy(Panel2);
+    Label3->setBuddy(Panel3);
+
+    Button1 = knopf(this, "Button1", 344, 208, 105, 25, "Annähern");
+    Button2 = knopf(this, "Button2", 344, 240, 105, 25, "Kopieren");
+    Button3 = knopf(this, "Button3", 344, 272, 105, 25, "Löschen");
+    Button4 = knopf(this, "Button4", 344, 304, 105, 25, "Beenden");
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button4);
+    // Children go in the order they came, so the group boxes' style outlives them.
+    if (rahmen)
+        rahmen->setParent(this);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    Edit1->installEventFilter(this);
+
+    if (QScreen const* bildschirm = screen())
+        move(bildschirm->availableGeometry().center() - rect().center());
+
+    FormCreate();
+    Edit1->selectAll();
+    Edit1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+char TForm1::Trennzeichen() const
+{
+    QString const zeichen = QLocale::system().decimalPoint();
+    if (zeichen.size() == 1 && zeichen.at(0).unicode() < 0x80)
+        return char(zeichen.at(0).unicode());
+    return '.';
+}
+
+void TForm1::FormCreate()
+{
+    Fehler = 0;
+    Ecken = 2;
+    Radius = 120;
+    Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
+    PanelsLeeren();
+    Igel = std::make_unique<igel::tigel>();
+    Igel->set_width(Image1->width());
+    Igel->set_height(Image1->height());
+    Igel->clearscreen();
+    zarn::Kreis(*Igel, Radius);
+    ImageAusgabe();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose(event);
+}
+
+void TForm1::FormClose(QCloseEvent* event)
+{
+    Igel.reset();
+    event->accept();
+}
+
+void TForm1::ImageAusgabe()
+{
+    Image1->setImage(als_qimage(*Igel));
+}
+
+void TForm1::PanelsLeeren()
+{
+    Panel1->clear();
+    Panel2->clear();
+    Panel3->clear();
+}
+
+void TForm1::PanelsFuellen()
+{
+    zarn::Anzeige const texte = zarn::auswertung(Radius, Ecken, Trennzeichen());
+    Panel1->setText(QString::fromStdString(texte.ecken));
+    Panel2->setText(QString::fromStdString(texte.umfang));
+    Panel3->setText(QString::fromStdString(texte.naeherung));
+}
+
+void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze)
+{
+    platform::CheckResult const ergebnis
+        = platform::check_real(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
+    Fehler = ergebnis.code;
+    wert = ergebnis.value;
+    if (Fehler > 0)
+        edit->setFocus();
+}
+
+void TForm1::Fehlermeldung(int code)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(platform::check_message(code)),
+        QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::Button1Click()
+{
+    Eingabe(Edit1, Radius, 10, 150);
+    if (Fehler > 0) {
+        Fehlermeldung(Fehler);
+        return;
+    }
+    ++Ecken;
+    Igel->clearscreen();
+    PanelsFuellen();
+    zarn::Kreis(*Igel, Radius);
+    zarn::N_Eck(*Igel, Radius, Ecken);
+    ImageAusgabe();
+}
+
+void TForm1::Button2Click()
+{
+    // The bitmap itself, whatever the screen's scale. Whether the clipboard took it shows in
+    // what it offers afterwards.
+    QClipboard* const ablage = QGuiApplication::clipboard();
+    if (ablage)
+        ablage->setImage(als_qimage(*Igel));
+    QMimeData const* const inhalt = ablage ? ablage->mimeData() : nullptr;
+    if (inhalt && inhalt->hasImage())
+        return;
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        QString::fromUtf8(zwischenablage_fehler), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::Button3Click()
+{
+    Ecken = 2;
+    PanelsLeeren();
+    Eingabe(Edit1, Radius, 10, 150);
+    if (Fehler > 0) {
+        Fehlermeldung(Fehler);
+        return;
+    }
+    Igel->clearscreen();
+    zarn::Kreis(*Igel, Radius);
+    ImageAusgabe();
+}
+
+void TForm1::Button4Click()
+{
+    close();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Sees the keys before the field does; the field still gets every one of them.
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        auto const* taste = static_cast<QKeyEvent const*>(event);
+        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
+            Edit1KeyPress('\r');
+        else if (taste->key() == Qt::Key_Escape)
+            Edit1KeyPress('\x1b');
+        else if (taste->text().size() == 1 && taste->text().at(0).unicode() < 0x80)
+            Edit1KeyPress(char(taste->text().at(0).unicode()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Edit1KeyPress(char key)
+{
+    if (key == '\r') {
+        Eingabe(Edit1, Radius, 10, 150);
+        if (Fehler > 0) {
+            Fehlermeldung(Fehler);
+            return;
+        }
+        Igel->clearscreen();
+        zarn::Kreis(*Igel, Radius);
+        if (Ecken > 2) {
+            zarn::N_Eck(*Igel, Radius, Ecken);
+            // The evaluation follows the new radius too.
+            PanelsFuellen();
+        }
+        ImageAusgabe();
+    } else if (key == '\x1b') {
+        Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
+        Edit1->setCursorPosition(int(Edit1->text().size()));
+    }
+}

@@ -1,0 +1,452 @@
+// The window, driven through its controls: buttons clicked, the radius typed, message boxes
+// answered. Runs under the offscreen platform; ctest runs it once more with a German locale and
+// once with the screen scaled by 2.
+
+#include "app/Zarn_U.h"
+#include "support/RefPictures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+QChar trennzeichen()
+{
+    return QLocale::system().decimalPoint().at(0);
+}
+
+// An expected text with '.' standing for the decimal separator of the system locale.
+QString z(char const* text)
+{
+    return QString::fromUtf8(text).replace(QLatin1Char('.'), trennzeichen());
+}
+
+QString const nicht_lesbar = QStringLiteral("Allgemeiner Eingabefehler!");
+QString const ausserhalb = QStringLiteral("Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!");
+
+// What a message box said before the test pressed its OK button.
+struct Meldung {
+    bool gezeigt = false;
+    QString titel;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons knoepfe;
+};
+
+// Runs the action and answers every modal message box it opens with OK; returns the last one.
+// Afterwards the window is active again, as a window manager would have it.
+Meldung beantworte(QWidget* fenster, std::function<void()> const& aktion)
+{
+    Meldung meldung;
+    QTimer wache;
+    wache.setInterval(5);
+    QObject::connect(&wache, &QTimer::timeout, [&meldung] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        meldung = { true, box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            box->done(0);
+    });
+    wache.start();
+    aktion();
+    wache.stop();
+    if (meldung.gezeigt && !fenster->isActiveWindow()) {
+        fenster->activateWindow();
+        if (!QTest::qWaitForWindowActive(fenster))
+            qWarning("the window did not become active again");
+    }
+    return meldung;
+}
+
+QString beschriftung(QWidget const* widget)
+{
+    if (auto const* box = qobject_cast<QGroupBox const*>(widget))
+        return box->title();
+    if (auto const* button = qobject_cast<QPushButton const*>(widget))
+        return button->text();
+    if (auto const* edit = qobject_cast<QLineEdit const*>(widget))
+        return edit->text();
+    if (auto const* label = qobject_cast<QLabel const*>(widget))
+        return label->text();
+    return {};
+}
+
+// The bitmap behind a picture shown at an integer scale: each of its pixels must be a block of
+// scale x scale equal screen pixels.
+std::unique_ptr<platform::Bitmap> als_bitmap(QImage const& bild, int breite, int hoehe, QString& fehler)
+{
+    int const k = qRound(bild.devicePixelRatio());
+    if (k < 1 || bild.devicePixelRatio() != k || bild.width() != breite * k || bild.height() != hoehe * k) {
+        fehler = QStringLiteral("picture %1x%2 at ratio %3").arg(bild.width()).arg(bild.height()).arg(bild.devicePixelRatio());
+        return nullptr;
+    }
+    QImage const rgb = bild.convertToFormat(QImage::Format_RGB32);
+    auto bitmap = std::make_unique<platform::Bitmap>();
+    bitmap->set_size(breite, hoehe);
+    for (int y = 0; y < hoehe; ++y) {
+        for (int x = 0; x < breite; ++x) {
+            QRgb const farbe = rgb.pixel(x * k, y * k);
+            for (int dy = 0; dy < k; ++dy)
+                for (int dx = 0; dx < k; ++dx)
+                    if (rgb.pixel(x * k + dx, y * k + dy) != farbe) {
+                        fehler = QStringLiteral("pixel (%1, %2) is not a sharp %3x%3 block").arg(x).arg(y).arg(k);
+                        return nullptr;
+                    }
+            bitmap->scanline(y)[x] = farbe | 0xFF000000u;
+        }
+    }
+    return bitmap;
+}
+
+}
+
+class FensterTest : public QObject {
+    Q_OBJECT
+
+    std::map<std::pair<QString, int>, RefPicture> vorlagen;
+    std::unique_ptr<TForm1> form;
+
+    template <class T>
+    T* kind(char const* name) const
+    {
+        T* widget = form->findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no %s", name);
+        return widget;
+    }
+    QLineEdit* edit() const { return kind<QLineEdit>("Edit1"); }
+    QPushButton* knopf(int n) const { return kind<QPushButton>(qPrintable(QStringLiteral("Button%1").arg(n))); }
+    QStringList panels() const
+    {
+        return { kind<QLabel>("Panel1")->text(), kind<QLabel>("Panel2")->text(), kind<QLabel>("Panel3")->text() };
+    }
+
+    void klick(int n) { QTest::mouseClick(knopf(n), Qt::LeftButton); }
+    // Clicks into the field, selects everything and types over it.
+    void tippe(QString const& text)
+    {
+        QTest::mouseClick(edit(), Qt::LeftButton);
+        QTest::keyClick(edit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit(), Qt::Key_Delete);
+        QTest::keyClicks(edit(), text);
+        QCOMPARE(edit()->text(), text);
+    }
+    void taste(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    // Empty when the window shows the reference figure for this radius and corner count.
+    QString bild_vergleich(char const* radius, int ecken)
+    {
+        auto const vorlage = vorlagen.find({ QString::fromLatin1(radius), ecken });
+        if (vorlage == vorlagen.end())
+            return QStringLiteral("no reference for r = %1, N = %2").arg(QLatin1String(radius)).arg(ecken);
+        QString fehler;
+        auto const bitmap = als_bitmap(kind<TBild>("Image1")->grab().toImage(), 305, 297, fehler);
+        if (!bitmap)
+            return fehler;
+        return QString::fromStdString(compare_with(vorlage->second, *bitmap));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (RefPicture& ref : read_ref_file(test_data_path("figures.ref")))
+            vorlagen.emplace(std::pair { QString::fromStdString(ref.words.at(3)), std::stoi(ref.words.at(4)) }, std::move(ref));
+        QVERIFY(vorlagen.size() >= 30);
+        // The other runs must really have the environment they were given.
+        if (qEnvironmentVariableIsSet("ZARN_TEST_TRENNZEICHEN"))
+            QCOMPARE(QLocale::system().decimalPoint(), qEnvironmentVariable("ZARN_TEST_TRENNZEICHEN"));
+        if (qEnvironmentVariableIsSet("ZARN_TEST_SKALIERUNG"))
+            QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("ZARN_TEST_SKALIERUNG").toDouble());
+    }
+
+    void init()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void startzustand()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
+        QCOMPARE(form->size(), QSize(465, 338));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!qobject_cast<QDialog*>(form.get()));
+        Qt::WindowFlags const flags = form->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+        struct Zeile {
+            char const* name;
+            char const* parent;
+            QRect geometrie;
+            char const* text;
+        };
+        for (Zeile const& z : {
+                 Zeile { "GroupBox1", nullptr, { 8, 8, 321, 321 }, "Grafik" },
+                 Zeile { "Image1", "GroupBox1", { 8, 16, 305, 297 }, nullptr },
+                 Zeile { "GroupBox2", nullptr, { 336, 8, 121, 49 }, "Radius" },
+                 Zeile { "Edit1", "GroupBox2", { 8, 16, 105, 21 }, "120" },
+                 Zeile { "GroupBox3", nullptr, { 336, 64, 121, 137 }, "Auswertung" },
+                 Zeile { "Label1", "GroupBox3", { 8, 30, 34, 13 }, "Ecken:" },
+                 Zeile { "Label2", "GroupBox3", { 8, 62, 40, 13 }, "Umfang:" },
+                 Zeile { "Label3", "GroupBox3", { 8, 88, 75, 13 }, "Näherungswert:" },
+                 Zeile { "Panel1", "GroupBox3", { 56, 24, 57, 25 }, "" },
+                 Zeile { "Panel2", "GroupBox3", { 56, 56, 57, 25 }, "" },
+                 Zeile { "Panel3", "GroupBox3", { 8, 104, 105, 25 }, "" },
+                 Zeile { "Button1", nullptr, { 344, 208, 105, 25 }, "Annähern" },
+                 Zeile { "Button2", nullptr, { 344, 240, 105, 25 }, "Kopieren" },
+                 Zeile { "Button3", nullptr, { 344, 272, 105, 25 }, "Löschen" },
+                 Zeile { "Button4", nullptr, { 344, 304, 105, 25 }, "Beenden" },
+             }) {
+            auto* widget = kind<QWidget>(z.name);
+            QWidget* const parent = z.parent ? kind<QWidget>(z.parent) : form.get();
+            QCOMPARE(widget->parentWidget(), parent);
+            QCOMPARE(widget->pos(), z.geometrie.topLeft());
+            if (auto* label = qobject_cast<QLabel*>(widget); label && z.text && *z.text) {
+                // A label grows only where the font would cut its text.
+                QCOMPARE(label->text(), QString::fromUtf8(z.text));
+                QSize const noetig = label->sizeHint().expandedTo(z.geometrie.size());
+                QCOMPARE(label->size(), noetig);
+                QVERIFY(label->geometry().right() < parent->contentsRect().right());
+                continue;
+            }
+            QCOMPARE(widget->size(), z.geometrie.size());
+            if (!z.text)
+                continue;
+            QString const text = beschriftung(widget);
+            QCOMPARE(text, QString::fromUtf8(z.text));
+            QVERIFY2(widget->fontMetrics().horizontalAdvance(text) < widget->width() - 8, z.name);
+        }
+        for (char const* name : { "Panel1", "Panel2", "Panel3" }) {
+            auto* panel = kind<QLabel>(name);
+            QCOMPARE(panel->frameStyle(), int(QFrame::Panel | QFrame::Sunken));
+            QCOMPARE(panel->lineWidth(), 1);
+            QCOMPARE(panel->alignment(), Qt::AlignCenter);
+            QVERIFY(panel->font().bold());
+        }
+
+        QCOMPARE(form->radius(), 120.0);
+        QCOMPARE(form->ecken(), 2);
+        QCOMPARE(form->fehler(), 0);
+        QVERIFY(form->igel());
+        QCOMPARE(form->igel()->width(), 305);
+        QCOMPARE(form->igel()->height(), 297);
+        QCOMPARE(bild_vergleich("120", 2), QString());
+        QCOMPARE(QApplication::focusWidget(), edit());
+    }
+
+    void tastatur()
+    {
+        // Tab walks the field and the four buttons.
+        QList<QWidget*> const reihe { knopf(1), knopf(2), knopf(3), knopf(4), edit() };
+        for (QWidget* naechstes : reihe) {
+            taste(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), naechstes);
+        }
+        // Enter in the field presses no button.
+        taste(Qt::Key_Return);
+        QCOMPARE(form->ecken(), 2);
+        // Enter and Space press the focused button; Escape closes nothing.
+        taste(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), knopf(1));
+        taste(Qt::Key_Return);
+        QCOMPARE(form->ecken(), 3);
+        taste(Qt::Key_Space);
+        QCOMPARE(form->ecken(), 4);
+        taste(Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->ecken(), 4);
+    }
+
+    void annaehern_und_neuer_radius()
+    {
+        struct Schritt {
+            int ecken;
+            char const* umfang;
+            char const* naeherung;
+        };
+        for (Schritt const& s : {
+                 Schritt { 3, "623.5", "2.598076" },
+                 Schritt { 4, "678.8", "2.828427" },
+                 Schritt { 5, "705.3", "2.938926" },
+                 Schritt { 6, "720", "3" },
+             }) {
+            Meldung const meldung = beantworte(form.get(), [this] { klick(1); });
+            QVERIFY(!meldung.gezeigt);
+            QCOMPARE(form->ecken(), s.ecken);
+            QCOMPARE(panels(), (QStringList { QString::number(s.ecken), z(s.umfang), z(s.naeherung) }));
+            if (s.ecken != 5)
+                QCOMPARE(bild_vergleich("120", s.ecken), QString());
+            for (char const* name : { "Panel1", "Panel2", "Panel3" }) {
+                auto* panel = kind<QLabel>(name);
+                QVERIFY2(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width(), name);
+            }
+        }
+
+        // A new radius with Enter: the polygon stays, the perimeter follows the radius.
+        tippe(QStringLiteral("100"));
+        Meldung const meldung = beantworte(form.get(), [this] { QTest::keyClick(edit(), Qt::Key_Return); });
+        QVERIFY(!meldung.gezeigt);
+        QCOMPARE(form->radius(), 100.0);
+        QCOMPARE(form->ecken(), 6);
+        QCOMPARE(panels(), (QStringList { "6", "600", "3" }));
+        QCOMPARE(edit()->text(), QStringLiteral("100"));
+        QCOMPARE(bild_vergleich("100", 6), QString());
+
+        // With the circle alone the panels stay empty.
+        klick(3);
+        QCOMPARE(panels(), (QStringList { "", "", "" }));
+        tippe(QStringLiteral("150"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QCOMPARE(form->radius(), 150.0);
+        QCOMPARE(panels(), (QStringList { "", "", "" }));
+        QCOMPARE(bild_vergleich("150", 2), QString());
+    }
+
+    void abgelehnte_eingabe_data()
+    {
+        QTest::addColumn<QString>("aktion");
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<int>("ecken");
+        QTest::addColumn<bool>("panels_leer");
+        QTest::newRow("Annähern, Buchstaben") << "Annähern" << "abc" << nicht_lesbar << 3 << false;
+        QTest::newRow("Annähern, zu groß") << "Annähern" << "200" << ausserhalb << 3 << false;
+        QTest::newRow("Löschen, Buchstaben") << "Löschen" << "abc" << nicht_lesbar << 2 << true;
+        QTest::newRow("Löschen, zu klein") << "Löschen" << "9" << ausserhalb << 2 << true;
+        QTest::newRow("Enter, zu groß") << "Enter" << "200" << ausserhalb << 3 << false;
+        QTest::newRow("Enter, leer") << "Enter" << "" << nicht_lesbar << 3 << false;
+    }
+
+    void abgelehnte_eingabe()
+    {
+        QFETCH(QString, aktion);
+        QFETCH(QString, eingabe);
+        QFETCH(QString, meldung);
+        QFETCH(int, ecken);
+        QFETCH(bool, panels_leer);
+
+        klick(1);
+        tippe(eingabe);
+        Meldung const box = beantworte(form.get(), [&] {
+            if (aktion == QStringLiteral("Annähern"))
+                klick(1);
+            else if (aktion == QStringLiteral("Löschen"))
+                klick(3);
+            else
+                QTest::keyClick(edit(), Qt::Key_Return);
+        });
+        QVERIFY(box.gezeigt);
+        QCOMPARE(box.titel, QStringLiteral("Fehlermeldung"));
+        QCOMPARE(box.text, meldung);
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+        QCOMPARE(form->fehler(), meldung == nicht_lesbar ? 1 : 2);
+        QCOMPARE(form->radius(), 120.0);
+        QCOMPARE(form->ecken(), ecken);
+        QStringList const erwartet = panels_leer ? QStringList { "", "", "" } : QStringList { "3", z("623.5"), z("2.598076") };
+        QCOMPARE(panels(), erwartet);
+        // The picture keeps the triangle.
+        QCOMPARE(bild_vergleich("120", 3), QString());
+        QCOMPARE(edit()->text(), eingabe);
+        QCOMPARE(form->focusWidget(), edit());
+        QCOMPARE(QApplication::focusWidget(), edit());
+
+        // Escape brings back the radius in use, the caret at its end.
+        QTest::keyClick(edit(), Qt::Key_Escape);
+        QCOMPARE(edit()->text(), QStringLiteral("120"));
+        QCOMPARE(edit()->cursorPosition(), 3);
+        QVERIFY(form->isVisible());
+    }
+
+    void dezimaltrennzeichen()
+    {
+        klick(1);
+        QCOMPARE(panels(), (QStringList { "3", z("623.5"), z("2.598076") }));
+
+        tippe(z("12.5"));
+        Meldung const angenommen = beantworte(form.get(), [this] { QTest::keyClick(edit(), Qt::Key_Return); });
+        QVERIFY(!angenommen.gezeigt);
+        QCOMPARE(form->radius(), 12.5);
+        QCOMPARE(panels(), (QStringList { "3", "65", z("2.598076") }));
+        tippe(QStringLiteral("1"));
+        QTest::keyClick(edit(), Qt::Key_Escape);
+        QCOMPARE(edit()->text(), z("12.5"));
+
+        // The other separator is not a number here.
+        QString const anderes = trennzeichen() == QLatin1Char(',') ? QStringLiteral("12.5") : QStringLiteral("12,5");
+        tippe(anderes);
+        Meldung const abgelehnt = beantworte(form.get(), [this] { klick(1); });
+        QCOMPARE(abgelehnt.text, nicht_lesbar);
+        QCOMPARE(form->radius(), 12.5);
+    }
+
+    void bilder_wie_die_vorlage()
+    {
+        for (char const* radius : { "10", "100", "120", "121", "150" }) {
+            tippe(QString::fromLatin1(radius));
+            klick(3);
+            QCOMPARE(form->fehler(), 0);
+            QVERIFY2(bild_vergleich(radius, 2).isEmpty(), qPrintable(bild_vergleich(radius, 2)));
+            for (int ecken = 3; ecken <= 100; ++ecken) {
+                klick(1);
+                if (ecken == 3 || ecken == 4 || ecken == 6 || ecken == 12 || ecken == 100) {
+                    QString const unterschied = bild_vergleich(radius, ecken);
+                    QVERIFY2(unterschied.isEmpty(), qPrintable(QStringLiteral("r = %1, N = %2: %3").arg(QLatin1String(radius)).arg(ecken).arg(unterschied)));
+                }
+            }
+        }
+    }
+
+    void kopieren()
+    {
+        klick(1);
+        QGuiApplication::clipboard()->clear();
+        Meldung const meldung = beantworte(form.get(), [this] { klick(2); });
+        QVERIFY(!meldung.gezeigt);
+        // Always the bitmap itself, whatever the screen's scale.
+        QImage const kopie = QGuiApplication::clipboard()->image();
+        QCOMPARE(kopie.size(), QSize(305, 297));
+        QString fehler;
+        auto const bitmap = als_bitmap(kopie, 305, 297, fehler);
+        QVERIFY2(bitmap, qPrintable(fehler));
+        QCOMPARE(QString::fromStdString(compare_with(vorlagen.at({ "120", 3 }), *bitmap)), QString());
+    }
+
+    void beenden()
+    {
+        // Closing the window ends the program's event loop.
+        QTimer aufgeben;
+        aufgeben.setSingleShot(true);
+        connect(&aufgeben, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        aufgeben.start(10000);
+        QTimer::singleShot(0, this, [this] { klick(4); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->igel());
+    }
+};
+
+QTEST_MAIN(FensterTest)
+#include "FensterTest.moc"
