@@ -27,6 +27,17 @@ i128 ceil_div(i128 a, i128 b)
     return -floor_div(-a, b);
 }
 
+// Filling runs of pixels is most of the work of rectangles and ellipses. On x86-64 the fill
+// is also compiled for the wider vector units (AVX2, AVX-512), the processor's best one being
+// picked when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
+#endif
+void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
+{
+    std::fill_n(first, count, pixel);
+}
+
 Rect ordered(Rect r)
 {
     if (r.left > r.right)
@@ -70,13 +81,14 @@ void draw_line(Bitmap& bitmap, Point from, Point to, std::uint32_t pixel)
     first = std::max<i64>(first, 0);
     last = std::min<i64>(last, n - 1);
 
-    // Steps whose minor coordinate lies inside: m(i) in [m_low, m_high].
+    // Steps whose minor coordinate lies inside: m(i) in [m_low, m_high]. As m(i) runs from 0
+    // to at most k, that is every step when 0 and k lie in it: no divisions for such lines.
     i64 const m_low = minor_up ? -minor0 : minor0 - (minor_limit - 1);
     i64 const m_high = minor_up ? minor_limit - 1 - minor0 : minor0;
     if (k == 0) {
         if (m_low > 0 || m_high < 0)
             return;
-    } else {
+    } else if (m_low > 0 || m_high < k) {
         // m(i) >= M  <=>  i >= (2nM - n + bias) / 2k;  m(i) <= M  <=>  i < (2n(M+1) - n + bias) / 2k
         i128 const lo = ceil_div(i128(2) * n * m_low - n + bias, i128(2) * k);
         i128 const hi = ceil_div(i128(2) * n * (i128(m_high) + 1) - n + bias, i128(2) * k) - 1;
@@ -88,10 +100,15 @@ void draw_line(Bitmap& bitmap, Point from, Point to, std::uint32_t pixel)
     if (first > last)
         return;
 
-    // Bresenham from the first visible step, its error term set up exactly.
-    i128 const start = i128(2) * first * k + n - bias;
-    i64 m = i64(floor_div(start, i128(2) * n));
-    i64 remainder = i64(start - i128(2) * n * m);
+    // Bresenham from the first visible step, its error term set up exactly; at step 0 that
+    // is m = 0 with the remainder n - bias.
+    i64 m = 0;
+    i64 remainder = n - bias;
+    if (first > 0) {
+        i128 const start = i128(2) * first * k + n - bias;
+        m = i64(floor_div(start, i128(2) * n));
+        remainder = i64(start - i128(2) * n * m);
+    }
     i64 const two_n = 2 * n;
     i64 const two_k = 2 * k;
 
@@ -132,8 +149,7 @@ void Canvas::fill_span(std::int64_t y, std::int64_t x0, std::int64_t x1, Color c
     x1 = std::min<i64>(x1, i64(m_target.width()) - 1);
     if (x0 > x1)
         return;
-    std::uint32_t* row = m_target.scanline(std::int32_t(y));
-    std::fill(row + x0, row + x1 + 1, to_pixel(c));
+    fill_pixels(m_target.scanline(std::int32_t(y)) + x0, std::size_t(x1 - x0 + 1), to_pixel(c));
 }
 
 void Canvas::polyline_closed(Point const* points, int count)
@@ -148,6 +164,26 @@ void Canvas::rectangle(Rect box)
     Rect const r = ordered(box);
     if (r.left == r.right || r.top == r.bottom)
         return;
+    // With the pen in the brush's colour the outline and the inside together cover the whole
+    // box (but a 1 x 1 box, which draws nothing): the part that shows is filled in one go, and
+    // a box over all of the bitmap, as when clearing it, is one run through the pixels.
+    if (m_brush_style == BrushStyle::Solid && to_pixel(m_pen) == to_pixel(m_brush)
+        && i64(r.right) - r.left + i64(r.bottom) - r.top > 2) {
+        i64 const width = m_target.width();
+        i64 const left = std::max<i64>(r.left, 0);
+        i64 const right = std::min<i64>(i64(r.right) - 1, width - 1);
+        i64 const top = std::max<i64>(r.top, 0);
+        i64 const bottom = std::min<i64>(i64(r.bottom) - 1, i64(m_target.height()) - 1);
+        if (left > right || top > bottom)
+            return;
+        std::uint32_t const pixel = to_pixel(m_pen);
+        if (left == 0 && right == width - 1)
+            fill_pixels(m_target.scanline(std::int32_t(top)), std::size_t((bottom - top + 1) * width), pixel);
+        else
+            for (i64 y = top; y <= bottom; ++y)
+                fill_pixels(m_target.scanline(std::int32_t(y)) + left, std::size_t(right - left + 1), pixel);
+        return;
+    }
     if (m_brush_style == BrushStyle::Solid) {
         i64 const top = std::max<i64>(i64(r.top) + 1, 0);
         i64 const bottom = std::min<i64>(i64(r.bottom) - 2, i64(m_target.height()) - 1);
@@ -313,20 +349,35 @@ void Canvas::ellipse(Rect box)
         return;
 
     struct Out {
-        Canvas& canvas;
+        Bitmap& bitmap;
         Rect const& r;
         i64 a, b, h, lower_first, upper_first, height;
+        std::uint32_t pen, brush;
+        bool solid;
 
+        // Columns x0..x1 of a row, clipped. The outline's runs are mostly a pixel or two,
+        // cheaper to write one by one than to hand to the fill.
+        void span(std::uint32_t* row, i64 x0, i64 x1, std::uint32_t pixel)
+        {
+            x0 = std::max<i64>(x0, 0);
+            x1 = std::min<i64>(x1, i64(bitmap.width()) - 1);
+            if (x1 - x0 >= 8)
+                fill_pixels(row + x0, std::size_t(x1 - x0 + 1), pixel);
+            else
+                for (i64 x = x0; x <= x1; ++x)
+                    row[x] = pixel;
+        }
         void row(i64 q, i64 first, i64 last)
         {
             i64 const lower = r.top + h / 2 + q;
             i64 const upper = r.top + b - (h / 2 + q);
             for (i64 y : { lower, upper }) {
                 if (y >= 0 && y < height) {
-                    if (canvas.m_brush_style == BrushStyle::Solid)
-                        canvas.fill_span(y, r.left + (a - first) + 1, r.left + first - 1, canvas.m_brush);
-                    canvas.fill_span(y, r.left + (a - last), r.left + (a - first), canvas.m_pen);
-                    canvas.fill_span(y, r.left + first, r.left + last, canvas.m_pen);
+                    std::uint32_t* const pixels = bitmap.scanline(std::int32_t(y));
+                    span(pixels, r.left + (a - last), r.left + (a - first), pen);
+                    if (solid)
+                        span(pixels, r.left + (a - first) + 1, r.left + first - 1, brush);
+                    span(pixels, r.left + first, r.left + last, pen);
                 }
                 if (lower == upper)
                     break;
@@ -341,7 +392,8 @@ void Canvas::ellipse(Rect box)
                     row(q, x, x);
             }
         }
-    } out { *this, r, a, b, h, lower_first, upper_first, height };
+    } out { m_target, r, a, b, h, lower_first, upper_first, height, to_pixel(m_pen), to_pixel(m_brush),
+        m_brush_style == BrushStyle::Solid };
 
     i64 const reached = std::max(w, h) < (i64(1) << 19) ? quarter_outline<i64>(w, h, q_stop, out)
                                                         : quarter_outline<i128>(w, h, q_stop, out);

@@ -245,3 +245,29 @@ TEST(Canvas, HugeBoxesDrawOnlyWhatShows)
     bitmap.canvas().ellipse({ -5, INT32_MIN, 70, 2 }); // tall and narrow: one jump down the side
     bitmap.canvas().ellipse({ INT32_MIN, -5, INT32_MAX, 70 }); // wide and flat
 }
+
+TEST(Canvas, RectangleWithPenAndBrushAlikeLightsWhatOutlineAndInsideLight)
+{
+    // Pen and brush of one colour fill the box in one go; that must light exactly the pixels
+    // that outline and inside light in two colours, clipped boxes and thin ones included.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(-6, 26);
+    for (int i = 0; i < 4000; ++i) {
+        Rect const box { coordinate(random), coordinate(random), coordinate(random), coordinate(random) };
+        Bitmap apart, alike;
+        apart.set_size(20, 16);
+        alike.set_size(20, 16);
+        apart.canvas().set_pen_color(colors::Red);
+        apart.canvas().set_brush_color(colors::Blue);
+        apart.canvas().rectangle(box);
+        alike.canvas().set_pen_color(colors::Blue);
+        alike.canvas().set_brush_color(colors::Blue);
+        alike.canvas().rectangle(box);
+        for (std::int32_t y = 0; y < 16; ++y)
+            for (std::int32_t x = 0; x < 20; ++x) {
+                Color const expected = apart.pixel(x, y) == colors::Red ? colors::Blue : apart.pixel(x, y);
+                ASSERT_EQ(alike.pixel(x, y), expected)
+                    << box.left << "," << box.top << "," << box.right << "," << box.bottom << " at " << x << "," << y;
+            }
+    }
+}

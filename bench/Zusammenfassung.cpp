@@ -1,0 +1,232 @@
+#include "Zusammenfassung.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+namespace bench {
+
+namespace {
+
+double zaehler(benchmark::BenchmarkReporter::Run const& run, char const* name)
+{
+    auto const found = run.counters.find(name);
+    return found == run.counters.end() ? 0 : found->second.value;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t const half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+std::string zahl(double value)
+{
+    char text[32];
+    if (value >= 100)
+        std::snprintf(text, sizeof text, "%.0f", value);
+    else if (value >= 10)
+        std::snprintf(text, sizeof text, "%.1f", value);
+    else
+        std::snprintf(text, sizeof text, "%.2f", value);
+    // Thousands apart, for the long rows.
+    std::string const digits = text;
+    std::size_t const point = std::min(digits.find('.'), digits.size());
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && i < point && (point - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string faktor(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f×", value);
+    return text;
+}
+
+struct Paar {
+    std::string name;
+    Messung zarn;
+    Messung qpainter;
+    double speedup() const { return zarn.ns_item > 0 ? qpainter.ns_item / zarn.ns_item : 0; }
+};
+
+class Ziele {
+public:
+    explicit Ziele(std::ostream& out)
+        : m_out(out)
+    {
+        m_out << "\n| target | measured | goal | |\n| --- | ---: | --- | --- |\n";
+    }
+
+    void mindestens(std::string const& what, double value, double goal, std::string const& shown)
+    {
+        zeile(what, shown, "≥ " + faktor(goal), value >= goal);
+    }
+
+    void hoechstens(std::string const& what, double value, double goal, std::string const& shown, std::string const& goal_shown)
+    {
+        zeile(what, shown, "≤ " + goal_shown, value <= goal);
+    }
+
+    void zwischen(std::string const& what, double value, double low, double high, std::string const& shown, std::string const& goal_shown)
+    {
+        zeile(what, shown, goal_shown, value >= low && value <= high);
+    }
+
+    void fehlt(std::string const& what)
+    {
+        m_out << "| " << what << " | not measured | | |\n";
+    }
+
+    bool alle_gehalten() const { return m_all; }
+
+private:
+    void zeile(std::string const& what, std::string const& shown, std::string const& goal, bool held)
+    {
+        m_all = m_all && held;
+        m_out << "| " << what << " | " << shown << " | " << goal << " | " << (held ? "holds" : "**missed**") << " |\n";
+    }
+
+    std::ostream& m_out;
+    bool m_all = true;
+};
+
+// The row's name as registered, without what the library appends ("/process_time").
+std::string zeilenname(benchmark::BenchmarkReporter::Run const& run)
+{
+    std::string name = run.run_name.str();
+    std::string const suffix = "/process_time";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.resize(name.size() - suffix.size());
+    return name;
+}
+
+}
+
+void Sammler::ReportRuns(std::vector<Run> const& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (Run const& run : runs) {
+        if (run.error_occurred)
+            continue;
+        Messung const m { zaehler(run, "ns/item"), zaehler(run, "ns/px"), 1 };
+        if (run.run_type == Run::RT_Iteration)
+            m_runs[zeilenname(run)].push_back(m);
+        else if (run.aggregate_name == "median")
+            m_medians[zeilenname(run)] = m;
+    }
+}
+
+std::map<std::string, Messung> Sammler::ergebnisse() const
+{
+    // The runs themselves where they were shown, else the medians the library computed.
+    std::map<std::string, Messung> results = m_medians;
+    for (auto const& [name, runs] : m_runs) {
+        std::vector<double> item, px;
+        for (Messung const& m : runs) {
+            item.push_back(m.ns_item);
+            px.push_back(m.ns_px);
+        }
+        results[name] = { median(item), median(px), int(runs.size()) };
+    }
+    return results;
+}
+
+bool drucke_zusammenfassung(std::ostream& out, std::map<std::string, Messung> const& results)
+{
+    std::vector<Paar> pairs;
+    int runs = 0;
+    for (auto const& [name, zarn] : results) {
+        runs = std::max(runs, zarn.runs);
+        std::string const suffix = "/zarn";
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string const base = name.substr(0, name.size() - suffix.size());
+        auto const anchor = results.find(base + "/qpainter");
+        if (anchor != results.end())
+            pairs.push_back({ base, zarn, anchor->second });
+    }
+    if (results.empty())
+        return true;
+
+    out << "\n## Summary\n\nCPU time, median of " << runs << (runs == 1 ? " run" : " runs") << " per row, "
+        << std::thread::hardware_concurrency() << " cores; speed-up = QPainter's time / ours.\n\n"
+        << "| case | ns/item | QPainter ns/item | ns/px | QPainter ns/px | speed-up |\n"
+        << "| --- | ---: | ---: | ---: | ---: | ---: |\n";
+    for (Paar const& p : pairs)
+        out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << zahl(p.qpainter.ns_item) << " | "
+            << zahl(p.zarn.ns_px) << " | " << zahl(p.qpainter.ns_px) << " | " << faktor(p.speedup()) << " |\n";
+    for (auto const& [name, m] : results) {
+        bool const paired = std::any_of(pairs.begin(), pairs.end(), [&](Paar const& p) {
+            return name == p.name + "/zarn" || name == p.name + "/qpainter";
+        });
+        if (!paired)
+            out << "| " << name << " | " << zahl(m.ns_item) << " | | " << (m.ns_px > 0 ? zahl(m.ns_px) : "") << " | | |\n";
+    }
+
+    Ziele ziele(out);
+    // The slowest of a group of rows against QPainter, and the slowest per pixel.
+    auto group = [&](std::string const& prefix, std::string const& what) {
+        double slowest = std::numeric_limits<double>::infinity();
+        std::string which;
+        for (Paar const& p : pairs)
+            if (p.name.rfind(prefix, 0) == 0 && p.speedup() < slowest) {
+                slowest = p.speedup();
+                which = p.name;
+            }
+        if (which.empty())
+            ziele.fehlt(what);
+        else
+            ziele.mindestens(what + " (slowest: " + which + ")", slowest, 1.5, faktor(slowest));
+    };
+    group("line/long/", "long lines against QPainter");
+    group("line/short/", "short lines against QPainter");
+    group("ellipse/", "the circle's ellipse against QPainter");
+    group("picture/", "the picture against QPainter");
+
+    double long_px = 0;
+    for (Paar const& p : pairs)
+        if (p.name.rfind("line/long/", 0) == 0)
+            long_px = std::max(long_px, p.zarn.ns_px);
+    if (long_px > 0)
+        ziele.hoechstens("long lines, ns per drawn pixel (slowest octant)", long_px, 1.0, zahl(long_px), "1");
+    else
+        ziele.fehlt("long lines, ns per drawn pixel");
+
+    auto const far = results.find("line/far/zarn");
+    auto const across = results.find("line/across/zarn");
+    if (far != results.end() && across != results.end() && across->second.ns_item > 0) {
+        double const ratio = far->second.ns_item / across->second.ns_item;
+        ziele.hoechstens("line with ends 10^9 px away / line across the bitmap", ratio, 2.0, faktor(ratio), faktor(2));
+    } else {
+        ziele.fehlt("line with ends 10^9 px away / line across the bitmap");
+    }
+
+    // Linear growth: the cost of each further pixel is the same from 100 to 10,000 corners as
+    // from 10,000 to 100,000.
+    auto picture = [&](int n) { return results.find("picture/N:" + std::to_string(n) + "/zarn"); };
+    auto const p100 = picture(100), p10k = picture(10'000), p100k = picture(100'000);
+    if (p100 != results.end() && p10k != results.end() && p100k != results.end()) {
+        auto pixels = [](Messung const& m) { return m.ns_px > 0 ? m.ns_item / m.ns_px : 0; };
+        double const low = (p10k->second.ns_item - p100->second.ns_item) / (pixels(p10k->second) - pixels(p100->second));
+        double const high = (p100k->second.ns_item - p10k->second.ns_item) / (pixels(p100k->second) - pixels(p10k->second));
+        double const ratio = high / low;
+        ziele.zwischen("picture: ns per further pixel, N 10,000→100,000 over N 100→10,000 (" + zahl(high) + " / " + zahl(low) + ")",
+            ratio, 0.8, 1.25, faktor(ratio), "0.80× … 1.25×");
+    } else {
+        ziele.fehlt("picture: linear growth from N = 100 to 100,000");
+    }
+    return ziele.alle_gehalten();
+}
+
+}
