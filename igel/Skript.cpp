@@ -34,6 +34,25 @@ std::string seventeen_digits(double v)
     return buffer;
 }
 
+// The length of the well-formed UTF-8 sequence at text[i], or 0 if there is none.
+std::size_t utf8_laenge(std::string_view text, std::size_t i)
+{
+    auto const byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    unsigned const c = byte(i);
+    if (c < 0x80)
+        return 1;
+    std::size_t const n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+    unsigned const second = byte(i + 1);
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90)
+        || (c == 0xF4 && second >= 0x90))
+        return 0;
+    return n;
+}
+
 enum class Art { Zahlen, Farben, Name, Keine };
 
 // What a command gets: its numbers or colours, the turtle named, where to print.
@@ -91,6 +110,28 @@ constexpr std::array befehle_tabelle {
 };
 // clang-format on
 
+}
+
+std::string zitat(std::string_view word)
+{
+    constexpr std::size_t laengste = 40;
+    bool const gekuerzt = word.size() > laengste;
+    std::string text = "'";
+    for (std::size_t i = 0; i < word.size();) {
+        std::size_t const n = utf8_laenge(word, i);
+        std::size_t const genommen = std::max<std::size_t>(n, 1);
+        if (gekuerzt && i + genommen > laengste)
+            break;
+        unsigned char const c = static_cast<unsigned char>(word[i]);
+        if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F)))
+            text.push_back('?');
+        else
+            text.append(word.substr(i, n));
+        i += genommen;
+    }
+    if (gekuerzt)
+        text += "…";
+    return text + "'";
 }
 
 std::optional<double> lies_zahl(std::string_view word)
@@ -169,7 +210,7 @@ std::string Skript::zeile(std::string_view line)
     auto const befehl = std::find_if(befehle_tabelle.begin(), befehle_tabelle.end(),
         [&](Befehl const& b) { return b.name == name; });
     if (befehl == befehle_tabelle.end())
-        return "unknown command '" + std::string(name) + "'";
+        return "unknown command " + zitat(name);
     int const given = int(words.size()) - 1;
     if (given != befehl->anzahl)
         return std::string(name) + " takes " + std::to_string(befehl->anzahl) + " argument"
@@ -182,12 +223,12 @@ std::string Skript::zeile(std::string_view line)
         if (befehl->art == Art::Zahlen) {
             auto const v = lies_zahl(word);
             if (!v)
-                return "'" + std::string(word) + "' is not a finite number";
+                return zitat(word) + " is not a finite number";
             argumente.z[std::size_t(i)] = *v;
         } else if (befehl->art == Art::Farben) {
             auto const c = lies_farbe(word);
             if (!c)
-                return "'" + std::string(word) + "' is not a colour #RRGGBB";
+                return zitat(word) + " is not a colour #RRGGBB";
             argumente.f[std::size_t(i)] = *c;
         }
     }

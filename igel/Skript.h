@@ -47,6 +47,11 @@ std::optional<Groesse> groesse_im_kopf(std::string_view first_line);
 // "12.5" -> 12.5, "-1e3" -> -1000; not a finite number (nan, inf, 1e999, "12a") -> nothing.
 std::optional<double> lies_zahl(std::string_view word);
 
+// A word of a script or command line as a message quotes it: in quotes, at most 40 bytes and
+// then "…", control characters and bytes that are not UTF-8 as '?'.
+//   "vw" -> "'vw'",  "a\tb" -> "'a?b'",  60 x "x" -> "'" + 40 x "x" + "…'"
+std::string zitat(std::string_view word);
+
 // "#FF0000" -> 0x0000FF (red as the canvas takes it).
 std::optional<platform::Color> lies_farbe(std::string_view word);
 

@@ -19,6 +19,15 @@ int fail(QString const& message)
     return 2;
 }
 
+// A value from the command line as messages quote it: shortened, in quotes.
+QString zitiert(QString const& value)
+{
+    return QString::fromStdString(igel::zitat(value.toStdString()));
+}
+
+// Scripts are short; anything longer than this is not one (and /dev/zero never ends).
+constexpr qint64 laengstes_skript = qint64(8) << 20;
+
 }
 
 int main(int argc, char* argv[])
@@ -43,7 +52,7 @@ int main(int argc, char* argv[])
     parser.addOption(output_option);
     parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."));
     if (!parser.parse(app.arguments()))
-        return fail(parser.errorText());
+        return fail(parser.errorText().size() > 200 ? parser.errorText().left(200) + QStringLiteral("…") : parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
@@ -56,7 +65,13 @@ int main(int argc, char* argv[])
     if (parser.isSet(size_option)) {
         size = igel::lies_groesse(parser.value(size_option).toStdString());
         if (!size)
-            return fail(QStringLiteral("--size %1: expected WIDTHxHEIGHT, each from 0 to 65536").arg(parser.value(size_option)));
+            return fail(QStringLiteral("--size %1: expected WIDTHxHEIGHT, each from 1 to 65536").arg(zitiert(parser.value(size_option))));
+    }
+    // Asked now, so that a picture that cannot be written is not drawn first.
+    if (parser.isSet(output_option)) {
+        QString const problem = pruefe_ziel(parser.value(output_option));
+        if (!problem.isEmpty())
+            return fail(problem);
     }
 
     QString const script = positional.isEmpty() ? QStringLiteral("-") : positional.front();
@@ -71,7 +86,15 @@ int main(int argc, char* argv[])
     }
     if (!opened)
         return fail(QStringLiteral("%1: %2").arg(shown_name, file.errorString()));
-    QByteArray const text = file.readAll();
+    QByteArray text;
+    for (;;) {
+        QByteArray const part = file.read(qint64(1) << 20);
+        if (part.isEmpty())
+            break;
+        text += part;
+        if (text.size() > laengstes_skript)
+            return fail(QStringLiteral("%1: longer than %2 MiB, not a turtle script").arg(shown_name).arg(laengstes_skript >> 20));
+    }
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("%1: %2").arg(shown_name, file.errorString()));
 
@@ -80,6 +103,8 @@ int main(int argc, char* argv[])
         size = igel::groesse_im_kopf(std::string_view(lines.front().constData(), std::size_t(lines.front().size())));
     if (!size)
         size = igel::Groesse { 305, 297 };
+    if (size->breite == 0 || size->hoehe == 0)
+        return fail(QStringLiteral("a picture of %1x%2 pixels would be empty; each side from 1 to 65536").arg(size->breite).arg(size->hoehe));
 
     igel::tigel turtle;
     if (!turtle.set_size(size->breite, size->hoehe))

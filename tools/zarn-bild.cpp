@@ -22,6 +22,12 @@ int fail(QString const& message)
     return 2;
 }
 
+// A value from the command line as messages quote it: shortened, in quotes.
+QString zitiert(QString const& value)
+{
+    return QString::fromStdString(igel::zitat(value.toStdString()));
+}
+
 // The decimal separator of the user's regional settings.
 char decimal_separator()
 {
@@ -52,13 +58,13 @@ int main(int argc, char* argv[])
         QStringLiteral("Write the picture to FILE (.png or .ppm)."), QStringLiteral("FILE"));
     parser.addOptions({ radius_option, corners_option, size_option, output_option });
     if (!parser.parse(app.arguments()))
-        return fail(parser.errorText());
+        return fail(parser.errorText().size() > 200 ? parser.errorText().left(200) + QStringLiteral("…") : parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
+        return fail(QStringLiteral("unexpected argument %1").arg(zitiert(parser.positionalArguments().front())));
     if (!parser.isSet(radius_option) || !parser.isSet(corners_option))
         return fail(QStringLiteral("--radius and --ecken are required (see --help)"));
 
@@ -74,14 +80,22 @@ int main(int argc, char* argv[])
     std::int32_t corners = 0;
     auto const [end, error] = std::from_chars(corners_text.data(), corners_text.data() + corners_text.size(), corners);
     if (corners_text.empty() || error != std::errc {} || end != corners_text.data() + corners_text.size() || corners < 2)
-        return fail(QStringLiteral("--ecken %1: expected a whole number from 2 to 2147483647").arg(parser.value(corners_option)));
+        return fail(QStringLiteral("--ecken %1: expected a whole number from 2 to 2147483647").arg(zitiert(parser.value(corners_option))));
 
     igel::Groesse size { 305, 297 };
     if (parser.isSet(size_option)) {
         auto const given = igel::lies_groesse(parser.value(size_option).toStdString());
         if (!given)
-            return fail(QStringLiteral("--size %1: expected WIDTHxHEIGHT, each from 0 to 65536").arg(parser.value(size_option)));
+            return fail(QStringLiteral("--size %1: expected WIDTHxHEIGHT, each from 1 to 65536").arg(zitiert(parser.value(size_option))));
         size = *given;
+        if (size.breite == 0 || size.hoehe == 0)
+            return fail(QStringLiteral("a picture of %1x%2 pixels would be empty; each side from 1 to 65536").arg(size.breite).arg(size.hoehe));
+    }
+    // Asked now, so that a picture that cannot be written is not drawn first.
+    if (parser.isSet(output_option)) {
+        QString const problem = pruefe_ziel(parser.value(output_option));
+        if (!problem.isEmpty())
+            return fail(problem);
     }
 
     if (parser.isSet(output_option)) {

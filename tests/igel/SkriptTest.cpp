@@ -138,3 +138,39 @@ TEST(Skript, SecondTurtlesKeepPoses)
         ASSERT_EQ(skript.zeile(line), "") << line;
     EXPECT_EQ(out.str(), "0 0 0\n10 0 0\n3.1415926535897931\n57.295779513082323\n");
 }
+
+TEST(Skript, MessagesQuoteWordsShortAndReadable)
+{
+    struct Row {
+        std::string word;
+        std::string quoted;
+    };
+    auto const q = [](std::size_t n) { return std::string(n, '?'); };
+    std::string const ae = "\xc3\xa4"; // ä, two bytes
+    std::string ae_20;
+    for (int i = 0; i < 20; ++i)
+        ae_20 += ae;
+    for (Row const& row : {
+             Row { "vw", "'vw'" },
+             Row { "", "''" },
+             Row { std::string(40, 'x'), "'" + std::string(40, 'x') + "'" },
+             Row { std::string(41, 'x'), "'" + std::string(40, 'x') + "…'" },
+             Row { ae_20 + ae, "'" + ae_20 + "…'" },
+             // A sequence that would straddle the 40th byte is left out whole.
+             Row { "x" + ae_20, "'x" + ae_20.substr(0, 38) + "…'" },
+             Row { std::string("a\0b\x01\x7f", 5), "'a?b" + q(2) + "'" },
+             Row { "\xe2\x82\xac", "'\xe2\x82\xac'" },        // €
+             Row { "\xff\xc3\x28", "'" + q(2) + "('" },           // no UTF-8, a lead byte without its follower
+             Row { "\xe2\x82", "'" + q(2) + "'" },                 // cut short
+             Row { "\xc0\xaf\xe0\x80\xaf", "'" + q(5) + "'" },      // overlong forms
+             Row { "\xed\xa0\x80\xf4\x90\x80\x80", "'" + q(7) + "'" }, // a surrogate, beyond U+10FFFF
+         })
+        EXPECT_EQ(zitat(row.word), row.quoted) << row.word;
+
+    // A line of a megabyte gives a message of a few dozen bytes.
+    tigel turtle;
+    std::ostringstream out;
+    Skript skript(turtle, out);
+    EXPECT_EQ(skript.zeile(std::string(1 << 20, 'q')), "unknown command '" + std::string(40, 'q') + "…'");
+    EXPECT_EQ(skript.zeile("vw " + std::string(1 << 20, '1')), "'" + std::string(40, '1') + "…' is not a finite number");
+}

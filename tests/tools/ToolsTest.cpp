@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +20,17 @@ struct Result {
     int status = -1;
     std::string out;
     std::string err;
+    double seconds = 0;
 };
+
+std::string q(std::size_t n)
+{
+    return std::string(n, '?');
+}
+
+// However hostile the input, a tool answers at once; the bound is generous for loaded
+// machines and sanitizer builds, and still far below a hang.
+constexpr double prompt = 10;
 
 std::string slurp(fs::path const& path)
 {
@@ -37,8 +49,10 @@ Result run(std::string const& command, std::string const& input = {})
         std::ofstream(dir / "in", std::ios::binary) << input;
     }
     std::string const line = "cd '" + dir.string() + "' && " + command + " <in >out 2>err";
+    auto const start = std::chrono::steady_clock::now();
     int const raw = std::system(line.c_str());
     Result r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = slurp(dir / "out");
     r.err = slurp(dir / "err");
@@ -107,49 +121,85 @@ TEST(IgelTool, ReadsStandardInputAndWritesPng)
 TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
 {
     struct Row {
-        char const* script;
-        char const* message;
+        std::string script;
+        std::string message;
     };
-    for (Row row : {
+    std::string const forty(40, 'x');
+    for (Row const& row : {
              Row { "vw 10\nflieg 3\n", "<stdin>:2: unknown command 'flieg'" },
              Row { "# x\n\nli 1 2\n", "<stdin>:3: li takes 1 argument, not 2" },
              Row { "vw nan\n", "<stdin>:1: 'nan' is not a finite number" },
              Row { "vw -inf\n", "<stdin>:1: '-inf' is not a finite number" },
+             Row { "vw infinity\n", "<stdin>:1: 'infinity' is not a finite number" },
+             Row { "vw 1e309\n", "<stdin>:1: '1e309' is not a finite number" },
              Row { "farben #12345 #FFFFFF\n", "<stdin>:1: '#12345' is not a colour #RRGGBB" },
+             // A megabyte of garbage on one line, a number of a megabyte of digits.
+             Row { std::string(1 << 20, 'x') + "\n", "<stdin>:1: unknown command '" + forty + "…'" },
+             Row { "vw " + std::string(1 << 20, '9') + "\n", "<stdin>:1: '" + std::string(40, '9') + "…' is not a finite number" },
+             // NUL bytes, control characters and bytes that are not UTF-8 are shown as '?'.
+             Row { std::string("vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n", 17), "<stdin>:2: unknown command '" + q(3) + "ä" + q(2) + "'" },
+             Row { "# size 0x3\nvw 1\n", "igel: a picture of 0x3 pixels would be empty; each side from 1 to 65536" },
          }) {
         fs::path const out = scratch("bad.png");
         Result const r = run(igel_tool + " --output '" + out.string() + "'", row.script);
-        EXPECT_EQ(r.status, 2) << row.script;
-        EXPECT_EQ(r.err, std::string(row.message) + "\n") << row.script;
-        EXPECT_FALSE(fs::exists(out)) << row.script;
+        std::string const shown = row.script.substr(0, 40);
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.err, row.message + "\n") << shown;
+        EXPECT_FALSE(fs::exists(out)) << shown;
+        EXPECT_LT(r.seconds, prompt) << shown;
     }
+}
+
+TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
+{
+    // Finite numbers are accepted however large; lines are walked only where they show.
+    fs::path const out = scratch("huge.png");
+    Result const r = run(igel_tool + " --size 2000x1500 --output '" + out.string() + "' -",
+        "vw 1e308\nli 45\nrw 1.7976931348623157e308\nlinie -1e308 0 0 1e308 1 1\nre 1e308\nvw 1e18\n"
+        "aufxyz 1e300 -1e300 1e300\nvw 2147483648\nxrotieren 1e308\nvw -1e308\ngibpos\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_LT(r.seconds, prompt);
 }
 
 TEST(IgelTool, RefusesBadFilesAndOptions)
 {
     fs::path const out = scratch("never.png");
     std::string const o = " --output '" + out.string() + "'";
+    fs::path const folder = scratch("folder.png");
+    fs::create_directory(folder);
     struct Row {
         std::string arguments;
-        char const* says;
+        std::string says;
     };
     for (Row const& row : {
              Row { o + " /nonexistent/script.igel", "/nonexistent/script.igel" },
              Row { o + " /", "/" },
              Row { " --output /nonexistent/dir/x.png -", "/nonexistent/dir/x.png" },
              Row { " --output picture.gif -", "picture.gif" },
+             Row { " --output '" + folder.string() + "' -", "directory" },
+             // The output is asked for before a large picture is drawn.
+             Row { " --size 16384x16384 --output /nonexistent/dir/x.png -", "/nonexistent/dir/x.png" },
              Row { o + " --size 0x0 -", "empty" },
+             Row { o + " --size 0x5 -", "empty" },
+             Row { o + " --size 0 -", "--size '0'" },
+             Row { o + " --size " + std::string(100000, '7') + " -", "--size '" + std::string(40, '7') + "…'" },
              Row { o + " --size -5x10 -", "--size" },
              Row { o + " --size abc -", "--size" },
              Row { o + " --size 100000x100000 -", "--size" },
              Row { o + " --size 65536x65536 -", "too large" },
              Row { o + " --frobnicate -", "frobnicate" },
+             Row { o + " --" + std::string(100000, 'f'), "Unknown option" },
              Row { o + " a.igel b.igel", "one script" },
+             Row { o + " /dev/zero", "/dev/zero: longer than 8 MiB" },
          }) {
+        std::string const shown = row.arguments.substr(0, 100);
         Result const r = run(igel_tool + row.arguments, "vw 1\n");
-        EXPECT_EQ(r.status, 2) << row.arguments;
-        EXPECT_NE(r.err.find(row.says), std::string::npos) << row.arguments << " said: " << r.err;
-        EXPECT_FALSE(fs::exists(out)) << row.arguments;
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_NE(r.err.find(row.says), std::string::npos) << shown << " said: " << r.err;
+        EXPECT_LT(r.err.size(), 300u) << shown;
+        EXPECT_FALSE(fs::exists(out)) << shown;
+        EXPECT_LT(r.seconds, prompt) << shown;
     }
     Result const help = run(igel_tool + " --help");
     EXPECT_EQ(help.status, 0);
@@ -190,23 +240,42 @@ TEST(ZarnBild, RefusesWhatTheWindowRefuses)
              Row { zarn_bild, "--radius abc --ecken 3", "Allgemeiner Eingabefehler!\n" },
              Row { zarn_bild, "--radius '' --ecken 3", "Allgemeiner Eingabefehler!\n" },
              Row { zarn_bild, "--radius 1E400 --ecken 3", "Allgemeiner Eingabefehler!\n" },
+             Row { zarn_bild, "--radius nan --ecken 3", "Allgemeiner Eingabefehler!\n" },
+             Row { zarn_bild, "--radius=-inf --ecken 3", "Allgemeiner Eingabefehler!\n" },
+             Row { zarn_bild, "--radius " + std::string(100000, '1') + " --ecken 3", "Allgemeiner Eingabefehler!\n" },
+             Row { zarn_bild, "--radius 1e308 --ecken 3", "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!\n" },
              Row { zarn_bild_de, "--radius 12.5 --ecken 3", "Allgemeiner Eingabefehler!\n" },
              Row { zarn_bild, "--radius 200 --ecken 3", "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!\n" },
              Row { zarn_bild, "--radius=-50 --ecken 3", "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!\n" },
              Row { zarn_bild, "--radius 1E-400 --ecken 3", "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!\n" },
          }) {
+        std::string const shown = row.arguments.substr(0, 60);
         Result const r = run(row.tool + " " + row.arguments);
-        EXPECT_EQ(r.status, 2) << row.arguments;
-        EXPECT_EQ(r.err, row.says) << row.arguments;
-        EXPECT_EQ(r.out, "") << row.arguments;
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.err, row.says) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_LT(r.seconds, prompt) << shown;
     }
-    for (char const* arguments : { "--radius 120 --ecken 1", "--radius 120 --ecken x", "--radius 120 --ecken 3.5",
+    fs::path const out = scratch("never.png");
+    std::string const o = " --output '" + out.string() + "'";
+    std::string const many(100000, '7');
+    for (std::string const& arguments : std::vector<std::string> { "--radius 120 --ecken 1", "--radius 120 --ecken x", "--radius 120 --ecken 3.5",
              "--radius 120 --ecken 99999999999", "--radius 120", "--ecken 3", "--radius 120 --ecken 3 --size 5",
-             "--radius 120 --ecken 3 extra" }) {
+             "--radius 120 --ecken 3 extra", "--radius 120 --ecken 3 --size 0", "--radius 120 --ecken 3 --size 0x0",
+             "--radius 120 --ecken 3 --size -5x10" + o, "--radius 120 --ecken 3 --size abc" + o,
+             "--radius 120 --ecken 3 --size 100000x100000" + o, "--radius 120 --ecken 3 --size 65536x65536" + o,
+             "--radius 120 --ecken 3 --output /nonexistent/dir/x.png", "--radius 120 --ecken 3 --output /",
+             "--radius 120 --ecken 3 --size 16384x16384 --output /nonexistent/dir/x.png",
+             "--radius 120 --ecken " + many, "--radius 120 --ecken 3 --size " + many, "--radius 120 --ecken 3 " + many,
+             "--radius 120 --ecken 3 --" + many }) {
+        std::string const shown = arguments.substr(0, 100);
         Result const r = run(zarn_bild + " " + arguments);
-        EXPECT_EQ(r.status, 2) << arguments;
-        EXPECT_NE(r.err, "") << arguments;
-        EXPECT_EQ(r.out, "") << arguments;
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_NE(r.err, "") << shown;
+        EXPECT_LT(r.err.size(), 300u) << shown << " said: " << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_FALSE(fs::exists(out)) << shown;
+        EXPECT_LT(r.seconds, prompt) << shown;
     }
 }
 
