@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
              Row { std::string(1 << 20, 'x') + "\n", "<stdin>:1: unknown command '" + forty + "…'" },
              Row { "vw " + std::string(1 << 20, '9') + "\n", "<stdin>:1: '" + std::string(40, '9') + "…' is not a finite number" },
              // NUL bytes, control characters and bytes that are not UTF-8 are shown as '?'.
-             Row { std::string("vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n", 17), "<stdin>:2: unknown command '" + q(3) + "ä" + q(2) + "'" },
+             Row { "vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n"s, "<stdin>:2: unknown command '" + q(3) + "ä" + q(2) + "'" },
              Row { "# size 0x3\nvw 1\n", "igel: a picture of 0x3 pixels would be empty; each side from 1 to 65536" },
          }) {
         fs::path const out = scratch("bad.png");
