@@ -3,6 +3,9 @@
 // one. AddressSanitizer catches writes outside, and the part of the larger bitmap that
 // corresponds to the small one must have the same pixels: clipping never changes a pixel.
 //
+// Every line is also drawn both ways, its end pixel added: a line lights the same pixels in
+// either direction but for its end, so the two unions must agree.
+//
 // Ellipse boxes are kept to sides of at most 2^20: an ellipse walks its outline from the
 // middle row to the last visible row, which for boxes spanning 2^32 takes seconds.
 
@@ -73,6 +76,25 @@ __attribute__((no_sanitize("coverage"))) void paint_black(platform::Bitmap& bitm
     }
 }
 
+void light(platform::Bitmap& bitmap, platform::Point p)
+{
+    if (p.x >= 0 && p.y >= 0 && p.x < bitmap.width() && p.y < bitmap.height())
+        bitmap.scanline(p.y)[p.x] = platform::to_pixel(platform::colors::White);
+}
+
+// The line from -> to with its end on one bitmap, to -> from with its end on the other.
+void line_both_ways(platform::Bitmap& forward, platform::Bitmap& backward, platform::Point from, platform::Point to)
+{
+    forward.canvas().set_pen_color(platform::colors::White);
+    backward.canvas().set_pen_color(platform::colors::White);
+    forward.canvas().move_to(from);
+    forward.canvas().line_to(to);
+    light(forward, to);
+    backward.canvas().move_to(to);
+    backward.canvas().line_to(from);
+    light(backward, from);
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -90,8 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     static platform::Bitmap large;
     if (!small.set_size(width, height) || !large.set_size(width + dx + margin_x, height + dy + margin_y))
         __builtin_trap();
-    paint_black(small);
-    paint_black(large);
+    static platform::Bitmap forward;
+    static platform::Bitmap backward;
+    if (!forward.set_size(width, height) || !backward.set_size(width, height))
+        __builtin_trap();
+    for (platform::Bitmap* bitmap : { &small, &large, &forward, &backward })
+        paint_black(*bitmap);
     platform::Canvas& a = small.canvas();
     platform::Canvas& b = large.canvas();
     a.move_to({ 0, 0 });
@@ -118,8 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                 a.move_to(p1);
                 b.move_to(q1);
             } else {
+                platform::Point const from = a.pen_position();
                 a.line_to(p1);
                 b.line_to(q1);
+                line_both_ways(forward, backward, from, p1);
             }
             continue;
         }
@@ -145,6 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     for (std::int32_t y = 0; y < height && width > 0; ++y) {
         if (std::memcmp(small.scanline(y), large.scanline(y + dy) + dx, std::size_t(width) * 4) != 0)
+            __builtin_trap();
+        if (std::memcmp(forward.scanline(y), backward.scanline(y), std::size_t(width) * 4) != 0)
             __builtin_trap();
     }
     return 0;
