@@ -1,7 +1,6 @@
 #include "Zusammenfassung.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <thread>
@@ -113,6 +112,32 @@ std::string zeilenname(benchmark::BenchmarkReporter::Run const& run)
 
 }
 
+bool NatuerlicheOrdnung::operator()(std::string const& a, std::string const& b) const
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            std::size_t const i0 = i, j0 = j;
+            while (i < a.size() && digit(a[i]))
+                ++i;
+            while (j < b.size() && digit(b[j]))
+                ++j;
+            // Without leading zeros the longer number is the larger.
+            if (i - i0 != j - j0)
+                return i - i0 < j - j0;
+            if (int const c = a.compare(i0, i - i0, b, j0, j - j0); c != 0)
+                return c < 0;
+        } else {
+            if (a[i] != b[j])
+                return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
 void Sammler::ReportRuns(std::vector<Run> const& runs)
 {
     ConsoleReporter::ReportRuns(runs);
@@ -127,10 +152,10 @@ void Sammler::ReportRuns(std::vector<Run> const& runs)
     }
 }
 
-std::map<std::string, Messung> Sammler::ergebnisse() const
+Ergebnisse Sammler::ergebnisse() const
 {
     // The runs themselves where they were shown, else the medians the library computed.
-    std::map<std::string, Messung> results = m_medians;
+    Ergebnisse results = m_medians;
     for (auto const& [name, runs] : m_runs) {
         std::vector<double> item, px;
         for (Messung const& m : runs) {
@@ -142,7 +167,7 @@ std::map<std::string, Messung> Sammler::ergebnisse() const
     return results;
 }
 
-bool drucke_zusammenfassung(std::ostream& out, std::map<std::string, Messung> const& results)
+bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
 {
     std::vector<Paar> pairs;
     int runs = 0;

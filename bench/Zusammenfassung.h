@@ -17,20 +17,26 @@ struct Messung {
     int runs = 0;
 };
 
+// Rows ordered by name with numbers compared as numbers: picture/N:3 before picture/N:100.
+struct NatuerlicheOrdnung {
+    bool operator()(std::string const& a, std::string const& b) const;
+};
+using Ergebnisse = std::map<std::string, Messung, NatuerlicheOrdnung>;
+
 // Shows every run on the console as usual and keeps the figures for the summary.
 class Sammler : public benchmark::ConsoleReporter {
 public:
     using benchmark::ConsoleReporter::ConsoleReporter;
     void ReportRuns(std::vector<Run> const& runs) override;
-    std::map<std::string, Messung> ergebnisse() const;
+    Ergebnisse ergebnisse() const;
 
 private:
     std::map<std::string, std::vector<Messung>> m_runs;
-    std::map<std::string, Messung> m_medians;
+    Ergebnisse m_medians;
 };
 
 // The rows side by side with QPainter, the ratios, and whether each target holds, as Markdown.
 // Returns false when a target does not hold.
-bool drucke_zusammenfassung(std::ostream& out, std::map<std::string, Messung> const& results);
+bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results);
 
 }
