@@ -50,7 +50,8 @@ std::vector<Linie> oktant_linien(int octant, std::int32_t length, int count, std
     Oktant const o = oktanten[octant];
     std::vector<Linie> lines;
     lines.reserve(std::size_t(count));
-    // Starts walk along the field's diagonal so that consecutive lines touch different rows.
+    // Starts are scattered (steps by two primes, modulo the room the line leaves) so that
+    // consecutive lines touch different rows and columns; every line stays inside.
     std::int32_t const room = field - length - 1;
     for (int i = 0; i < count; ++i) {
         std::int32_t const minor = std::int32_t(std::int64_t(i) * length / count);
