@@ -153,28 +153,25 @@ void tigel::nli(double w)
     nre(-w);
 }
 
+void tigel::drehe_alles(void (*drehung)(tvektor&, double), double w)
+{
+    for (tvektor* v : { &vor, &links, &oben, &pos })
+        drehung(*v, w);
+}
+
 void tigel::xrotieren(double w)
 {
-    xdrehung(vor, w);
-    xdrehung(links, w);
-    xdrehung(oben, w);
-    xdrehung(pos, w);
+    drehe_alles(xdrehung, w);
 }
 
 void tigel::yrotieren(double w)
 {
-    ydrehung(vor, w);
-    ydrehung(links, w);
-    ydrehung(oben, w);
-    ydrehung(pos, w);
+    drehe_alles(ydrehung, w);
 }
 
 void tigel::zrotieren(double w)
 {
-    zdrehung(vor, w);
-    zdrehung(links, w);
-    zdrehung(oben, w);
-    zdrehung(pos, w);
+    drehe_alles(zdrehung, w);
 }
 
 void tigel::sh()

@@ -71,6 +71,8 @@ private:
     std::int32_t bildx(tvektor const& p) const;
     std::int32_t bildy(tvektor const& p) const;
     platform::Point bild(tvektor const& p) const { return { bildx(p), bildy(p) }; }
+    // A world rotation applied to vor, links, oben and pos, in that order.
+    void drehe_alles(void (*drehung)(tvektor&, double), double w);
     void fill();
 };
 
