@@ -20,7 +20,7 @@ ensure_packages() {
   local missing
   missing=$(missing_packages "$@")
   [ -z "$missing" ] && return 0
-  echo "Installing: $missing"
+  echo "Installing Debian packages: $missing"
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1; then
@@ -32,17 +32,39 @@ ensure_packages() {
       exit 1
     fi
   fi
-  # shellcheck disable=SC2086
-  if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing; }; then
-    echo "Could not install these Debian packages: $missing" >&2
+  # One line a step here; the package manager's own output goes to a log that an error names.
+  local log
+  log=$(mktemp "${TMPDIR:-/tmp}/zarn-packages.XXXXXX.log")
+  echo "  updating the package lists (log: $log)"
+  if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get update >>"$log" 2>&1; then
+    echo "Could not update the package lists; the package manager's output is in $log:" >&2
+    tail -n 15 "$log" >&2
     exit 1
   fi
+  echo "  installing them"
+  # shellcheck disable=SC2086
+  if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >>"$log" 2>&1; then
+    echo "Could not install these Debian packages: $missing" >&2
+    echo "The package manager's output is in $log:" >&2
+    tail -n 15 "$log" >&2
+    exit 1
+  fi
+  rm -f "$log"
+  echo "  done"
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure_and_build BUILD_DIR [cmake options...] [-- TARGET...]: everything, or only the targets.
 configure_and_build() {
   local dir=$1
   shift
-  cmake -S "$root_dir" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j 2
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  cmake -S "$root_dir" -B "$dir" -G Ninja "${options[@]}" >/dev/null
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" -j 2 --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j 2
+  fi
 }
