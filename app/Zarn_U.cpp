@@ -205,6 +205,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormClose(QCloseEvent* event)
 {
+    // Clicks and keys still queued when the window closes find no turtle and do nothing.
     Igel.reset();
     event->accept();
 }
@@ -248,6 +249,8 @@ void TForm1::Fehlermeldung(int code)
 
 void TForm1::Button1Click()
 {
+    if (!Igel)
+        return;
     Eingabe(Edit1, Radius, 10, 150);
     if (Fehler > 0) {
         Fehlermeldung(Fehler);
@@ -265,6 +268,8 @@ void TForm1::Button2Click()
 {
     // The bitmap itself, whatever the screen's scale. Whether the clipboard took it shows in
     // what it offers afterwards.
+    if (!Igel)
+        return;
     QClipboard* const ablage = QGuiApplication::clipboard();
     if (ablage)
         ablage->setImage(als_qimage(*Igel));
@@ -278,6 +283,8 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
+    if (!Igel)
+        return;
     Ecken = 2;
     PanelsLeeren();
     Eingabe(Edit1, Radius, 10, 150);
@@ -297,8 +304,11 @@ void TForm1::Button4Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // Sees the keys before the field does; the field still gets every one of them.
+    // Sees the keys before the field does; the field still gets every one of them while the
+    // window is open.
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        if (!Igel)
+            return true;
         auto const* taste = static_cast<QKeyEvent const*>(event);
         if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
             Edit1KeyPress('\r');
@@ -312,6 +322,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::Edit1KeyPress(char key)
 {
+    if (!Igel)
+        return;
     if (key == '\r') {
         Eingabe(Edit1, Radius, 10, 150);
         if (Fehler > 0) {

@@ -2,12 +2,15 @@
 // answered. Runs under the offscreen platform; ctest runs it once more with a German locale and
 // once with the screen scaled by 2.
 
+#include "app/Figur.h"
 #include "app/Zarn_U.h"
 #include "support/RefPictures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -445,6 +448,60 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form->isVisible());
         QVERIFY(!form->igel());
+    }
+
+    void nach_beenden_geschieht_nichts()
+    {
+        // A long redraw: many "Annähern" clicks queued, "Beenden" among them, and after it more
+        // clicks and keys. What comes after the close does nothing: no drawing, no message, no
+        // crash, and the program ends with 0.
+        auto klick_einreihen = [](QWidget* ziel) {
+            QPointF const mitte = QRectF(ziel->rect()).center();
+            QPointF const global = ziel->mapToGlobal(mitte);
+            QCoreApplication::postEvent(ziel,
+                new QMouseEvent(QEvent::MouseButtonPress, mitte, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(ziel,
+                new QMouseEvent(QEvent::MouseButtonRelease, mitte, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        };
+        auto taste_einreihen = [](QWidget* ziel, Qt::Key key, QString const& text,
+                                   Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QCoreApplication::postEvent(ziel, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+            QCoreApplication::postEvent(ziel, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+        };
+        int const vorher = 200;
+        for (int i = 0; i < vorher; ++i)
+            klick_einreihen(knopf(1));
+        klick_einreihen(knopf(4));
+        for (int i = 0; i < 30; ++i)
+            klick_einreihen(knopf(1 + i % 3));
+        taste_einreihen(edit(), Qt::Key_A, QStringLiteral("a"));
+        taste_einreihen(edit(), Qt::Key_Return, QStringLiteral("\r"));
+        taste_einreihen(edit(), Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier);
+        taste_einreihen(edit(), Qt::Key_Escape, QStringLiteral("\x1b"));
+        taste_einreihen(edit(), Qt::Key_Backspace, QStringLiteral("\b"));
+        for (int i = 0; i < 30; ++i)
+            klick_einreihen(knopf(1 + i % 3));
+
+        QTimer aufgeben;
+        aufgeben.setSingleShot(true);
+        connect(&aufgeben, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        aufgeben.start(60000);
+        Meldung meldung;
+        int ergebnis = -1;
+        meldung = beantworte(form.get(), [&ergebnis] { ergebnis = QApplication::exec(); });
+        QCOMPARE(ergebnis, 0);
+        // Whatever was still queued arrives now.
+        meldung = beantworte(form.get(), [] { QCoreApplication::sendPostedEvents(); });
+        QVERIFY(!meldung.gezeigt);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->igel());
+        QCOMPARE(form->ecken(), 2 + vorher);
+        QCOMPARE(form->radius(), 120.0);
+        QCOMPARE(form->fehler(), 0);
+        zarn::Anzeige const werte = zarn::auswertung(120, 2 + vorher, trennzeichen().toLatin1());
+        QCOMPARE(panels(), (QStringList { QString::fromStdString(werte.ecken), QString::fromStdString(werte.umfang),
+                               QString::fromStdString(werte.naeherung) }));
+        QCOMPARE(edit()->text(), QStringLiteral("120"));
     }
 };
 
