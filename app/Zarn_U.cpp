@@ -310,8 +310,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (!Igel)
             return true;
         auto const* taste = static_cast<QKeyEvent const*>(event);
-        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
-            Edit1KeyPress('\r');
+        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {
+            // Only a carriage return is Enter: with Ctrl the key types a line feed, with Alt it
+            // is a system key. Shift and the keypad's Enter change nothing.
+            if (!(taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                Edit1KeyPress('\r');
+        }
         else if (taste->key() == Qt::Key_Escape)
             Edit1KeyPress('\x1b');
         else if (taste->text().size() == 1 && taste->text().at(0).unicode() < 0x80)

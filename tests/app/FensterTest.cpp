@@ -326,6 +326,47 @@ private slots:
         QCOMPARE(bild_vergleich("150", 2), QString());
     }
 
+    void enter_taste_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("ist_enter");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Enter auf dem Ziffernblock") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift+Enter auf dem Ziffernblock") << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ShiftModifier) << true;
+        QTest::newRow("Strg+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+        QTest::newRow("Strg+Enter auf dem Ziffernblock") << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Enter auf dem Ziffernblock") << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::AltModifier) << false;
+        QTest::newRow("Strg+Shift+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    }
+
+    void enter_taste()
+    {
+        // Enter redraws with the typed radius, and refuses a wrong one with a message; any other
+        // key does neither.
+        QFETCH(int, taste);
+        QFETCH(int, modifiers);
+        QFETCH(bool, ist_enter);
+        klick(1);
+        klick(1);
+        tippe(QStringLiteral("100"));
+        auto druecke = [&] { QTest::keyClick(edit(), Qt::Key(taste), Qt::KeyboardModifiers(modifiers)); };
+        Meldung meldung = beantworte(form.get(), druecke);
+        QVERIFY(!meldung.gezeigt);
+        QCOMPARE(form->radius(), ist_enter ? 100.0 : 120.0);
+        QCOMPARE(form->ecken(), 4);
+        QCOMPARE(bild_vergleich(ist_enter ? "100" : "120", 4), QString());
+        QCOMPARE(edit()->text(), QStringLiteral("100"));
+
+        tippe(QStringLiteral("abc"));
+        meldung = beantworte(form.get(), druecke);
+        QCOMPARE(meldung.gezeigt, ist_enter);
+        QCOMPARE(form->fehler(), ist_enter ? 1 : 0);
+        QCOMPARE(edit()->text(), QStringLiteral("abc"));
+    }
+
     void abgelehnte_eingabe_data()
     {
         QTest::addColumn<QString>("aktion");
