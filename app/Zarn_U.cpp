@@ -236,8 +236,14 @@ void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double o
         = platform::check_real(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
     Fehler = ergebnis.code;
     wert = ergebnis.value;
-    if (Fehler > 0)
-        edit->setFocus();
+    if (Fehler > 0 && focusWidget() != edit) {
+        // The focus comes from another control: the text is selected, so that typing replaces
+        // it. A field that had the focus keeps its caret and selection.
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    } else if (Fehler > 0) {
+        edit->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::Fehlermeldung(int code)

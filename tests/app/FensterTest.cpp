@@ -367,6 +367,92 @@ private slots:
         QCOMPARE(edit()->text(), QStringLiteral("abc"));
     }
 
+    void auswahl_im_feld_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<bool>("markiert");
+        QTest::newRow("Start") << "Start" << "120" << true;
+        QTest::newRow("Tab") << "Tab" << "12" << true;
+        QTest::newRow("Shift+Tab") << "Shift+Tab" << "12" << true;
+        QTest::newRow("Mausklick ins Feld") << "Mausklick" << "12" << false;
+        QTest::newRow("Fenster wieder aktiv") << "Aktivieren" << "12" << false;
+        for (char const* eingabe : { "200", "abc" }) {
+            for (char const* weg : { "Klick auf Annähern", "Klick auf Löschen", "Leertaste auf Annähern",
+                     "Leertaste auf Löschen", "Enter im Feld" })
+                QTest::addRow("%s, %s", weg, eingabe) << QString::fromUtf8(weg) << QString::fromLatin1(eingabe)
+                                                      << (QByteArray(weg) != "Enter im Feld");
+        }
+    }
+
+    void auswahl_im_feld()
+    {
+        // The field's text is selected when the focus comes by keyboard or from the program, so
+        // that typing replaces it; a click into the field, the window becoming active again and a
+        // message box handing back the focus the field had leave caret and selection alone.
+        QFETCH(QString, weg);
+        QFETCH(QString, eingabe);
+        QFETCH(bool, markiert);
+        if (weg != QStringLiteral("Start")) {
+            tippe(eingabe);
+            // The caret after the first character, the second one selected.
+            edit()->setSelection(1, 1);
+        }
+        Meldung meldung;
+        if (weg == QStringLiteral("Tab")) {
+            QTest::keyClick(edit(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), knopf(1));
+            for (int i = 0; i < 4; ++i)
+                taste(Qt::Key_Tab);
+        } else if (weg == QStringLiteral("Shift+Tab")) {
+            QTest::keyClick(edit(), Qt::Key_Tab);
+            QTest::keyClick(knopf(1), Qt::Key_Backtab, Qt::ShiftModifier);
+        } else if (weg == QStringLiteral("Mausklick")) {
+            klick(1);
+            klick(3);
+            QTest::mouseClick(edit(), Qt::LeftButton, Qt::NoModifier, QPoint(2, edit()->height() / 2));
+            edit()->setSelection(1, 1);
+        } else if (weg == QStringLiteral("Aktivieren")) {
+            QWidget anderes;
+            anderes.setGeometry(0, 0, 100, 100);
+            anderes.show();
+            anderes.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&anderes));
+            anderes.hide();
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        } else if (weg != QStringLiteral("Start")) {
+            int const nummer = weg.endsWith(QStringLiteral("Annähern")) ? 1 : 3;
+            meldung = beantworte(form.get(), [&] {
+                if (weg.startsWith(QStringLiteral("Klick")))
+                    klick(nummer);
+                else if (weg.startsWith(QStringLiteral("Leertaste"))) {
+                    QTest::keyClick(edit(), Qt::Key_Tab);
+                    if (nummer == 3) {
+                        taste(Qt::Key_Tab);
+                        taste(Qt::Key_Tab);
+                    }
+                    QCOMPARE(QApplication::focusWidget(), knopf(nummer));
+                    taste(Qt::Key_Space);
+                } else
+                    QTest::keyClick(edit(), Qt::Key_Return);
+            });
+            QVERIFY(meldung.gezeigt);
+            QCOMPARE(meldung.text, eingabe == QStringLiteral("abc") ? nicht_lesbar : ausserhalb);
+        }
+        QCOMPARE(QApplication::focusWidget(), edit());
+        QCOMPARE(edit()->text(), eingabe);
+        if (markiert) {
+            QCOMPARE(edit()->selectedText(), eingabe);
+        } else {
+            QCOMPARE(edit()->selectionStart(), 1);
+            QCOMPARE(edit()->selectedText(), eingabe.mid(1, 1));
+        }
+        // Typing replaces what is selected.
+        QTest::keyClick(edit(), Qt::Key_1);
+        QCOMPARE(edit()->text(), markiert ? QStringLiteral("1") : eingabe.left(1) + QStringLiteral("1") + eingabe.mid(2));
+    }
+
     void abgelehnte_eingabe_data()
     {
         QTest::addColumn<QString>("aktion");
