@@ -122,7 +122,9 @@ TForm1::TForm1(QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     QFont schrift = font();
-    schrift.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif") });
+    // Where the designed font is missing, FreeSans comes closest to its widths: at 11 pixels
+    // every caption fits its label or keeps clear of its neighbour.
+    schrift.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("FreeSans"), QStringLiteral("Sans Serif") });
     schrift.setStyleHint(QFont::SansSerif);
     schrift.setPointSize(8);
     setFont(schrift);

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -226,11 +228,24 @@ private slots:
             QCOMPARE(widget->parentWidget(), parent);
             QCOMPARE(widget->pos(), z.geometrie.topLeft());
             if (auto* label = qobject_cast<QLabel*>(widget); label && z.text && *z.text) {
-                // A label grows only where the font would cut its text.
+                // A label grows only where the font would cut its text, and then keeps 4 pixels
+                // from its panel or the frame. The font's widths stay close to the designed ones.
                 QCOMPARE(label->text(), QString::fromUtf8(z.text));
                 QSize const noetig = label->sizeHint().expandedTo(z.geometrie.size());
                 QCOMPARE(label->size(), noetig);
-                QVERIFY(label->geometry().right() < parent->contentsRect().right());
+                int const rechts = label->geometry().right() + 1;
+                if (label->width() > z.geometrie.width()) {
+                    int nachbar = parent->contentsRect().right() + 1;
+                    for (auto* panel : parent->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^Panel"))))
+                        if (panel->geometry().top() <= label->geometry().bottom() && panel->geometry().bottom() >= label->geometry().top()
+                            && panel->x() >= rechts)
+                            nachbar = std::min(nachbar, panel->x());
+                    QVERIFY2(nachbar - rechts >= 4, qPrintable(QStringLiteral("%1 ends at %2, its neighbour starts at %3").arg(QLatin1String(z.name)).arg(rechts).arg(nachbar)));
+                }
+                int const breite = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(qAbs(breite - z.geometrie.width()) <= 2,
+                    qPrintable(QStringLiteral("%1: text %2 px wide, designed for %3 (font %4)")
+                                   .arg(QLatin1String(z.name)).arg(breite).arg(z.geometrie.width()).arg(QFontInfo(label->font()).family())));
                 continue;
             }
             QCOMPARE(widget->size(), z.geometrie.size());
