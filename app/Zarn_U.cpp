@@ -167,8 +167,9 @@ TForm1::TForm1(QWidget* parent)
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     Edit1->installEventFilter(this);
 
-    if (QScreen const* bildschirm = screen())
-        move(bildschirm->availableGeometry().center() - rect().center());
+    // In the middle of the primary screen; the frame is not known before the window manager
+    // has framed the window, so until then the window alone is centred.
+    Zentrieren();
 
     FormCreate();
     Edit1->selectAll();
@@ -198,6 +199,29 @@ void TForm1::FormCreate()
     Igel->clearscreen();
     zarn::Kreis(*Igel, Radius);
     ImageAusgabe();
+}
+
+void TForm1::Zentrieren()
+{
+    QScreen const* const bildschirm = QGuiApplication::primaryScreen();
+    if (!bildschirm)
+        return;
+    // The whole screen, with the title bar and borders counted.
+    QRect const flaeche = bildschirm->geometry();
+    QSize const aussen = frameGeometry().size();
+    move(flaeche.x() + (flaeche.width() - aussen.width()) / 2, flaeche.y() + (flaeche.height() - aussen.height()) / 2);
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // Centred once more as soon as the frame is known, and only then.
+    if (!Gerahmt && isVisible()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        && frameGeometry().size() != size()) {
+        Gerahmt = true;
+        Zentrieren();
+    }
+    return QWidget::event(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

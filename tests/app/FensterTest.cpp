@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +200,15 @@ private slots:
         Qt::WindowFlags const flags = form->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        // In the middle of the primary screen, with the frame this platform says it has; on a
+        // scaled screen the frame's odd device pixel may round either way.
+        QRect const bildschirm = QGuiApplication::primaryScreen()->geometry();
+        QRect const aussen = form->frameGeometry();
+        QPoint const mitte = bildschirm.topLeft()
+            + QPoint((bildschirm.width() - aussen.width()) / 2, (bildschirm.height() - aussen.height()) / 2);
+        int const spiel = qApp->devicePixelRatio() == 1 ? 0 : 1;
+        QVERIFY2(qAbs(aussen.x() - mitte.x()) <= spiel && qAbs(aussen.y() - mitte.y()) <= spiel,
+            qPrintable(QStringLiteral("frame at %1,%2, the middle is %3,%4").arg(aussen.x()).arg(aussen.y()).arg(mitte.x()).arg(mitte.y())));
 
         struct Zeile {
             char const* name;
