@@ -122,7 +122,9 @@ TForm1::TForm1(QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     QFont schrift = font();
-    schrift.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif") });
+    // Where the designed font is missing, FreeSans comes closest to its widths: at 11 pixels
+    // every caption fits its label or keeps clear of its neighbour.
+    schrift.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("FreeSans"), QStringLiteral("Sans Serif") });
     schrift.setStyleHint(QFont::SansSerif);
     schrift.setPointSize(8);
     setFont(schrift);
@@ -165,8 +167,9 @@ TForm1::TForm1(QWidget* parent)
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     Edit1->installEventFilter(this);
 
-    if (QScreen const* bildschirm = screen())
-        move(bildschirm->availableGeometry().center() - rect().center());
+    // In the middle of the primary screen; the frame is not known before the window manager
+    // has framed the window, so until then the window alone is centred.
+    Zentrieren();
 
     FormCreate();
     Edit1->selectAll();
@@ -198,6 +201,29 @@ void TForm1::FormCreate()
     ImageAusgabe();
 }
 
+void TForm1::Zentrieren()
+{
+    QScreen const* const bildschirm = QGuiApplication::primaryScreen();
+    if (!bildschirm)
+        return;
+    // The whole screen, with the title bar and borders counted.
+    QRect const flaeche = bildschirm->geometry();
+    QSize const aussen = frameGeometry().size();
+    move(flaeche.x() + (flaeche.width() - aussen.width()) / 2, flaeche.y() + (flaeche.height() - aussen.height()) / 2);
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // Centred once more as soon as the frame is known, and only then.
+    if (!Gerahmt && isVisible()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        && frameGeometry().size() != size()) {
+        Gerahmt = true;
+        Zentrieren();
+    }
+    return QWidget::event(event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     FormClose(event);
@@ -205,6 +231,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormClose(QCloseEvent* event)
 {
+    // Clicks and keys still queued when the window closes find no turtle and do nothing.
     Igel.reset();
     event->accept();
 }
@@ -235,8 +262,14 @@ void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double o
         = platform::check_real(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
     Fehler = ergebnis.code;
     wert = ergebnis.value;
-    if (Fehler > 0)
-        edit->setFocus();
+    if (Fehler > 0 && focusWidget() != edit) {
+        // The focus comes from another control: the text is selected, so that typing replaces
+        // it. A field that had the focus keeps its caret and selection.
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    } else if (Fehler > 0) {
+        edit->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::Fehlermeldung(int code)
@@ -248,6 +281,8 @@ void TForm1::Fehlermeldung(int code)
 
 void TForm1::Button1Click()
 {
+    if (!Igel)
+        return;
     Eingabe(Edit1, Radius, 10, 150);
     if (Fehler > 0) {
         Fehlermeldung(Fehler);
@@ -265,6 +300,8 @@ void TForm1::Button2Click()
 {
     // The bitmap itself, whatever the screen's scale. Whether the clipboard took it shows in
     // what it offers afterwards.
+    if (!Igel)
+        return;
     QClipboard* const ablage = QGuiApplication::clipboard();
     if (ablage)
         ablage->setImage(als_qimage(*Igel));
@@ -278,6 +315,8 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
+    if (!Igel)
+        return;
     Ecken = 2;
     PanelsLeeren();
     Eingabe(Edit1, Radius, 10, 150);
@@ -297,11 +336,18 @@ void TForm1::Button4Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // Sees the keys before the field does; the field still gets every one of them.
+    // Sees the keys before the field does; the field still gets every one of them while the
+    // window is open.
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        if (!Igel)
+            return true;
         auto const* taste = static_cast<QKeyEvent const*>(event);
-        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
-            Edit1KeyPress('\r');
+        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {
+            // Only a carriage return is Enter: with Ctrl the key types a line feed, with Alt it
+            // is a system key. Shift and the keypad's Enter change nothing.
+            if (!(taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                Edit1KeyPress('\r');
+        }
         else if (taste->key() == Qt::Key_Escape)
             Edit1KeyPress('\x1b');
         else if (taste->text().size() == 1 && taste->text().at(0).unicode() < 0x80)
@@ -312,6 +358,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::Edit1KeyPress(char key)
 {
+    if (!Igel)
+        return;
     if (key == '\r') {
         Eingabe(Edit1, Radius, 10, 150);
         if (Fehler > 0) {

@@ -44,6 +44,7 @@ public:
     igel::tigel const* igel() const { return Igel.get(); }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -58,6 +59,7 @@ private:
     void FormClose(QCloseEvent* event);
     void Edit1KeyPress(char key);
 
+    void Zentrieren();
     void ImageAusgabe();
     void Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze);
     void Fehlermeldung(int code);
@@ -85,4 +87,5 @@ private:
     double Radius = 120;
     int Ecken = 2;
     int Fehler = 0;
+    bool Gerahmt = false;
 };

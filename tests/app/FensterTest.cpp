@@ -2,12 +2,17 @@
 // answered. Runs under the offscreen platform; ctest runs it once more with a German locale and
 // once with the screen scaled by 2.
 
+#include "app/Figur.h"
 #include "app/Zarn_U.h"
 #include "support/RefPictures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -194,6 +200,15 @@ private slots:
         Qt::WindowFlags const flags = form->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        // In the middle of the primary screen, with the frame this platform says it has; on a
+        // scaled screen the frame's odd device pixel may round either way.
+        QRect const bildschirm = QGuiApplication::primaryScreen()->geometry();
+        QRect const aussen = form->frameGeometry();
+        QPoint const mitte = bildschirm.topLeft()
+            + QPoint((bildschirm.width() - aussen.width()) / 2, (bildschirm.height() - aussen.height()) / 2);
+        int const spiel = qApp->devicePixelRatio() == 1 ? 0 : 1;
+        QVERIFY2(qAbs(aussen.x() - mitte.x()) <= spiel && qAbs(aussen.y() - mitte.y()) <= spiel,
+            qPrintable(QStringLiteral("frame at %1,%2, the middle is %3,%4").arg(aussen.x()).arg(aussen.y()).arg(mitte.x()).arg(mitte.y())));
 
         struct Zeile {
             char const* name;
@@ -223,11 +238,24 @@ private slots:
             QCOMPARE(widget->parentWidget(), parent);
             QCOMPARE(widget->pos(), z.geometrie.topLeft());
             if (auto* label = qobject_cast<QLabel*>(widget); label && z.text && *z.text) {
-                // A label grows only where the font would cut its text.
+                // A label grows only where the font would cut its text, and then keeps 4 pixels
+                // from its panel or the frame. The font's widths stay close to the designed ones.
                 QCOMPARE(label->text(), QString::fromUtf8(z.text));
                 QSize const noetig = label->sizeHint().expandedTo(z.geometrie.size());
                 QCOMPARE(label->size(), noetig);
-                QVERIFY(label->geometry().right() < parent->contentsRect().right());
+                int const rechts = label->geometry().right() + 1;
+                if (label->width() > z.geometrie.width()) {
+                    int nachbar = parent->contentsRect().right() + 1;
+                    for (auto* panel : parent->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^Panel"))))
+                        if (panel->geometry().top() <= label->geometry().bottom() && panel->geometry().bottom() >= label->geometry().top()
+                            && panel->x() >= rechts)
+                            nachbar = std::min(nachbar, panel->x());
+                    QVERIFY2(nachbar - rechts >= 4, qPrintable(QStringLiteral("%1 ends at %2, its neighbour starts at %3").arg(QLatin1String(z.name)).arg(rechts).arg(nachbar)));
+                }
+                int const breite = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(qAbs(breite - z.geometrie.width()) <= 2,
+                    qPrintable(QStringLiteral("%1: text %2 px wide, designed for %3 (font %4)")
+                                   .arg(QLatin1String(z.name)).arg(breite).arg(z.geometrie.width()).arg(QFontInfo(label->font()).family())));
                 continue;
             }
             QCOMPARE(widget->size(), z.geometrie.size());
@@ -321,6 +349,133 @@ private slots:
         QCOMPARE(form->radius(), 150.0);
         QCOMPARE(panels(), (QStringList { "", "", "" }));
         QCOMPARE(bild_vergleich("150", 2), QString());
+    }
+
+    void enter_taste_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("ist_enter");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Enter auf dem Ziffernblock") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift+Enter auf dem Ziffernblock") << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ShiftModifier) << true;
+        QTest::newRow("Strg+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+        QTest::newRow("Strg+Enter auf dem Ziffernblock") << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Enter auf dem Ziffernblock") << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::AltModifier) << false;
+        QTest::newRow("Strg+Shift+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    }
+
+    void enter_taste()
+    {
+        // Enter redraws with the typed radius, and refuses a wrong one with a message; any other
+        // key does neither.
+        QFETCH(int, taste);
+        QFETCH(int, modifiers);
+        QFETCH(bool, ist_enter);
+        klick(1);
+        klick(1);
+        tippe(QStringLiteral("100"));
+        auto druecke = [&] { QTest::keyClick(edit(), Qt::Key(taste), Qt::KeyboardModifiers(modifiers)); };
+        Meldung meldung = beantworte(form.get(), druecke);
+        QVERIFY(!meldung.gezeigt);
+        QCOMPARE(form->radius(), ist_enter ? 100.0 : 120.0);
+        QCOMPARE(form->ecken(), 4);
+        QCOMPARE(bild_vergleich(ist_enter ? "100" : "120", 4), QString());
+        QCOMPARE(edit()->text(), QStringLiteral("100"));
+
+        tippe(QStringLiteral("abc"));
+        meldung = beantworte(form.get(), druecke);
+        QCOMPARE(meldung.gezeigt, ist_enter);
+        QCOMPARE(form->fehler(), ist_enter ? 1 : 0);
+        QCOMPARE(edit()->text(), QStringLiteral("abc"));
+    }
+
+    void auswahl_im_feld_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<bool>("markiert");
+        QTest::newRow("Start") << "Start" << "120" << true;
+        QTest::newRow("Tab") << "Tab" << "12" << true;
+        QTest::newRow("Shift+Tab") << "Shift+Tab" << "12" << true;
+        QTest::newRow("Mausklick ins Feld") << "Mausklick" << "12" << false;
+        QTest::newRow("Fenster wieder aktiv") << "Aktivieren" << "12" << false;
+        for (char const* eingabe : { "200", "abc" }) {
+            for (char const* weg : { "Klick auf Annähern", "Klick auf Löschen", "Leertaste auf Annähern",
+                     "Leertaste auf Löschen", "Enter im Feld" })
+                QTest::addRow("%s, %s", weg, eingabe) << QString::fromUtf8(weg) << QString::fromLatin1(eingabe)
+                                                      << (QByteArray(weg) != "Enter im Feld");
+        }
+    }
+
+    void auswahl_im_feld()
+    {
+        // The field's text is selected when the focus comes by keyboard or from the program, so
+        // that typing replaces it; a click into the field, the window becoming active again and a
+        // message box handing back the focus the field had leave caret and selection alone.
+        QFETCH(QString, weg);
+        QFETCH(QString, eingabe);
+        QFETCH(bool, markiert);
+        if (weg != QStringLiteral("Start")) {
+            tippe(eingabe);
+            // The caret after the first character, the second one selected.
+            edit()->setSelection(1, 1);
+        }
+        Meldung meldung;
+        if (weg == QStringLiteral("Tab")) {
+            QTest::keyClick(edit(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), knopf(1));
+            for (int i = 0; i < 4; ++i)
+                taste(Qt::Key_Tab);
+        } else if (weg == QStringLiteral("Shift+Tab")) {
+            QTest::keyClick(edit(), Qt::Key_Tab);
+            QTest::keyClick(knopf(1), Qt::Key_Backtab, Qt::ShiftModifier);
+        } else if (weg == QStringLiteral("Mausklick")) {
+            klick(1);
+            klick(3);
+            QTest::mouseClick(edit(), Qt::LeftButton, Qt::NoModifier, QPoint(2, edit()->height() / 2));
+            edit()->setSelection(1, 1);
+        } else if (weg == QStringLiteral("Aktivieren")) {
+            QWidget anderes;
+            anderes.setGeometry(0, 0, 100, 100);
+            anderes.show();
+            anderes.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&anderes));
+            anderes.hide();
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        } else if (weg != QStringLiteral("Start")) {
+            int const nummer = weg.endsWith(QStringLiteral("Annähern")) ? 1 : 3;
+            meldung = beantworte(form.get(), [&] {
+                if (weg.startsWith(QStringLiteral("Klick")))
+                    klick(nummer);
+                else if (weg.startsWith(QStringLiteral("Leertaste"))) {
+                    QTest::keyClick(edit(), Qt::Key_Tab);
+                    if (nummer == 3) {
+                        taste(Qt::Key_Tab);
+                        taste(Qt::Key_Tab);
+                    }
+                    QCOMPARE(QApplication::focusWidget(), knopf(nummer));
+                    taste(Qt::Key_Space);
+                } else
+                    QTest::keyClick(edit(), Qt::Key_Return);
+            });
+            QVERIFY(meldung.gezeigt);
+            QCOMPARE(meldung.text, eingabe == QStringLiteral("abc") ? nicht_lesbar : ausserhalb);
+        }
+        QCOMPARE(QApplication::focusWidget(), edit());
+        QCOMPARE(edit()->text(), eingabe);
+        if (markiert) {
+            QCOMPARE(edit()->selectedText(), eingabe);
+        } else {
+            QCOMPARE(edit()->selectionStart(), 1);
+            QCOMPARE(edit()->selectedText(), eingabe.mid(1, 1));
+        }
+        // Typing replaces what is selected.
+        QTest::keyClick(edit(), Qt::Key_1);
+        QCOMPARE(edit()->text(), markiert ? QStringLiteral("1") : eingabe.left(1) + QStringLiteral("1") + eingabe.mid(2));
     }
 
     void abgelehnte_eingabe_data()
@@ -445,6 +600,60 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form->isVisible());
         QVERIFY(!form->igel());
+    }
+
+    void nach_beenden_geschieht_nichts()
+    {
+        // A long redraw: many "Annähern" clicks queued, "Beenden" among them, and after it more
+        // clicks and keys. What comes after the close does nothing: no drawing, no message, no
+        // crash, and the program ends with 0.
+        auto klick_einreihen = [](QWidget* ziel) {
+            QPointF const mitte = QRectF(ziel->rect()).center();
+            QPointF const global = ziel->mapToGlobal(mitte);
+            QCoreApplication::postEvent(ziel,
+                new QMouseEvent(QEvent::MouseButtonPress, mitte, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(ziel,
+                new QMouseEvent(QEvent::MouseButtonRelease, mitte, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        };
+        auto taste_einreihen = [](QWidget* ziel, Qt::Key key, QString const& text,
+                                   Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QCoreApplication::postEvent(ziel, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+            QCoreApplication::postEvent(ziel, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+        };
+        int const vorher = 200;
+        for (int i = 0; i < vorher; ++i)
+            klick_einreihen(knopf(1));
+        klick_einreihen(knopf(4));
+        for (int i = 0; i < 30; ++i)
+            klick_einreihen(knopf(1 + i % 3));
+        taste_einreihen(edit(), Qt::Key_A, QStringLiteral("a"));
+        taste_einreihen(edit(), Qt::Key_Return, QStringLiteral("\r"));
+        taste_einreihen(edit(), Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier);
+        taste_einreihen(edit(), Qt::Key_Escape, QStringLiteral("\x1b"));
+        taste_einreihen(edit(), Qt::Key_Backspace, QStringLiteral("\b"));
+        for (int i = 0; i < 30; ++i)
+            klick_einreihen(knopf(1 + i % 3));
+
+        QTimer aufgeben;
+        aufgeben.setSingleShot(true);
+        connect(&aufgeben, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        aufgeben.start(60000);
+        Meldung meldung;
+        int ergebnis = -1;
+        meldung = beantworte(form.get(), [&ergebnis] { ergebnis = QApplication::exec(); });
+        QCOMPARE(ergebnis, 0);
+        // Whatever was still queued arrives now.
+        meldung = beantworte(form.get(), [] { QCoreApplication::sendPostedEvents(); });
+        QVERIFY(!meldung.gezeigt);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->igel());
+        QCOMPARE(form->ecken(), 2 + vorher);
+        QCOMPARE(form->radius(), 120.0);
+        QCOMPARE(form->fehler(), 0);
+        zarn::Anzeige const werte = zarn::auswertung(120, 2 + vorher, trennzeichen().toLatin1());
+        QCOMPARE(panels(), (QStringList { QString::fromStdString(werte.ecken), QString::fromStdString(werte.umfang),
+                               QString::fromStdString(werte.naeherung) }));
+        QCOMPARE(edit()->text(), QStringLiteral("120"));
     }
 };
 

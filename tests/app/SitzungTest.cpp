@@ -2,7 +2,8 @@
 // typed into the radius field, Enter and Escape, every message box answered with OK. A small
 // model of the window follows along, and after every action the window must agree with it:
 // radius, corners, the evaluation panels, the field, the message shown, the focus, the picture
-// and what "Kopieren" put on the clipboard.
+// and what "Kopieren" put on the clipboard. At the end "Beenden", and more clicks and keys that
+// must do nothing.
 //
 // The actions come from a fixed seed, printed at the start. To repeat a run:
 //   ZARN_SITZUNG_SEED=<seed> ZARN_SITZUNG_SCHRITTE=<actions> zarn_sitzung_tests
@@ -472,6 +473,67 @@ private slots:
               "%d messages, at most %d corners",
             schritte, anzahl[0], anzahl[1], anzahl[2], anzahl[3], anzahl[4], anzahl[5], anzahl[6], meldungen_gesamt,
             hoechste_ecken);
+
+        // Then "Beenden", and the person goes on clicking and typing: none of it may do anything.
+        meldungen.clear();
+        QString const feld = edit->text();
+        QImage const gezeigt = bild->image().copy();
+        QTest::mouseClick(kind<QPushButton>("Button4"), Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->igel());
+        for (int nachher = 1; nachher <= 300; ++nachher) {
+            QString beschreibung;
+            switch (zufall.bis(6)) {
+            case 0:
+            case 1:
+            case 2: {
+                int const k = zufall.bis(3);
+                beschreibung = knopf[std::size_t(k)]->text();
+                QTest::mouseClick(knopf[std::size_t(k)], Qt::LeftButton);
+                break;
+            }
+            case 3: {
+                QString const text = eingabe(zufall, sep, anderes);
+                beschreibung = QStringLiteral("Tippen \"%1\"").arg(text);
+                tippe(edit, text);
+                break;
+            }
+            case 4:
+                beschreibung = QStringLiteral("Enter");
+                if (zufall.chance(50))
+                    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+                else
+                    QTest::keyClick(edit, Qt::Key_Return);
+                break;
+            default:
+                beschreibung = QStringLiteral("Escape");
+                QTest::keyClick(edit, Qt::Key_Escape);
+                break;
+            }
+            QCoreApplication::processEvents();
+            QString const fehler = [&]() -> QString {
+                if (!meldungen.isEmpty())
+                    return QStringLiteral("a message appeared: \"%1\"").arg(meldungen[0].text);
+                if (form->isVisible())
+                    return QStringLiteral("the window is open again");
+                if (form->igel())
+                    return QStringLiteral("a turtle again");
+                if (form->radius() != m.radius || form->ecken() != m.ecken || form->fehler() != m.fehler)
+                    return QStringLiteral("radius %1, Ecken %2, Fehler %3 changed")
+                        .arg(form->radius(), 0, 'g', 17).arg(form->ecken()).arg(form->fehler());
+                QStringList const texte { panel[0]->text(), panel[1]->text(), panel[2]->text() };
+                if (texte != m.panels)
+                    return QStringLiteral("panels \"%1\"").arg(texte.join(QStringLiteral("\", \"")));
+                if (edit->text() != feld)
+                    return QStringLiteral("field \"%1\", was \"%2\"").arg(edit->text(), feld);
+                if (bild->image() != gezeigt)
+                    return QStringLiteral("the picture changed");
+                return {};
+            }();
+            if (!fehler.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("after Beenden, action %1 (%2), ZARN_SITZUNG_SEED=%3: %4")
+                                     .arg(nachher).arg(beschreibung).arg(seed).arg(fehler)));
+        }
     }
 
 private:

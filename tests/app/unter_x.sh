@@ -1,0 +1,48 @@
+#!/bin/sh
+# Runs a window test on a virtual X server of its own, with openbox as the window manager.
+#   unter_x.sh OPENBOX_CONFIG TEST [ARGUMENTS...]
+# The test itself waits until the window manager is running.
+set -u
+for werkzeug in Xvfb openbox xprop xwininfo; do
+  if ! command -v "$werkzeug" >/dev/null 2>&1; then
+    echo "$werkzeug is missing; scripts/test installs it" >&2
+    exit 1
+  fi
+done
+config=$1
+shift
+
+ordner=$(mktemp -d)
+xvfb=
+wm=
+aufraeumen() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait
+  rm -rf "$ordner"
+}
+trap aufraeumen EXIT
+trap 'exit 1' INT TERM HUP
+
+# Xvfb picks a free display itself and names it once it accepts connections.
+mkfifo "$ordner/anzeige"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ordner/anzeige" 2>"$ordner/xvfb.log" &
+xvfb=$!
+read -r nummer <"$ordner/anzeige"
+if [ -z "${nummer:-}" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$ordner/xvfb.log" >&2
+  exit 1
+fi
+DISPLAY=:$nummer
+export DISPLAY
+openbox --sm-disable --config-file "$config" >"$ordner/openbox.log" 2>&1 &
+wm=$!
+
+"$@"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "--- openbox:" >&2
+  cat "$ordner/openbox.log" >&2
+fi
+exit "$status"
