@@ -436,6 +436,8 @@ private slots:
             klick(1);
             klick(3);
             QTest::mouseClick(edit(), Qt::LeftButton, Qt::NoModifier, QPoint(2, edit()->height() / 2));
+            QCOMPARE(QApplication::focusWidget(), edit());
+            QVERIFY(!edit()->hasSelectedText());
             edit()->setSelection(1, 1);
         } else if (weg == QStringLiteral("Aktivieren")) {
             QWidget anderes;
