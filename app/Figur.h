@@ -7,6 +7,14 @@
 
 namespace zarn {
 
+// The window's picture is 305 x 297 pixels; a radius from 10 to 150 pixels is accepted, 120 at
+// the start. The window, the tools and the benchmarks take them from here.
+inline constexpr std::int32_t bild_breite = 305;
+inline constexpr std::int32_t bild_hoehe = 297;
+inline constexpr double kleinster_radius = 10;
+inline constexpr double groesster_radius = 150;
+inline constexpr double start_radius = 120;
+
 // The circle of the given radius about the picture's centre, red on white, in the box
 // (Round(W/2 - r), Round(H/2 - r), Round(W/2 + r), Round(H/2 + r)) with real halves W/2, H/2
 // and ties to even. The turtle's pose, pen and canvas position stay as they are.

@@ -8,6 +8,16 @@
 
 using namespace zarn;
 
+// The names stand for these values everywhere; a wrong constant must not hide behind them.
+TEST(Figur, TheWindowsNumbers)
+{
+    EXPECT_EQ(bild_breite, 305);
+    EXPECT_EQ(bild_hoehe, 297);
+    EXPECT_EQ(kleinster_radius, 10.0);
+    EXPECT_EQ(groesster_radius, 150.0);
+    EXPECT_EQ(start_radius, 120.0);
+}
+
 TEST(Figur, PicturesMatchReference)
 {
     auto const refs = read_ref_file(test_data_path("figures.ref"));
