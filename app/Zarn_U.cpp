@@ -2,6 +2,7 @@
 
 #include "app/BildQt.h"
 #include "app/Figur.h"
+#include "app/Trennzeichen.h"
 #include "platform/Numbers.h"
 
 #include <QClipboard>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -180,10 +180,7 @@ TForm1::~TForm1() = default;
 
 char TForm1::Trennzeichen() const
 {
-    QString const zeichen = QLocale::system().decimalPoint();
-    if (zeichen.size() == 1 && zeichen.at(0).unicode() < 0x80)
-        return char(zeichen.at(0).unicode());
-    return '.';
+    return dezimaltrenner();
 }
 
 void TForm1::FormCreate()

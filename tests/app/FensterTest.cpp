@@ -3,6 +3,7 @@
 // once with the screen scaled by 2.
 
 #include "app/Figur.h"
+#include "app/Trennzeichen.h"
 #include "app/Zarn_U.h"
 #include "support/RefPictures.h"
 
@@ -32,7 +33,7 @@ namespace {
 
 QChar trennzeichen()
 {
-    return QLocale::system().decimalPoint().at(0);
+    return QChar::fromLatin1(dezimaltrenner());
 }
 
 // An expected text with '.' standing for the decimal separator of the system locale.
