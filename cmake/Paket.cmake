@@ -45,6 +45,8 @@ set_target_properties(igel_bibliothek PROPERTIES
   EXPORT_NAME igel
   POSITION_INDEPENDENT_CODE ON
   ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bibliothek)
+# Installed without debugging information, as Debian wants static libraries.
+target_compile_options(igel_bibliothek PRIVATE -g0)
 target_include_directories(igel_bibliothek PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
@@ -133,19 +135,20 @@ if(ZARN_WITH_QT)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT zarn)
 endif()
 
-# The Debian changelog and copyright that every package carries.
+# The changelog and copyright that every package carries (the version has no Debian
+# revision: a native package, whose changelog is changelog.gz).
 configure_file(${ZARN_PAKET_DIR}/changelog.in ${CMAKE_BINARY_DIR}/paket/changelog @ONLY)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/paket/changelog.Debian.gz
-  COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/paket/changelog ${CMAKE_BINARY_DIR}/paket/changelog.Debian.gz
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/paket/changelog.gz
+  COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/paket/changelog ${CMAKE_BINARY_DIR}/paket/changelog.gz
   DEPENDS ${CMAKE_BINARY_DIR}/paket/changelog VERBATIM)
-add_custom_target(paket_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/paket/changelog.Debian.gz)
+add_custom_target(paket_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/paket/changelog.gz)
 foreach(komponente zarn dev)
   if(komponente STREQUAL "zarn")
     set(paket zarn)
   else()
     set(paket libigel-dev)
   endif()
-  install(FILES ${CMAKE_BINARY_DIR}/paket/changelog.Debian.gz ${ZARN_PAKET_DIR}/copyright
+  install(FILES ${CMAKE_BINARY_DIR}/paket/changelog.gz ${ZARN_PAKET_DIR}/copyright
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${paket} COMPONENT ${komponente})
 endforeach()
 
@@ -172,23 +175,23 @@ set(CPACK_DEBIAN_ZARN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_ZARN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ZARN_PACKAGE_DEPENDS "${ZARN_FONT_PACKAGE}")
 set(CPACK_COMPONENT_ZARN_DESCRIPTION "approach pi with inscribed regular polygons
- A small German desktop program that shows how pi is approached by the
- perimeters of regular polygons inscribed in a circle, one corner more at
- each step, with the values in a panel.
- .
- The package also contains zarn-bild, which prints the window's values and
- draws its picture from the command line, and igel, which draws scripts of
- the 3D turtle that draws every line of the program.")
+A small German desktop program that shows how pi is approached by the
+perimeters of regular polygons inscribed in a circle, one corner more at
+each step, with the values in a panel.
+.
+The package also contains zarn-bild, which prints the window's values and
+draws its picture from the command line, and igel, which draws scripts of
+the 3D turtle that draws every line of the program.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libigel-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "pkg-config, cmake")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "3D turtle graphics on a raster canvas (static library)
- A turtle with a position and a frame of three unit vectors that draws every
- move on its own bitmap through an oblique projection, together with the
- raster canvas it draws with (lines, rectangles, ellipses).
- .
- This package contains the static library, its C++20 headers, a CMake
- package (Igel::igel) and a pkg-config file (igel).")
+A turtle with a position and a frame of three unit vectors that draws every
+move on its own bitmap through an oblique projection, together with the
+raster canvas it draws with (lines, rectangles, ellipses).
+.
+This package contains the static library, its C++20 headers, a CMake
+package (Igel::igel) and a pkg-config file (igel).")
 
 include(CPack)
