@@ -6,7 +6,6 @@ include(CMakePackageConfigHelpers)
 
 set(ZARN_PAKET_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(ZARN_MAINTAINER "Zarn <zarn@example.org>")
-set(ZARN_HOMEPAGE "https://example.org/zarn")
 # The font the window asks for by name; dpkg-shlibdeps cannot see it in the binaries.
 set(ZARN_FONT_PACKAGE "fonts-dejavu-core" CACHE STRING "Debian package of the window's font")
 
@@ -167,7 +166,6 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL zarn dev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZARN_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZARN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_ZARN_PACKAGE_NAME zarn)
