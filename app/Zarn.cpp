@@ -1,12 +1,25 @@
 // zarn: the window that approaches pi by the perimeters of inscribed regular polygons.
 
 #include "Zarn_U.h"
+#include "Zeichensatz.h"
 
 #include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
+    // The one option of its own, answered before Qt looks for a display.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("zarn %s\n", ZARN_VERSION);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+    zarn::utf8_zeichensatz();
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarn.png")));
     QApplication::setApplicationName(QStringLiteral("zarn"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zarn"));
 

@@ -10,6 +10,10 @@ base_packages=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-
 base_packages+=(fonts-freefont-ttf openbox x11-utils)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
+# What scripts/package needs on top: the Debian package tools and the validators.
+package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+# And scripts/package --check, for a fresh Debian root.
+check_packages=(debootstrap)
 
 missing_packages() {
   local p

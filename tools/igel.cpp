@@ -1,6 +1,7 @@
 // igel [--size WxH] [--output FILE] [SCRIPT]: draws a turtle script and writes the picture.
 
 #include "app/BildQt.h"
+#include "app/Zeichensatz.h"
 #include "igel/Skript.h"
 
 #include <QCommandLineParser>
@@ -32,6 +33,7 @@ constexpr qint64 laengstes_skript = qint64(8) << 20;
 
 int main(int argc, char* argv[])
 {
+    zarn::utf8_zeichensatz();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("igel"));
 
@@ -44,6 +46,7 @@ int main(int argc, char* argv[])
         "angles are degrees, colours #RRGGBB. Commands:\n"
         + igel::Skript::befehle()));
     parser.addHelpOption();
+    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
     QCommandLineOption const size_option(QStringList { QStringLiteral("size") },
         QStringLiteral("Size of the picture (default 305x297)."), QStringLiteral("WxH"));
     QCommandLineOption const output_option(QStringList { QStringLiteral("output"), QStringLiteral("o") },
@@ -56,6 +59,10 @@ int main(int argc, char* argv[])
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), ZARN_VERSION);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : fail(QStringLiteral("cannot write the version"));
     }
     QStringList const positional = parser.positionalArguments();
     if (positional.size() > 1)

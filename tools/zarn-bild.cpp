@@ -3,6 +3,7 @@
 
 #include "app/BildQt.h"
 #include "app/Figur.h"
+#include "app/Zeichensatz.h"
 #include "igel/Skript.h"
 #include "platform/Numbers.h"
 
@@ -39,6 +40,7 @@ char decimal_separator()
 
 int main(int argc, char* argv[])
 {
+    zarn::utf8_zeichensatz();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarn-bild"));
 
@@ -48,6 +50,7 @@ int main(int argc, char* argv[])
         "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
         "decimal separator of the regional settings; with --output it also draws the picture."));
     parser.addHelpOption();
+    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
     QCommandLineOption const radius_option(QStringList { QStringLiteral("radius") },
         QStringLiteral("The radius as typed into the window, 10 to 150."), QStringLiteral("TEXT"));
     QCommandLineOption const corners_option(QStringList { QStringLiteral("ecken") },
@@ -62,6 +65,10 @@ int main(int argc, char* argv[])
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), ZARN_VERSION);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : fail(QStringLiteral("cannot write the version"));
     }
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(zitiert(parser.positionalArguments().front())));

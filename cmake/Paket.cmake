@@ -1,0 +1,195 @@
+# Installing and packaging: the turtle library for other programs (component dev), the man
+# pages, icons, metainfo and Debian documents of the programs (component zarn), and the two
+# Debian packages built from them with CPack.
+
+include(CMakePackageConfigHelpers)
+
+set(ZARN_PAKET_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(ZARN_MAINTAINER "Zarn <zarn@example.org>")
+# The font the window asks for by name; dpkg-shlibdeps cannot see it in the binaries.
+set(ZARN_FONT_PACKAGE "fonts-dejavu-core" CACHE STRING "Debian package of the window's font")
+
+# --- The turtle library --------------------------------------------------------------------
+# The turtle, its vectors and the raster canvas as one position-independent static archive.
+# Its sources are those of the targets platform and igel (without the script interpreter),
+# compiled again with the same options.
+set(igel_bibliothek_quellen)
+foreach(teil platform igel)
+  get_target_property(quellen ${teil} SOURCES)
+  get_target_property(ordner ${teil} SOURCE_DIR)
+  foreach(q IN LISTS quellen)
+    if(q MATCHES "Skript" OR NOT q MATCHES "\\.cpp$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${q}")
+      set(q ${ordner}/${q})
+    endif()
+    list(APPEND igel_bibliothek_quellen ${q})
+  endforeach()
+endforeach()
+
+add_library(igel_bibliothek STATIC ${igel_bibliothek_quellen})
+foreach(teil platform igel)
+  get_target_property(optionen ${teil} COMPILE_OPTIONS)
+  if(optionen)
+    target_compile_options(igel_bibliothek PRIVATE ${optionen})
+  endif()
+  get_target_property(definitionen ${teil} COMPILE_DEFINITIONS)
+  if(definitionen)
+    target_compile_definitions(igel_bibliothek PRIVATE ${definitionen})
+  endif()
+endforeach()
+set_target_properties(igel_bibliothek PROPERTIES
+  OUTPUT_NAME igel
+  EXPORT_NAME igel
+  POSITION_INDEPENDENT_CODE ON
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bibliothek)
+# Installed without debugging information, as Debian wants static libraries.
+target_compile_options(igel_bibliothek PRIVATE -g0)
+target_include_directories(igel_bibliothek PUBLIC
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_compile_features(igel_bibliothek PUBLIC cxx_std_20)
+add_library(Igel::igel ALIAS igel_bibliothek)
+
+set(IGEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Igel)
+install(TARGETS igel_bibliothek EXPORT IgelTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+# The turtle's headers under igel/, the canvas's under igel/platform/: igel_u.h includes
+# "platform/Bitmap.h", which the compiler finds next to it first.
+install(FILES igel/igel_u.h igel/Vektor.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/igel COMPONENT dev)
+file(GLOB igel_platform_koepfe CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.h)
+install(FILES ${igel_platform_koepfe}
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/igel/platform COMPONENT dev)
+install(EXPORT IgelTargets NAMESPACE Igel:: DESTINATION ${IGEL_CMAKE_DIR} COMPONENT dev)
+configure_package_config_file(${ZARN_PAKET_DIR}/IgelConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/paket/IgelConfig.cmake INSTALL_DESTINATION ${IGEL_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/paket/IgelConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/paket/IgelConfig.cmake ${CMAKE_BINARY_DIR}/paket/IgelConfigVersion.cmake
+  DESTINATION ${IGEL_CMAKE_DIR} COMPONENT dev)
+
+# igel.pc finds its prefix from its own place, so the files may be installed anywhere.
+set(pc_aufwaerts "..")
+string(REPLACE "/" ";" libdir_teile "${CMAKE_INSTALL_LIBDIR}")
+foreach(t IN LISTS libdir_teile)
+  string(APPEND pc_aufwaerts "/..")
+endforeach()
+configure_file(${ZARN_PAKET_DIR}/igel.pc.in ${CMAKE_BINARY_DIR}/paket/igel.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/paket/igel.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+# Compares a PPM picture with a reference picture of tests/data; for the consumer checks.
+add_executable(ppm_vergleich EXCLUDE_FROM_ALL
+  ${ZARN_PAKET_DIR}/ppm_vergleich.cpp ${PROJECT_SOURCE_DIR}/tests/support/RefPictures.cpp)
+target_include_directories(ppm_vergleich PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(ppm_vergleich PRIVATE platform)
+target_compile_definitions(ppm_vergleich PRIVATE ZARN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+zarn_warnings(ppm_vergleich)
+
+# --- The programs ----------------------------------------------------------------------------
+if(ZARN_WITH_QT)
+  foreach(programm zarn igel_tool zarn_bild)
+    target_compile_definitions(${programm} PRIVATE ZARN_VERSION="${PROJECT_VERSION}")
+  endforeach()
+
+  # Man pages, gzipped as Debian wants them. igel's command list comes from the same table
+  # that `igel --help` prints.
+  add_executable(igel_befehle_man EXCLUDE_FROM_ALL ${ZARN_PAKET_DIR}/befehle_man.cpp)
+  target_link_libraries(igel_befehle_man PRIVATE igel)
+  zarn_warnings(igel_befehle_man)
+
+  set(man_ausgabe ${CMAKE_BINARY_DIR}/paket/man)
+  set(man_dateien)
+  foreach(seite zarn.1 zarn-bild.1 de/zarn.1 de/zarn-bild.1 igel.1)
+    configure_file(${ZARN_PAKET_DIR}/man/${seite}.in ${man_ausgabe}/vorlage/${seite} @ONLY)
+    set(quelle ${man_ausgabe}/vorlage/${seite})
+    if(seite STREQUAL "igel.1")
+      add_custom_command(OUTPUT ${man_ausgabe}/igel.1
+        COMMAND igel_befehle_man ${quelle} ${man_ausgabe}/igel.1 ${PROJECT_VERSION}
+        DEPENDS igel_befehle_man ${quelle}
+        COMMENT "igel's man page with its command list")
+      set(quelle ${man_ausgabe}/igel.1)
+    endif()
+    add_custom_command(OUTPUT ${man_ausgabe}/${seite}.gz
+      COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" ${quelle} ${man_ausgabe}/${seite}.gz
+      DEPENDS ${quelle} VERBATIM)
+    list(APPEND man_dateien ${man_ausgabe}/${seite}.gz)
+  endforeach()
+
+  add_custom_target(paket_man ALL DEPENDS ${man_dateien})
+
+  install(FILES ${man_ausgabe}/zarn.1.gz ${man_ausgabe}/zarn-bild.1.gz ${man_ausgabe}/igel.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zarn)
+  install(FILES ${man_ausgabe}/de/zarn.1.gz ${man_ausgabe}/de/zarn-bild.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1 COMPONENT zarn)
+  foreach(groesse 48 64 128 256)
+    install(FILES ${ZARN_PAKET_DIR}/icons/${groesse}x${groesse}/zarn.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${groesse}x${groesse}/apps COMPONENT zarn)
+  endforeach()
+  configure_file(${ZARN_PAKET_DIR}/org.example.zarn.metainfo.xml.in
+    ${CMAKE_BINARY_DIR}/paket/org.example.zarn.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/paket/org.example.zarn.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT zarn)
+endif()
+
+# The changelog and copyright that every package carries (the version has no Debian
+# revision: a native package, whose changelog is changelog.gz).
+configure_file(${ZARN_PAKET_DIR}/changelog.in ${CMAKE_BINARY_DIR}/paket/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/paket/changelog.gz
+  COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/paket/changelog ${CMAKE_BINARY_DIR}/paket/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/paket/changelog VERBATIM)
+add_custom_target(paket_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/paket/changelog.gz)
+foreach(komponente zarn dev)
+  if(komponente STREQUAL "zarn")
+    set(paket zarn)
+  else()
+    set(paket libigel-dev)
+  endif()
+  install(FILES ${CMAKE_BINARY_DIR}/paket/changelog.gz ${ZARN_PAKET_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${paket} COMPONENT ${komponente})
+endforeach()
+
+# --- Debian packages -------------------------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zarn)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${ZARN_MAINTAINER}")
+set(CPACK_PACKAGE_VENDOR "Zarn")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/pakete)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL zarn dev)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZARN_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+set(CPACK_DEBIAN_ZARN_PACKAGE_NAME zarn)
+set(CPACK_DEBIAN_ZARN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_ZARN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_ZARN_PACKAGE_DEPENDS "${ZARN_FONT_PACKAGE}")
+set(CPACK_COMPONENT_ZARN_DESCRIPTION "approach pi with inscribed regular polygons
+A small German desktop program that shows how pi is approached by the
+perimeters of regular polygons inscribed in a circle, one corner more at
+each step, with the values in a panel.
+.
+The package also contains zarn-bild, which prints the window's values and
+draws its picture from the command line, and igel, which draws scripts of
+the 3D turtle that draws every line of the program.")
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libigel-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "pkg-config, cmake")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "3D turtle graphics on a raster canvas (static library)
+A turtle with a position and a frame of three unit vectors that draws every
+move on its own bitmap through an oblique projection, together with the
+raster canvas it draws with (lines, rectangles, ellipses).
+.
+This package contains the static library, its C++20 headers, a CMake
+package (Igel::igel) and a pkg-config file (igel).")
+
+include(CPack)
