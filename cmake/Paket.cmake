@@ -7,7 +7,7 @@ include(CMakePackageConfigHelpers)
 set(ZARN_PAKET_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(ZARN_MAINTAINER "Zarn <zarn@example.org>")
 # The font the window asks for by name; dpkg-shlibdeps cannot see it in the binaries.
-set(ZARN_FONT_PACKAGE "fonts-dejavu-core" CACHE STRING "Debian package of the window's font")
+set(ZARN_FONT_PACKAGE "fonts-freefont-ttf" CACHE STRING "Debian package of the window's font (FreeSans)")
 
 # --- The turtle library --------------------------------------------------------------------
 # The turtle, its vectors and the raster canvas as one position-independent static archive.
