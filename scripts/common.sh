@@ -4,7 +4,7 @@
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The Debian packages the build, the tests and the window need.
-base_packages=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-dev
+base_packages=(g++ cmake ninja-build pkg-config libgtest-dev libboost-dev qt6-base-dev libgl-dev
   fonts-dejavu-core xvfb xauth)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
