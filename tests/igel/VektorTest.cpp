@@ -41,7 +41,7 @@ TEST(Vektor, SumsAreRoundedOnlyWhenStored)
     // two double roundings would fall back to 1.
     tvektor r;
     addiere({ 1, 0, 0 }, { 0x1.0000000000008p-53, 0, 0 }, r);
-    EXPECT_EQ(r.x, double(1.0L + 0x1.0000000000008p-53L));
+    EXPECT_EQ(r.x, double(extended(1.0) + extended(0x1.0000000000008p-53)));
 }
 
 TEST(Vektor, TurningAPairByNinetyLeavesTheResidue)
