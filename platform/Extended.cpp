@@ -25,16 +25,22 @@ extended cos_extended(extended radians)
 
 extended sin_extended(extended radians)
 {
-    return std::sin(radians);
+    return sin80(radians);
 }
 
 extended cos_extended(extended radians)
 {
-    return std::cos(radians);
+    return cos80(radians);
+}
+
+std::int32_t round_to_pixel(extended value)
+{
+    return round_to_pixel80(value);
 }
 
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
 std::int32_t round_to_pixel(extended value)
 {
     extended const rounded = std::nearbyint(value);
@@ -42,5 +48,6 @@ std::int32_t round_to_pixel(extended value)
         return INT32_MIN;
     return std::int32_t(rounded);
 }
+#endif
 
 }

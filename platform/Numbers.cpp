@@ -5,10 +5,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 #include <vector>
 
 namespace platform {
+
+// Values rounded to 64 bits here are stored in long double: exactly, where it has at least 64
+// bits and the 80-bit type's exponent range (x86: the 80-bit type; 64-bit ARM: 113 bits).
+static_assert(std::numeric_limits<long double>::digits >= 64
+    && std::numeric_limits<long double>::max_exponent >= 16384
+    && std::numeric_limits<long double>::min_exponent <= -16381);
 
 namespace {
 

@@ -8,7 +8,9 @@ namespace platform {
 
 // Number reading and writing as the program shows it to the user. The decimal separator is
 // always passed in ('.' or ','); nothing here depends on the process locale. Intermediate
-// values are kept in long double (the 80-bit extended type, 64-bit mantissa).
+// values are rounded to a 64-bit mantissa, as the 80-bit extended type holds them, and kept in
+// long double, which holds them exactly on x86 (80 bits) and 64-bit ARM (128 bits); the build
+// refuses a long double too small for that.
 
 // ---------------------------------------------------------------------------------------------
 // Text to real.

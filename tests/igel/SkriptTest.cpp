@@ -64,9 +64,7 @@ TEST_P(TurtleScripts, MatchReference)
             actual >> a;
             EXPECT_NEAR(a, e, 1e-9) << "gibpos " << i + 1 << ": " << drawn.printed[i] << " expected " << ref.gibpos[i];
         }
-        if (platform::has_extended_precision) {
-            EXPECT_EQ(drawn.printed[i], ref.gibpos[i]) << "gibpos " << i + 1;
-        }
+        EXPECT_EQ(drawn.printed[i], ref.gibpos[i]) << "gibpos " << i + 1;
     }
 }
 

@@ -64,8 +64,6 @@ TEST_F(Window, ClearscreenFillsWhiteAndCentres)
 
 TEST_F(Window, ProjectionRoundsTiesToEvenWithoutRoundingTheSum)
 {
-    if (!platform::has_extended_precision)
-        GTEST_SKIP() << "long double has no 64-bit mantissa here";
     struct Row {
         double x, y, z;
         Point pixel;

@@ -7,9 +7,7 @@
 
 using namespace igel;
 
-#define SKIP_WITHOUT_EXTENDED()                                                      \
-    if (!platform::has_extended_precision)                                          \
-    GTEST_SKIP() << "long double has no 64-bit mantissa here"
+using platform::extended;
 
 TEST(Vektor, DegreesAndRadians)
 {
@@ -23,10 +21,9 @@ TEST(Vektor, DegreesAndRadians)
 
 TEST(Vektor, ExtendedPiIsTheProcessorsConstant)
 {
-    SKIP_WITHOUT_EXTENDED();
     // pi with a 64-bit mantissa lies above the double pi: 3.14159265358979323851...
-    EXPECT_GT(platform::pi_extended, (long double)M_PI);
-    EXPECT_EQ(platform::pi_extended, 0xC.90FDAA22168C235p-2L);
+    EXPECT_GT(platform::pi_extended, extended(M_PI));
+    EXPECT_EQ(platform::pi_extended, extended(0xC.90FDAA22168C235p-2L));
 }
 
 TEST(Vektor, AddAndScaleMayWriteIntoAnInput)
@@ -40,12 +37,11 @@ TEST(Vektor, AddAndScaleMayWriteIntoAnInput)
 
 TEST(Vektor, SumsAreRoundedOnlyWhenStored)
 {
-    SKIP_WITHOUT_EXTENDED();
     // 1 + 2^-53 + 2^-64 computed in one extended sum rounds up to the next double;
     // two double roundings would fall back to 1.
     tvektor r;
     addiere({ 1, 0, 0 }, { 0x1.0000000000008p-53, 0, 0 }, r);
-    EXPECT_EQ(r.x, double(1.0L + 0x1.0000000000008p-53L));
+    EXPECT_EQ(r.x, double(extended(1.0) + extended(0x1.0000000000008p-53)));
 }
 
 TEST(Vektor, TurningAPairByNinetyLeavesTheResidue)
@@ -101,8 +97,8 @@ TEST(Vektor, AxisRotationUsesTheOldComponents)
     // Both new components come from the old vector, each as one extended sum.
     tvektor v { 7, 3, 4 };
     xdrehung(v, 30);
-    long double const r = bogen(30);
-    long double const c = platform::cos_extended(r), s = platform::sin_extended(r);
+    extended const r = bogen(30);
+    extended const c = platform::cos_extended(r), s = platform::sin_extended(r);
     EXPECT_EQ(v.x, 7.0);
     EXPECT_DOUBLE_EQ(v.y, double(c * 3 - s * 4));
     EXPECT_DOUBLE_EQ(v.z, double(s * 3 + c * 4));

@@ -1,5 +1,6 @@
 #include "platform/Numbers.h"
 
+#include <boost/multiprecision/cpp_int.hpp>
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -22,6 +23,89 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// The oracle for reading: the text's exact value rounded once to a 64-bit significand (ties
+// to even), that rounded once to double (ties to even, subnormals included), in integers
+// alone, so the same on every processor. This is what the C library's strtold gives where
+// long double is the 80-bit type. The text: blanks, a sign, digits with at most one '.', an
+// exponent, blanks; anything else gives nothing.
+std::optional<double> extended_reading(std::string_view text)
+{
+    using boost::multiprecision::cpp_int;
+    std::size_t i = 0;
+    auto skip_blanks = [&] {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+    };
+    auto digit = [&] { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    skip_blanks();
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    cpp_int number = 0;
+    long exponent10 = 0;
+    bool any_digit = false;
+    for (; digit(); ++i, any_digit = true)
+        number = number * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == '.') {
+        for (++i; digit(); ++i, any_digit = true, --exponent10)
+            number = number * 10 + (text[i] - '0');
+    }
+    if (!any_digit)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative_exponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative_exponent = text[i++] == '-';
+        if (!digit())
+            return std::nullopt;
+        long e = 0;
+        for (; digit(); ++i)
+            e = std::min(e * 10 + (text[i] - '0'), 100000L);
+        exponent10 += negative_exponent ? -e : e;
+    }
+    skip_blanks();
+    if (i != text.size())
+        return std::nullopt;
+    if (number == 0)
+        return negative ? -0.0 : 0.0;
+
+    cpp_int numerator = number, denominator = 1;
+    if (exponent10 >= 0)
+        numerator *= boost::multiprecision::pow(cpp_int(10), unsigned(exponent10));
+    else
+        denominator = boost::multiprecision::pow(cpp_int(10), unsigned(-exponent10));
+    // value = q * 2^exponent2 with q of exactly 64 bits, rounded to nearest, ties to even.
+    long exponent2 = long(msb(numerator)) - long(msb(denominator)) - 63;
+    cpp_int q, r;
+    for (;;) {
+        cpp_int const n = exponent2 < 0 ? cpp_int(numerator << unsigned(-exponent2)) : numerator;
+        cpp_int const d = exponent2 > 0 ? cpp_int(denominator << unsigned(exponent2)) : denominator;
+        divide_qr(n, d, q, r);
+        if (msb(q) > 63)
+            ++exponent2;
+        else if (msb(q) < 63)
+            --exponent2;
+        else {
+            int const side = cpp_int(2 * r).compare(d);
+            if (side > 0 || (side == 0 && bit_test(q, 0)))
+                ++q;
+            break;
+        }
+    }
+    // To double: 53 bits, fewer among the subnormals.
+    long const drop = std::max(11L, -1074 - exponent2);
+    if (drop > 66)
+        return negative ? -0.0 : 0.0;
+    cpp_int kept = q >> unsigned(drop);
+    cpp_int const rest = q - (kept << unsigned(drop));
+    int const side = cpp_int(2 * rest).compare(cpp_int(1) << unsigned(drop));
+    if (side > 0 || (side == 0 && bit_test(kept, 0)))
+        ++kept;
+    double const magnitude = std::ldexp(kept.convert_to<double>(), int(exponent2 + drop));
+    return negative ? -magnitude : magnitude;
+}
 
 // Equal as doubles, and of the same sign for zeros.
 bool same_double(double a, double b)
@@ -128,8 +212,8 @@ TEST(TextToReal, LongMantissaStillCountsEveryDigit)
     EXPECT_EQ(text_to_real(prefix, '.'), 12.5);
 }
 
-// Random well-formed texts of at most 18 significant digits must give exactly what the C
-// library's extended conversion gives after rounding to double.
+// Random well-formed texts of at most 18 significant digits must give exactly what the
+// extended reading gives after rounding to double.
 TEST(TextToReal, AgreesWithExtendedConversionOfTheCLibrary)
 {
     std::mt19937_64 random(20240611);
@@ -169,9 +253,9 @@ TEST(TextToReal, AgreesWithExtendedConversionOfTheCLibrary)
             if (c == separator)
                 c = '.';
         }
-        char* end = nullptr;
-        double const expected = static_cast<double>(std::strtold(c_text.c_str(), &end));
-        ASSERT_EQ(std::string_view(end).find_first_not_of(' '), std::string_view::npos) << c_text;
+        std::optional<double> const read = extended_reading(c_text);
+        ASSERT_TRUE(read.has_value()) << c_text;
+        double const expected = *read;
 
         SCOPED_TRACE("text \"" + text + "\"");
         std::optional<double> const got = text_to_real(text, separator);
@@ -201,12 +285,33 @@ TEST(TextToReal, NearMidpointsBetweenDoublesRoundsLikeTheCLibrary)
         std::snprintf(text, sizeof text, "%.*Le", int(random() % 30) + 16, midpoint);
 
         SCOPED_TRACE(text);
-        double const expected = static_cast<double>(std::strtold(text, nullptr));
+        double const expected = extended_reading(text).value();
         std::optional<double> const got = text_to_real(text, '.');
         ASSERT_TRUE(got.has_value());
         EXPECT_TRUE(same_double(*got, expected)) << *got << " vs " << expected;
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Where long double is the 80-bit type, the oracle reads as the C library does.
+TEST(TextToReal, TheOracleReadsAsTheCLibrary)
+{
+    std::mt19937_64 random(1980);
+    for (int n = 0; n < 3000; ++n) {
+        double lower = 0;
+        do {
+            std::uint64_t const bits = random() >> 1;
+            std::memcpy(&lower, &bits, sizeof lower);
+        } while (!std::isfinite(lower));
+        long double const near = (long double)lower
+            + std::ldexp((long double)lower, -54) * (long double)(int(random() % 5) - 2);
+        char text[128];
+        std::snprintf(text, sizeof text, "%.*Le", int(random() % 30) + 12, near);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(same_double(extended_reading(text).value(), double(std::strtold(text, nullptr))));
+    }
+}
+#endif
 
 // Integers exactly half an extended step away from a midpoint between doubles: the tie in
 // extended precision goes to the even neighbour, which is the midpoint itself.
@@ -229,7 +334,7 @@ TEST(TextToReal, ExactTiesInExtendedPrecisionGoToEven)
         for (auto const tie : {midpoint - half_step, midpoint + half_step}) {
             std::string const text = decimal(tie);
             SCOPED_TRACE(text);
-            double const expected = static_cast<double>(std::strtold(text.c_str(), nullptr));
+            double const expected = extended_reading(text).value();
             EXPECT_EQ(text_to_real(text, '.'), expected);
         }
     }
