@@ -80,9 +80,10 @@ configure_file(${ZARN_PAKET_DIR}/igel.pc.in ${CMAKE_BINARY_DIR}/paket/igel.pc @O
 install(FILES ${CMAKE_BINARY_DIR}/paket/igel.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
-# Compares a PPM picture with a reference picture of tests/data; for the consumer checks.
-add_executable(ppm_vergleich EXCLUDE_FROM_ALL
-  ${ZARN_PAKET_DIR}/ppm_vergleich.cpp ${PROJECT_SOURCE_DIR}/tests/support/RefPictures.cpp)
+# Compares a PPM picture and the lines printed with a turtle reference of tests/data; for the
+# reference tests of igel-ppm and the consumer checks.
+add_executable(ppm_vergleich
+  ${PROJECT_SOURCE_DIR}/tests/ppm/ppm-vergleich.cpp ${PROJECT_SOURCE_DIR}/tests/support/RefPictures.cpp)
 target_include_directories(ppm_vergleich PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(ppm_vergleich PRIVATE platform)
 target_compile_definitions(ppm_vergleich PRIVATE ZARN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

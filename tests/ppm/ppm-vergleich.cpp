@@ -1,5 +1,7 @@
-// ppm-vergleich REF PICTURE.ppm PRINTED.txt: the picture igel-ppm wrote and the lines it printed
-// against a turtle reference (tests/data/turtle/*.ref); every gibpos line to the last digit.
+// ppm_vergleich REF PICTURE.ppm [PRINTED.txt]: a picture and, when given, the lines printed
+// while drawing it against a turtle reference (tests/data/turtle/*.ref), every gibpos line to the
+// last digit. Exit status 0 when they agree, 1 when not (what differs on standard error). Used by
+// the reference tests of igel-ppm and by scripts/package for the installed programs.
 
 #include "support/RefPictures.h"
 
@@ -21,8 +23,8 @@ int fail(std::string const& message)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4)
-        return fail("usage: ppm-vergleich REF PICTURE.ppm PRINTED.txt");
+    if (argc != 3 && argc != 4)
+        return fail("usage: ppm_vergleich REF PICTURE.ppm [PRINTED.txt]");
     std::vector<RefPicture> const refs = read_ref_file(argv[1]);
     if (refs.size() != 1)
         return fail(std::string(argv[1]) + ": expected one reference picture");
@@ -50,7 +52,11 @@ int main(int argc, char* argv[])
     if (!difference.empty())
         return fail(std::string(argv[2]) + ": " + difference + "\n" + to_ref_rows(picture));
 
+    if (argc == 3)
+        return 0;
     std::ifstream printed_file(argv[3]);
+    if (!printed_file)
+        return fail(std::string(argv[3]) + ": cannot be read");
     std::vector<std::string> printed;
     for (std::string line; std::getline(printed_file, line);)
         printed.push_back(line);
