@@ -7,6 +7,7 @@
 
 using namespace igel;
 using platform::Point;
+using platform::Point64;
 using platform::colors::Black;
 using platform::colors::White;
 
@@ -27,11 +28,11 @@ struct Window : testing::Test {
                 n += igel.pixel(x, y) == c;
         return n;
     }
-    Point projection(double x, double y, double z)
+    Point64 projection(double x, double y, double z)
     {
         tvektor const kept = igel.pos;
         igel.aufpos(x, y, z);
-        Point const p = igel.canvas().pen_position();
+        Point64 const p = igel.canvas().pen_position();
         igel.aufpos(kept.x, kept.y, kept.z);
         return p;
     }
