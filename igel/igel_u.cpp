@@ -251,8 +251,10 @@ void tigel::ziehe(Projected to)
         return;
     }
     // The line between the rounded ends, clipped to the square of clip_limit around the picture
-    // (Liang-Barsky); each clipped end is computed from the nearer true end, so that an end that
-    // stays keeps its exact value and the slope its full precision.
+    // (Liang-Barsky). The point where it enters is computed from the nearer end, by t from
+    // the start or by u = 1 - t from the end, each found from its own end, and so is the point
+    // where it leaves: an end that stays keeps its exact value, and a clipped one is as exact
+    // as the nearer end allows, however far the other lies.
     Projected const from = far_start ? m_far : Projected { extended(c.pen_position().x), extended(c.pen_position().y) };
     Projected const end { without_infinity(platform::round_to_integer(to.x)),
         without_infinity(platform::round_to_integer(to.y)) };
@@ -260,27 +262,32 @@ void tigel::ziehe(Projected to)
         return;
     extended const dx = end.x - from.x;
     extended const dy = end.y - from.y;
-    extended t0 = 0;
-    extended t1 = 1;
+    struct Edge {
+        extended p, q_from, q_end; // p t <= q_from; -p u <= q_end
+    };
+    extended t0 = 0, u0 = 1; // entering
+    extended t1 = 1, u1 = 0; // leaving
     bool visible = true;
-    for (auto [p, q] : { std::pair { -dx, from.x + clip_limit }, std::pair { dx, clip_limit - from.x },
-             std::pair { -dy, from.y + clip_limit }, std::pair { dy, clip_limit - from.y } }) {
-        if (p == 0) {
-            visible = visible && q >= 0;
-        } else if (p < 0) {
-            t0 = std::max(t0, q / p);
+    for (Edge const& e : { Edge { -dx, from.x + clip_limit, end.x + clip_limit }, Edge { dx, clip_limit - from.x, clip_limit - end.x },
+             Edge { -dy, from.y + clip_limit, end.y + clip_limit }, Edge { dy, clip_limit - from.y, clip_limit - end.y } }) {
+        if (e.p == 0) {
+            visible = visible && e.q_from >= 0;
+        } else if (e.p < 0) {
+            t0 = std::max(t0, e.q_from / e.p);
+            u0 = std::min(u0, e.q_end / -e.p);
         } else {
-            t1 = std::min(t1, q / p);
+            t1 = std::min(t1, e.q_from / e.p);
+            u1 = std::max(u1, e.q_end / -e.p);
         }
     }
     if (visible && t0 <= t1) {
-        auto point = [&](extended t) {
-            extended const x = t <= extended(0.5) ? from.x + t * dx : end.x - (1 - t) * dx;
-            extended const y = t <= extended(0.5) ? from.y + t * dy : end.y - (1 - t) * dy;
+        auto point = [&](extended t, extended u) {
+            extended const x = t <= extended(0.5) ? from.x + t * dx : end.x - u * dx;
+            extended const y = t <= extended(0.5) ? from.y + t * dy : end.y - u * dy;
             return Point64 { to_canvas(platform::round_to_integer(x)), to_canvas(platform::round_to_integer(y)) };
         };
-        c.move_to(point(t0));
-        c.line_to(point(t1));
+        c.move_to(point(t0, u0));
+        c.line_to(point(t1, u1));
     }
     setze(end);
 }

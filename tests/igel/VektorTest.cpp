@@ -107,3 +107,44 @@ TEST(Vektor, AxisRotationUsesTheOldComponents)
     EXPECT_DOUBLE_EQ(v.y, double(c * 3 - s * 4));
     EXPECT_DOUBLE_EQ(v.z, double(s * 3 + c * 4));
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST(Vektor, SineAndCosineAreTheProcessorsWhereItTakesTheArgument)
+{
+    // Bit for bit what fsin and fcos give, up to the largest argument below 2^63.
+    for (long double x : { 0.0L, 0.5L, -1.0L, 3.141592653589793L, 1e10L, -1e18L, 0x1.fffffffffffffffep62L }) {
+        long double s, c;
+        asm("fsin" : "=t"(s) : "0"(x));
+        asm("fcos" : "=t"(c) : "0"(x));
+        EXPECT_EQ(platform::sin_extended(x), s) << double(x);
+        EXPECT_EQ(platform::cos_extended(x), c) << double(x);
+    }
+}
+#endif
+
+TEST(Vektor, SineAndCosineOfHugeArgumentsAreReducedExactly)
+{
+    // sin(1e22) and cos(1e22) to 22 digits: exact reduction modulo 2 pi needs about 80 bits of pi.
+    EXPECT_NEAR(double(platform::sin_extended(1e22L)), -0.8522008497671888017727, 1e-15);
+    EXPECT_NEAR(double(platform::cos_extended(1e22L)), 0.5232147853951389454975, 1e-15);
+    // Beyond 2^63 and up to the largest double: on the unit circle, and sin 2x = 2 sin x cos x.
+    for (long double x : { 0x1p63L, -0x1p63L, 0x1p64L, 1e300L, -1.7976931348623157e308L }) {
+        long double const s = platform::sin_extended(x), c = platform::cos_extended(x);
+        EXPECT_NEAR(double(s * s + c * c), 1.0, 1e-15) << double(x);
+        EXPECT_NEAR(double(platform::sin_extended(2 * x)), double(2 * s * c), 1e-12) << double(x);
+    }
+}
+
+TEST(Vektor, TurnsByHugeAnglesKeepUnitVectors)
+{
+    for (double w : { 1e21, -1e21, 1e300, -1.7976931348623157e308 }) {
+        tvektor a { 1, 0, 0 }, b { 0, 1, 0 };
+        drehe(a, b, w);
+        drehe(a, b, w);
+        EXPECT_NEAR(a.x * a.x + a.y * a.y, 1.0, 1e-15) << w;
+        EXPECT_NEAR(b.x * b.x + b.y * b.y, 1.0, 1e-15) << w;
+        tvektor v { 3, 4, 0 };
+        zdrehung(v, w);
+        EXPECT_NEAR(std::hypot(v.x, v.y), 5.0, 1e-14) << w;
+    }
+}
