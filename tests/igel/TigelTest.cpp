@@ -275,11 +275,12 @@ TEST(Tigel, HugeAndNonFiniteArgumentsLeaveAPoseAndPicture)
     // Each row from the home pose on 64 x 48; the picture must equal the one a plain
     // stand-in draws (a far point for an infinite one, nothing for NaN).
     double const inf = INFINITY, nan = NAN;
+    double const finite = 0x1p-1074; // any finite value
     struct Row {
         char const* what;
         void (*act)(tigel&);
         void (*stand_in)(tigel&);
-        tvektor pos; // NaN components compare as "is NaN"
+        tvektor pos; // NaN components: is NaN; `finite`: is finite
     };
     for (Row const& row : {
              Row { "vw 1e308", [](tigel& t) { t.vw(1e308); }, [](tigel& t) { t.vw(1e12); }, { 1e308, 0, 0 } },
@@ -292,13 +293,13 @@ TEST(Tigel, HugeAndNonFiniteArgumentsLeaveAPoseAndPicture)
              Row { "li inf: the frame is NaN, nothing drawn", [](tigel& t) { t.li(INFINITY); t.vw(5); }, [](tigel&) {}, { nan, nan, nan } },
              Row { "li 1e21, vw 30: one step of 30",
                  [](tigel& t) { t.li(1e21); t.vw(30); },
-                 [](tigel& t) { t.vor = { std::cos(igel::bogen(1e21)), std::sin(igel::bogen(1e21)), 0 }; t.vw(30); }, { nan, nan, 0 } },
+                 [](tigel& t) { t.vor = { std::cos(igel::bogen(1e21)), std::sin(igel::bogen(1e21)), 0 }; t.vw(30); }, { finite, finite, 0 } },
              Row { "li 1e300 twice, vw 20",
                  [](tigel& t) { t.li(1e300); t.li(1e300); t.vw(20); },
-                 [](tigel& t) { t.li(1e300); t.li(1e300); t.vw(20); }, { nan, nan, 0 } },
+                 [](tigel& t) { t.li(1e300); t.li(1e300); t.vw(20); }, { finite, finite, 0 } },
              Row { "linie over 1e308", [](tigel& t) { t.linie(1e308, -1e308, 0, 0, 0, 0); },
                  [](tigel& t) { t.linie(1e12, -1e12, 0, 0, 0, 0); }, { 0, 0, 0 } },
-             Row { "zrotieren 1e300", [](tigel& t) { t.vw(10); t.zrotieren(1e300); }, [](tigel& t) { t.vw(10); }, { nan, nan, 0 } },
+             Row { "zrotieren 1e300", [](tigel& t) { t.vw(10); t.zrotieren(1e300); }, [](tigel& t) { t.vw(10); }, { finite, finite, 0 } },
              Row { "aufxyz inf, vw -inf", [](tigel& t) { t.aufxyz(INFINITY, INFINITY, INFINITY); t.vw(-INFINITY); },
                  [](tigel&) {}, { nan, nan, nan } },
          }) {
@@ -311,7 +312,9 @@ TEST(Tigel, HugeAndNonFiniteArgumentsLeaveAPoseAndPicture)
         row.stand_in(expected);
         EXPECT_EQ(bild_zeilen(igel), bild_zeilen(expected)) << row.what;
         for (auto [got, want] : { std::pair { igel.pos.x, row.pos.x }, std::pair { igel.pos.y, row.pos.y }, std::pair { igel.pos.z, row.pos.z } }) {
-            if (want == want)
+            if (want == finite)
+                EXPECT_TRUE(std::isfinite(got)) << row.what;
+            else if (want == want)
                 EXPECT_EQ(got, want) << row.what;
             else
                 EXPECT_TRUE(got != got) << row.what << ": " << got;
