@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -30,12 +31,9 @@ inline constexpr extended two_to_63 = 9223372036854775808.0L;
 // as they are. The sign is kept (-0.4 -> -0).
 inline extended round_to_integer(extended value)
 {
-    if (value >= 0) {
-        if (value < two_to_63)
-            return (value + two_to_63) - two_to_63;
-    } else if (value > -two_to_63) {
-        return -((-value + two_to_63) - two_to_63);
-    }
+    extended const magnitude = std::fabs(value);
+    if (magnitude < two_to_63)
+        return std::copysign((magnitude + two_to_63) - two_to_63, value);
     return value;
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 using namespace igel;
 
@@ -147,4 +150,43 @@ TEST(Vektor, TurnsByHugeAnglesKeepUnitVectors)
         zdrehung(v, w);
         EXPECT_NEAR(std::hypot(v.x, v.y), 5.0, 1e-14) << w;
     }
+}
+
+TEST(Vektor, RoundingToPixelsIsTiesToEvenForEveryExtendedValue)
+{
+    SKIP_WITHOUT_EXTENDED();
+    auto same = [](long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; };
+    // Ties and their neighbours one ulp either side, around every power of two up to 2^63.
+    std::vector<long double> values;
+    for (long double n = -70000; n <= 70000; ++n)
+        values.push_back(n + 0.5L);
+    for (int e = 0; e <= 64; ++e)
+        for (long double base : { std::ldexp(1.0L, e), std::ldexp(1.0L, e) * 3 / 2 })
+            for (long double d : { -1.5L, -1.0L, -0.5L, 0.0L, 0.5L, 1.0L, 1.5L })
+                values.push_back(base + d);
+    std::size_t const ties = values.size();
+    for (std::size_t i = 0; i < ties; ++i)
+        for (long double v : { values[i], -values[i] })
+            for (long double w : { v, std::nextafter(v, 0x1p70L), std::nextafter(v, -0x1p70L) })
+                values.push_back(w);
+    // Random values with every exponent from 2^-70 to 2^70 and random mantissas and signs.
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 1000000; ++i) {
+        long double const mantissa = std::ldexp((long double)(random() | (std::uint64_t(1) << 63)), -64);
+        int const exponent = int(random() % 141) - 70;
+        values.push_back((random() & 1 ? -1 : 1) * std::ldexp(mantissa, exponent));
+    }
+    values.insert(values.end(), { 0.0L, -0.0L, 0x1p63L, -0x1p63L, 1e30L, -1e4000L, (long double)INFINITY, -(long double)INFINITY });
+    for (long double v : values) {
+        long double const expected = std::nearbyint(v);
+        ASSERT_TRUE(same(platform::round_to_integer(v), expected)) << std::hexfloat << v;
+        std::int64_t const pixel = platform::round_to_pixel(v);
+        if (expected >= 0x1p63L)
+            ASSERT_EQ(pixel, INT64_MAX) << std::hexfloat << v;
+        else
+            ASSERT_EQ(pixel, std::int64_t(expected)) << std::hexfloat << v;
+    }
+    EXPECT_EQ(platform::round_to_pixel(NAN), 0);
+    EXPECT_TRUE(std::isnan(platform::round_to_integer(NAN)));
+    EXPECT_EQ(platform::round_to_pixel(-1e4000L), INT64_MIN);
 }
