@@ -345,8 +345,11 @@ TEST_F(Window, ClearBringsTheCanvasPositionBackToTheTurtle)
         igel.sa();
         apart(igel);
         igel.clear();
-        EXPECT_EQ(igel.canvas().pen_position(), projection(igel.pos.x, igel.pos.y, igel.pos.z));
         tvektor const from = igel.pos;
+        tigel probe; // where the turtle's pixel is, found without touching igel's canvas
+        probe.set_size(305, 297);
+        probe.aufpos(from.x, from.y, from.z);
+        EXPECT_EQ(igel.canvas().pen_position(), probe.canvas().pen_position());
         igel.vw(25);
         tigel expected;
         expected.set_size(305, 297);
