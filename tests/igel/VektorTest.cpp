@@ -183,6 +183,8 @@ TEST(Vektor, RoundingToPixelsIsTiesToEvenForEveryExtendedValue)
         std::int64_t const pixel = platform::round_to_pixel(v);
         if (expected >= 0x1p63L)
             ASSERT_EQ(pixel, INT64_MAX) << std::hexfloat << v;
+        else if (expected < -0x1p63L)
+            ASSERT_EQ(pixel, INT64_MIN) << std::hexfloat << v;
         else
             ASSERT_EQ(pixel, std::int64_t(expected)) << std::hexfloat << v;
     }
