@@ -22,10 +22,10 @@ platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius)
     extended const half_width = extended(width) / 2;
     extended const half_height = extended(height) / 2;
     return {
-        platform::round_to_pixel(half_width - radius),
-        platform::round_to_pixel(half_height - radius),
-        platform::round_to_pixel(half_width + radius),
-        platform::round_to_pixel(half_height + radius),
+        std::int32_t(platform::round_to_pixel(half_width - radius)),
+        std::int32_t(platform::round_to_pixel(half_height - radius)),
+        std::int32_t(platform::round_to_pixel(half_width + radius)),
+        std::int32_t(platform::round_to_pixel(half_height + radius)),
     };
 }
 

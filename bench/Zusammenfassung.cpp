@@ -201,23 +201,26 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
 
     Ziele ziele(out);
     // The slowest of a group of rows against QPainter, and the slowest per pixel.
-    auto group = [&](std::string const& prefix, std::string const& what) {
+    auto group = [&](std::string const& prefix, std::string const& what, double goal = 1.5,
+                     std::string const& except = "") {
         double slowest = std::numeric_limits<double>::infinity();
         std::string which;
         for (Paar const& p : pairs)
-            if (p.name.rfind(prefix, 0) == 0 && p.speedup() < slowest) {
+            if (p.name.rfind(prefix, 0) == 0 && p.name != except && p.speedup() < slowest) {
                 slowest = p.speedup();
                 which = p.name;
             }
         if (which.empty())
             ziele.fehlt(what);
         else
-            ziele.mindestens(what + " (slowest: " + which + ")", slowest, 1.5, faktor(slowest));
+            ziele.mindestens(what + " (slowest: " + which + ")", slowest, goal, faktor(slowest));
     };
     group("line/long/", "long lines against QPainter");
     group("line/short/", "short lines against QPainter");
     group("ellipse/", "the circle's ellipse against QPainter");
-    group("picture/", "the picture against QPainter");
+    // With three corners clearing and the circle's fill bound the ratio.
+    group("picture/N:3", "the picture with N = 3 against QPainter", 2.5);
+    group("picture/", "the picture with N >= 100 against QPainter", 3.0, "picture/N:3");
 
     double long_px = 0;
     for (Paar const& p : pairs)

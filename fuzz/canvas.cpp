@@ -1,4 +1,5 @@
-// The canvas primitives with coordinates over the whole 32-bit range on bitmaps up to
+// The canvas primitives with coordinates over the whole 32-bit range (lines: the canvas's
+// whole 62-bit range) on bitmaps up to
 // 512 x 512. Every drawing is made twice: on the bitmap, and shifted by an offset on a larger
 // one. AddressSanitizer catches writes outside, and the part of the larger bitmap that
 // corresponds to the small one must have the same pixels: clipping never changes a pixel.
@@ -35,10 +36,13 @@ public:
     }
     std::uint16_t u16() { return std::uint16_t(byte() | (byte() << 8)); }
     std::uint32_t u32() { return std::uint32_t(u16()) | (std::uint32_t(u16()) << 16); }
-    // A coordinate: the whole 32-bit range, or (more often useful) a small one around the bitmap.
-    std::int32_t coordinate(int kind)
+    std::uint64_t u64() { return std::uint64_t(u32()) | (std::uint64_t(u32()) << 32); }
+    // A coordinate: the canvas's whole range, the whole 32-bit range, or (more often useful) a
+    // small one around the bitmap.
+    std::int64_t coordinate(int kind)
     {
         switch (kind) {
+        case 3: return std::int64_t(u64() << 2) >> 2; // -2^61 .. 2^61 - 1
         case 0: return std::int32_t(u32());
         case 1: return std::int16_t(u16());
         default: return std::int32_t(std::int8_t(byte())) * 4 + 256;
@@ -57,9 +61,14 @@ bool fits(i64 v)
     return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
-bool shift(platform::Point p, std::int32_t dx, std::int32_t dy, platform::Point& shifted)
+bool on_canvas(i64 v)
 {
-    if (!fits(i64(p.x) + dx) || !fits(i64(p.y) + dy))
+    return v >= -platform::Canvas::max_coordinate && v <= platform::Canvas::max_coordinate;
+}
+
+bool shift(platform::Point64 p, std::int32_t dx, std::int32_t dy, platform::Point64& shifted)
+{
+    if (!on_canvas(p.x + dx) || !on_canvas(p.y + dy))
         return false;
     shifted = { p.x + dx, p.y + dy };
     return true;
@@ -76,14 +85,14 @@ __attribute__((no_sanitize("coverage"))) void paint_black(platform::Bitmap& bitm
     }
 }
 
-void light(platform::Bitmap& bitmap, platform::Point p)
+void light(platform::Bitmap& bitmap, platform::Point64 p)
 {
     if (p.x >= 0 && p.y >= 0 && p.x < bitmap.width() && p.y < bitmap.height())
-        bitmap.scanline(p.y)[p.x] = platform::to_pixel(platform::colors::White);
+        bitmap.scanline(std::int32_t(p.y))[p.x] = platform::to_pixel(platform::colors::White);
 }
 
 // The line from -> to with its end on one bitmap, to -> from with its end on the other.
-void line_both_ways(platform::Bitmap& forward, platform::Bitmap& backward, platform::Point from, platform::Point to)
+void line_both_ways(platform::Bitmap& forward, platform::Bitmap& backward, platform::Point64 from, platform::Point64 to)
 {
     forward.canvas().set_pen_color(platform::colors::White);
     backward.canvas().set_pen_color(platform::colors::White);
@@ -125,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     for (int op = 0; op < 32 && !in.empty(); ++op) {
         std::uint8_t const code = in.byte();
-        int const kind = (code >> 3) % 3;
+        int const kind = (code >> 3) % 4;
         platform::Color const pen = 0x000001u * (in.byte() | 1u);
         platform::Color const brush = 0x010000u * (in.byte() | 1u);
         auto const style = (code & 4) ? platform::BrushStyle::Clear : platform::BrushStyle::Solid;
@@ -135,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             c->set_brush_style(style);
         }
 
-        platform::Point p1 { in.coordinate(kind), in.coordinate(kind) };
-        platform::Point q1;
+        platform::Point64 p1 { in.coordinate(kind), in.coordinate(kind) };
+        platform::Point64 q1;
         if (!shift(p1, dx, dy, q1))
             continue;
         if ((code & 3) < 2) {
@@ -144,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                 a.move_to(p1);
                 b.move_to(q1);
             } else {
-                platform::Point const from = a.pen_position();
+                platform::Point64 const from = a.pen_position();
                 a.line_to(p1);
                 b.line_to(q1);
                 line_both_ways(forward, backward, from, p1);
@@ -152,12 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             continue;
         }
 
-        platform::Point p2 { in.coordinate(kind), in.coordinate(kind) };
-        platform::Point q2;
+        platform::Point64 p2 { in.coordinate(kind), in.coordinate(kind) };
+        platform::Point64 q2;
         if (!shift(p2, dx, dy, q2))
             continue;
-        platform::Rect const r { p1.x, p1.y, p2.x, p2.y };
-        platform::Rect const s { q1.x, q1.y, q2.x, q2.y };
+        if (!fits(p1.x) || !fits(p1.y) || !fits(p2.x) || !fits(p2.y) || !fits(q1.x) || !fits(q1.y)
+            || !fits(q2.x) || !fits(q2.y))
+            continue;
+        platform::Rect const r { std::int32_t(p1.x), std::int32_t(p1.y), std::int32_t(p2.x), std::int32_t(p2.y) };
+        platform::Rect const s { std::int32_t(q1.x), std::int32_t(q1.y), std::int32_t(q2.x), std::int32_t(q2.y) };
         if ((code & 3) == 2) {
             a.rectangle(r);
             b.rectangle(s);

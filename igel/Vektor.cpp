@@ -2,6 +2,9 @@
 
 #include "platform/Extended.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace igel {
 
 using platform::extended;
@@ -30,20 +33,6 @@ void skaliere(tvektor a, double f, tvektor& r)
     r.z = double(extended(f) * extended(a.z));
 }
 
-void drehe(tvektor& a, tvektor& b, double w)
-{
-    double const radians = bogen(w);
-    double const c = double(platform::cos_extended(radians));
-    double const s = double(platform::sin_extended(radians));
-    tvektor p, q, t, u;
-    skaliere(a, c, p);
-    skaliere(b, s, q);
-    skaliere(a, -s, t);
-    skaliere(b, c, u);
-    addiere(p, q, a);
-    addiere(t, u, b);
-}
-
 namespace {
 
 struct Turn {
@@ -51,12 +40,42 @@ struct Turn {
     extended s;
 };
 
+// Cosine and sine of bogen(w), remembered for the last two angles (a polygon turns by two in
+// turn): the same angle, bit for bit, gives the same values, so this changes no result.
 Turn turn(double w)
 {
+    struct Entry {
+        std::uint64_t key;
+        Turn turn;
+        bool used;
+    };
+    thread_local Entry entries[2] {};
+    thread_local int oldest = 0;
+    std::uint64_t const key = std::bit_cast<std::uint64_t>(w);
+    for (Entry const& e : entries)
+        if (e.used && e.key == key)
+            return e.turn;
     double const radians = bogen(w);
-    return { platform::cos_extended(radians), platform::sin_extended(radians) };
+    Turn const t { platform::cos_extended(radians), platform::sin_extended(radians) };
+    entries[oldest] = { key, t, true };
+    oldest ^= 1;
+    return t;
 }
 
+}
+
+void drehe(tvektor& a, tvektor& b, double w)
+{
+    Turn const turned = turn(w);
+    double const c = double(turned.c);
+    double const s = double(turned.s);
+    tvektor p, q, t, u;
+    skaliere(a, c, p);
+    skaliere(b, s, q);
+    skaliere(a, -s, t);
+    skaliere(b, c, u);
+    addiere(p, q, a);
+    addiere(t, u, b);
 }
 
 void xdrehung(tvektor& v, double w)

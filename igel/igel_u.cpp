@@ -2,6 +2,9 @@
 
 #include "platform/Extended.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace igel {
 
 using platform::extended;
@@ -18,6 +21,35 @@ extended sin_quarter_pi()
 {
     static extended const value = platform::sin_extended(platform::pi_extended / 4);
     return value;
+}
+
+using platform::Canvas;
+using platform::Point64;
+
+// The canvas takes coordinates up to this; farther lines are clipped to a square of half that
+// side around the picture first.
+constexpr extended canvas_limit = extended(Canvas::max_coordinate);
+constexpr extended clip_limit = extended(std::int64_t(1) << 60);
+// Infinity stands for a point this far out: the projection of any finite pose is nearer.
+constexpr extended infinity_stand_in = 0x1p2000L;
+
+extended without_infinity(extended v)
+{
+    if (v > infinity_stand_in)
+        return infinity_stand_in;
+    if (v < -infinity_stand_in)
+        return -infinity_stand_in;
+    return v;
+}
+
+bool on_canvas(extended x, extended y)
+{
+    return std::fabs(x) <= canvas_limit && std::fabs(y) <= canvas_limit;
+}
+
+std::int64_t to_canvas(extended integral)
+{
+    return std::int64_t(std::clamp(integral, -canvas_limit, canvas_limit));
 }
 
 }
@@ -47,7 +79,7 @@ void tigel::gibpos(double& x, double& y, double& z) const
 void tigel::aufpos(double x, double y, double z)
 {
     pos = { x, y, z };
-    canvas().move_to(bild(pos));
+    setze(bild(pos));
 }
 
 void tigel::aufxyz(double x, double y, double z)
@@ -56,7 +88,7 @@ void tigel::aufxyz(double x, double y, double z)
     links = { 0, 1, 0 };
     oben = { 0, 0, 1 };
     pos = { x, y, z };
-    canvas().move_to(bild(pos));
+    setze(bild(pos));
     stiftab = true;
 }
 
@@ -98,13 +130,13 @@ void tigel::clearscreen()
 void tigel::clear()
 {
     fill();
-    canvas().move_to(bild(pos));
+    setze(bild(pos));
 }
 
 void tigel::linie(double x1, double y1, double z1, double x2, double y2, double z2)
 {
-    canvas().move_to(bild({ x1, y1, z1 }));
-    canvas().line_to(bild({ x2, y2, z2 }));
+    setze(bild({ x1, y1, z1 }));
+    ziehe(bild({ x2, y2, z2 }));
 }
 
 void tigel::vw(double s)
@@ -113,9 +145,9 @@ void tigel::vw(double s)
     skaliere(vor, s, t);
     addiere(pos, t, pos);
     if (stiftab)
-        canvas().line_to(bild(pos));
+        ziehe(bild(pos));
     else
-        canvas().move_to(bild(pos));
+        setze(bild(pos));
 }
 
 void tigel::rw(double s)
@@ -184,16 +216,80 @@ void tigel::sa()
     stiftab = true;
 }
 
-std::int32_t tigel::bildx(tvektor const& p) const
+tigel::Projected tigel::bild(tvektor const& p) const
 {
     double const d = double(extended(p.x) - cos_quarter_pi() * (extended(p.z) / 2));
-    return platform::round_to_pixel(extended(width() / 2) + d);
+    double const e = double(extended(p.y) - sin_quarter_pi() * (extended(p.z) / 2));
+    return { extended(width() / 2) + d, extended(height() / 2) - e };
 }
 
-std::int32_t tigel::bildy(tvektor const& p) const
+void tigel::setze(Projected to)
 {
-    double const e = double(extended(p.y) - sin_quarter_pi() * (extended(p.z) / 2));
-    return platform::round_to_pixel(extended(height() / 2) - e);
+    auto& c = canvas();
+    if (on_canvas(to.x, to.y)) [[likely]] {
+        c.move_to({ platform::round_to_pixel(to.x), platform::round_to_pixel(to.y) });
+        m_has_far = false;
+        return;
+    }
+    extended const x = without_infinity(platform::round_to_integer(to.x));
+    extended const y = without_infinity(platform::round_to_integer(to.y));
+    if (x != x || y != y)
+        return; // no point at all: the position stays
+    m_stand_in = { to_canvas(x), to_canvas(y) };
+    c.move_to(m_stand_in);
+    m_far = { x, y };
+    m_has_far = true;
+}
+
+void tigel::ziehe(Projected to)
+{
+    auto& c = canvas();
+    bool const far_start = m_has_far && c.pen_position() == m_stand_in;
+    if (!far_start && on_canvas(to.x, to.y)) [[likely]] {
+        c.line_to({ platform::round_to_pixel(to.x), platform::round_to_pixel(to.y) });
+        m_has_far = false;
+        return;
+    }
+    // The line between the rounded ends, clipped to the square of clip_limit around the picture
+    // (Liang-Barsky). The point where it enters is computed from the nearer end, by t from
+    // the start or by u = 1 - t from the end, each found from its own end, and so is the point
+    // where it leaves: an end that stays keeps its exact value, and a clipped one is as exact
+    // as the nearer end allows, however far the other lies.
+    Projected const from = far_start ? m_far : Projected { extended(c.pen_position().x), extended(c.pen_position().y) };
+    Projected const end { without_infinity(platform::round_to_integer(to.x)),
+        without_infinity(platform::round_to_integer(to.y)) };
+    if (end.x != end.x || end.y != end.y)
+        return;
+    extended const dx = end.x - from.x;
+    extended const dy = end.y - from.y;
+    struct Edge {
+        extended p, q_from, q_end; // p t <= q_from; -p u <= q_end
+    };
+    extended t0 = 0, u0 = 1; // entering
+    extended t1 = 1, u1 = 0; // leaving
+    bool visible = true;
+    for (Edge const& e : { Edge { -dx, from.x + clip_limit, end.x + clip_limit }, Edge { dx, clip_limit - from.x, clip_limit - end.x },
+             Edge { -dy, from.y + clip_limit, end.y + clip_limit }, Edge { dy, clip_limit - from.y, clip_limit - end.y } }) {
+        if (e.p == 0) {
+            visible = visible && e.q_from >= 0;
+        } else if (e.p < 0) {
+            t0 = std::max(t0, e.q_from / e.p);
+            u0 = std::min(u0, e.q_end / -e.p);
+        } else {
+            t1 = std::min(t1, e.q_from / e.p);
+            u1 = std::max(u1, e.q_end / -e.p);
+        }
+    }
+    if (visible && t0 <= t1) {
+        auto point = [&](extended t, extended u) {
+            extended const x = t <= extended(0.5) ? from.x + t * dx : end.x - u * dx;
+            extended const y = t <= extended(0.5) ? from.y + t * dy : end.y - u * dy;
+            return Point64 { to_canvas(platform::round_to_integer(x)), to_canvas(platform::round_to_integer(y)) };
+        };
+        c.move_to(point(t0, u0));
+        c.line_to(point(t1, u1));
+    }
+    setze(end);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "Vektor.h"
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
+#include "platform/Extended.h"
 
 #include <cstdint>
 
@@ -18,6 +19,9 @@ namespace igel {
 // rotations, aufkurs and linie (and gibkurs for the receiving turtle) leave them apart, so
 // the next drawing move starts from the old pixel. aufpos, aufxyz, clear and clearscreen
 // bring them back together.
+//
+// Pixel coordinates have no limit: a point projected far outside (even beyond the 64-bit
+// range, or to infinity) is where the line goes, and the next drawing move starts from it.
 class tigel : public platform::Bitmap {
 public:
     // An empty 0 x 0 bitmap, then clearscreen: home pose at the origin, pen down.
@@ -65,12 +69,25 @@ public:
     bool stiftab = true;
 
 private:
-    // The pixel a world point is drawn at: Round((Width div 2) + d) and Round((Height div 2) - e)
-    // with d = x - cos(pi/4) * z/2 and e = y - sin(pi/4) * z/2 rounded to double, the sums not,
-    // to the nearest integer with ties to even.
-    std::int32_t bildx(tvektor const& p) const;
-    std::int32_t bildy(tvektor const& p) const;
-    platform::Point bild(tvektor const& p) const { return { bildx(p), bildy(p) }; }
+    // Where a world point is drawn: (Width div 2) + d and (Height div 2) - e with
+    // d = x - cos(pi/4) * z/2 and e = y - sin(pi/4) * z/2 rounded to double, the sums not;
+    // the pixel is that pair rounded to the nearest integers, ties to even.
+    struct Projected {
+        platform::extended x;
+        platform::extended y;
+    };
+    Projected bild(tvektor const& p) const;
+    // The canvas position to the pixel of p; with draw, the line from the current position
+    // (which may lie farther out than the canvas holds) to it.
+    void gehe(tvektor const& p, bool draw);
+    void setze(Projected to);
+    void ziehe(Projected to);
+
+    // The true pixel of the canvas position while the canvas holds a stand-in for it (a point
+    // beyond its coordinate limit): m_far, stood in for by m_stand_in.
+    Projected m_far {};
+    platform::Point64 m_stand_in;
+    bool m_has_far = false;
     // A world rotation applied to vor, links, oben and pos, in that order.
     void drehe_alles(void (*drehung)(tvektor&, double), double w);
     void fill();

@@ -62,10 +62,12 @@ Rect ordered(Rect r)
 // m(i) = floor((2*i*k + n - bias) / (2*n)) along the minor one, k = |minor delta|: the pixel
 // nearest the ideal line. bias = 1 when the minor coordinate grows, so that an exact half
 // goes to the smaller coordinate in both directions.
-void draw_line(Bitmap& bitmap, Point from, Point to, std::uint32_t pixel)
+void draw_line(Bitmap& bitmap, Point64 from, Point64 to, std::uint32_t pixel)
 {
-    i64 const dx = i64(to.x) - from.x;
-    i64 const dy = i64(to.y) - from.y;
+    // Coordinates within +-(2^61 - 1): the deltas stay below 2^62, so 2n and the error term
+    // below fit 64 bits and the products of the set-up 128 bits.
+    i64 const dx = to.x - from.x;
+    i64 const dy = to.y - from.y;
     i64 const width = bitmap.width();
     i64 const height = bitmap.height();
     if ((dx == 0 && dy == 0) || width <= 0 || height <= 0)
@@ -118,8 +120,8 @@ void draw_line(Bitmap& bitmap, Point from, Point to, std::uint32_t pixel)
         m = i64(floor_div(start, i128(2) * n));
         remainder = i64(start - i128(2) * n * m);
     }
-    i64 const two_n = 2 * n;
     i64 const two_k = 2 * k;
+    i64 const two_n_minus_two_k = 2 * n - two_k;
 
     i64 const stride = width;
     std::ptrdiff_t const major_step = (x_major ? 1 : stride) * (major_up ? 1 : -1);
@@ -133,18 +135,21 @@ void draw_line(Bitmap& bitmap, Point from, Point to, std::uint32_t pixel)
     for (i64 count = last - first + 1; count > 0; --count) {
         *p = pixel;
         p += major_step;
-        remainder += two_k;
-        if (remainder >= two_n) {
-            remainder -= two_n;
+        // remainder + 2k >= 2n: a step along the minor axis, remainder + 2k - 2n kept.
+        if (remainder >= two_n_minus_two_k) {
+            remainder -= two_n_minus_two_k;
             p += minor_step;
+        } else {
+            remainder += two_k;
         }
     }
 }
 
 }
 
-void Canvas::line_to(Point p)
+void Canvas::line_to(Point64 p)
 {
+    p = limited(p);
     draw_line(m_target, m_position, p, to_pixel(m_pen));
     m_position = p;
 }
@@ -161,7 +166,7 @@ void Canvas::fill_span(std::int64_t y, std::int64_t x0, std::int64_t x1, Color c
     fill_pixels(m_target.scanline(std::int32_t(y)) + x0, std::size_t(x1 - x0 + 1), to_pixel(c));
 }
 
-void Canvas::polyline_closed(Point const* points, int count)
+void Canvas::polyline_closed(Point64 const* points, int count)
 {
     std::uint32_t const pixel = to_pixel(m_pen);
     for (int i = 0; i < count; ++i)
@@ -199,7 +204,7 @@ void Canvas::rectangle(Rect box)
         for (i64 y = top; y <= bottom; ++y)
             fill_span(y, i64(r.left) + 1, i64(r.right) - 2, m_brush);
     }
-    Point const corners[4] = {
+    Point64 const corners[4] = {
         { r.left, r.top }, { r.right - 1, r.top }, { r.right - 1, r.bottom - 1 }, { r.left, r.bottom - 1 }
     };
     polyline_closed(corners, 4);

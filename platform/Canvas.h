@@ -30,16 +30,21 @@ public:
     BrushStyle brush_style() const { return m_brush_style; }
     void set_brush_style(BrushStyle s) { m_brush_style = s; }
 
+    // Coordinates are taken up to max_coordinate either way (2^61 - 1, about 2.3e18); farther
+    // ones are moved to that limit, which keeps the arithmetic exact. Who draws toward farther
+    // points clips the line first.
+    static constexpr std::int64_t max_coordinate = (std::int64_t(1) << 61) - 1;
+
     // The current position that move_to sets and line_to draws from.
-    Point pen_position() const { return m_position; }
-    void move_to(Point p) { m_position = p; }
+    Point64 pen_position() const { return m_position; }
+    void move_to(Point64 p) { m_position = limited(p); }
 
     // Line from the current position to p, which becomes the current position.
     // The start pixel is drawn, p is not; along the major axis (y for exact diagonals)
     // each step lights the pixel nearest the ideal line, a half going to the smaller
     // coordinate, so both directions light the same pixels but for the end.
     //   (24,20) -> (11,20): row 20, columns 12..24
-    void line_to(Point p);
+    void line_to(Point64 p);
 
     // Rectangle outlined with the pen over columns left..right-1 and rows top..bottom-1,
     // filled inside with the brush. Corners are ordered first; an empty or 1 x 1 box draws nothing.
@@ -50,14 +55,19 @@ public:
     void ellipse(Rect r);
 
 private:
+    static constexpr std::int64_t limited(std::int64_t c)
+    {
+        return c > max_coordinate ? max_coordinate : c < -max_coordinate ? -max_coordinate : c;
+    }
+    static constexpr Point64 limited(Point64 p) { return { limited(p.x), limited(p.y) }; }
     void fill_span(std::int64_t y, std::int64_t x0, std::int64_t x1, Color c);
-    void polyline_closed(Point const* points, int count);
+    void polyline_closed(Point64 const* points, int count);
 
     Bitmap& m_target;
     Color m_pen = colors::Black;
     Color m_brush = colors::White;
     BrushStyle m_brush_style = BrushStyle::Solid;
-    Point m_position;
+    Point64 m_position;
 };
 
 }

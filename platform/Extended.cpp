@@ -6,9 +6,15 @@ namespace platform {
 
 #if defined(__x86_64__) || defined(__i386__)
 
-// The instructions leave arguments beyond 2^63 unchanged; those have no meaningful angle anyway.
+// fsin and fcos take arguments below 2^63 in magnitude and leave larger ones unchanged (with
+// C2 set). Those go to the library, whose reduction modulo 2 pi is exact for every argument
+// (a long table of the bits of 2/pi); its results are within an ulp of the true value, which
+// the turtle rounds to double or uses in products rounded to double. Every argument the
+// instructions take keeps their result bit for bit.
 extended sin_extended(extended radians)
 {
+    if (!(std::fabs(radians) < two_to_63)) [[unlikely]]
+        return std::sin(radians);
     extended result;
     asm("fsin" : "=t"(result) : "0"(radians));
     return result;
@@ -16,38 +22,59 @@ extended sin_extended(extended radians)
 
 extended cos_extended(extended radians)
 {
+    if (!(std::fabs(radians) < two_to_63)) [[unlikely]]
+        return std::cos(radians);
     extended result;
     asm("fcos" : "=t"(result) : "0"(radians));
     return result;
 }
 
+// An integral value in the 64-bit range to int64_t. The compiler's conversion switches the
+// control word to truncation and back around fistp; for an integer the mode makes no
+// difference, so fistp is used as it stands.
+static std::int64_t integral_to_int64(extended integral)
+{
+    std::int64_t result;
+    asm("fistpll %0" : "=m"(result) : "t"(integral) : "st");
+    return result;
+}
+
 #else
 
+// The model follows the instructions below 2^63; beyond, the value goes to the library's long
+// double (wider than 64 bits here, so it holds the value exactly), whose reduction is exact, and
+// the result is rounded once to 64 bits.
 extended sin_extended(extended radians)
 {
+    if (!(abs(radians) < two_to_63)) [[unlikely]]
+        return extended(std::sin(radians.convert_to<long double>()));
     return sin80(radians);
 }
 
 extended cos_extended(extended radians)
 {
+    if (!(abs(radians) < two_to_63)) [[unlikely]]
+        return extended(std::cos(radians.convert_to<long double>()));
     return cos80(radians);
 }
 
-std::int32_t round_to_pixel(extended value)
+static std::int64_t integral_to_int64(extended integral)
 {
-    return round_to_pixel80(value);
+    return integral.convert_to<std::int64_t>();
 }
 
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
-std::int32_t round_to_pixel(extended value)
+std::int64_t round_to_pixel(extended value)
 {
-    extended const rounded = std::nearbyint(value);
-    if (!(rounded >= extended(INT32_MIN) && rounded <= extended(INT32_MAX)))
-        return INT32_MIN;
-    return std::int32_t(rounded);
+    extended const rounded = round_to_integer(value);
+    if (rounded >= two_to_63)
+        return INT64_MAX;
+    if (rounded < -two_to_63)
+        return INT64_MIN;
+    if (rounded != rounded)
+        return 0;
+    return integral_to_int64(rounded);
 }
-#endif
 
 }

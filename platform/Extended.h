@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -29,13 +30,36 @@ inline extended const pi_extended = pi_extended80;
 #endif
 
 // Sine and cosine of the processor's extended-precision instructions (x86-64), else the
-// software model of those instructions.
+// software model of those instructions. Arguments of 2^63 and more, which the instructions do
+// not take, are reduced exactly by the library: the result is the sine or cosine of that very value.
 extended sin_extended(extended radians);
 extended cos_extended(extended radians);
 
-// To the nearest integer, ties to even, as a 32-bit pixel coordinate:
-//   2.5 -> 2, 3.5 -> 4, -0.5 -> 0
-// Values beyond the 32-bit range and NaN give INT32_MIN, as the processor's conversion does.
-std::int32_t round_to_pixel(extended value);
+// 2^63: from here on every extended value is an integer.
+inline extended const two_to_63 = extended(9223372036854775808.0);
+
+// To the nearest integer, ties to even, in extended arithmetic and without touching the
+// floating-point environment: below 2^63 the sum |value| + 2^63 lies where the spacing of
+// extended values is exactly 1, so the addition itself rounds (ties to even, the default
+// mode), and subtracting 2^63 again is exact. Larger values, infinities and NaN are returned
+// as they are. The sign is kept (-0.4 -> -0). For the processor's type and for the model alike.
+template <class Real>
+Real round_to_integer(Real value)
+{
+    using std::fabs;
+    using std::signbit;
+    Real const limit(9223372036854775808.0);
+    Real const magnitude = fabs(value);
+    if (magnitude < limit) {
+        Real const rounded = (magnitude + limit) - limit;
+        return signbit(value) ? Real(-rounded) : rounded;
+    }
+    return value;
+}
+
+// To the nearest integer, ties to even, as a 64-bit pixel coordinate:
+//   2.5 -> 2, 3.5 -> 4, -0.5 -> 0, 1e12 + 0.5 -> 1000000000000
+// Results beyond the 64-bit range saturate at INT64_MIN or INT64_MAX; NaN gives 0.
+std::int64_t round_to_pixel(extended value);
 
 }

@@ -77,18 +77,4 @@ extended80 cos80(extended80 const& radians)
     return remembered(radians, Function::Cosine);
 }
 
-std::int32_t round_to_pixel80(extended80 const& value)
-{
-    if (!(value > extended80(INT32_MIN) - 1 && value < extended80(INT32_MAX) + 1))
-        return INT32_MIN;
-    extended80 const below = floor(value);
-    extended80 const fraction = value - below; // exact: both lie within 2^32 of each other
-    long long pixel = below.convert_to<long long>();
-    if (fraction > 0.5 || (fraction == 0.5 && (pixel & 1) != 0))
-        ++pixel;
-    if (pixel < INT32_MIN || pixel > INT32_MAX)
-        return INT32_MIN;
-    return std::int32_t(pixel);
-}
-
 }

@@ -53,7 +53,4 @@ inline extended80 const pi_extended80 = ldexp(extended80(UINT64_C(0xC90FDAA22168
 extended80 sin80(extended80 const& radians);
 extended80 cos80(extended80 const& radians);
 
-// To the nearest integer, ties to even; beyond the 32-bit range and NaN: INT32_MIN.
-std::int32_t round_to_pixel80(extended80 const& value);
-
 }

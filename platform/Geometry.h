@@ -11,6 +11,24 @@ struct Point {
     friend constexpr bool operator==(Point, Point) = default;
 };
 
+// A pixel position far outside any bitmap, as lines to far points need.
+struct Point64 {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    constexpr Point64() = default;
+    constexpr Point64(std::int64_t x_, std::int64_t y_)
+        : x(x_)
+        , y(y_)
+    {
+    }
+    constexpr Point64(Point p)
+        : x(p.x)
+        , y(p.y)
+    {
+    }
+    friend constexpr bool operator==(Point64, Point64) = default;
+};
+
 // A box given by two corners; drawing puts them in order itself.
 struct Rect {
     std::int32_t left = 0;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace igel;
 using platform::Point;
+using platform::Point64;
 using platform::colors::Black;
 using platform::colors::White;
 
@@ -27,11 +29,11 @@ struct Window : testing::Test {
                 n += igel.pixel(x, y) == c;
         return n;
     }
-    Point projection(double x, double y, double z)
+    Point64 projection(double x, double y, double z)
     {
         tvektor const kept = igel.pos;
         igel.aufpos(x, y, z);
-        Point const p = igel.canvas().pen_position();
+        Point64 const p = igel.canvas().pen_position();
         igel.aufpos(kept.x, kept.y, kept.z);
         return p;
     }
@@ -245,21 +247,241 @@ TEST_F(Window, ClearKeepsThePoseAndClearscreenResetsIt)
     EXPECT_EQ(igel.vor, (tvektor { 1, 0, 0 }));
 }
 
-TEST(Tigel, HugeAndNonFiniteArgumentsDoNotCrash)
+namespace {
+
+// The picture as rows of '#' (black) and '.' (any other colour).
+std::string bild_zeilen(tigel const& igel)
 {
-    tigel igel;
-    igel.set_size(64, 48);
-    igel.clearscreen();
-    for (double v : { 1e308, -1e308, 1e30, 4e9, double(INFINITY), -double(INFINITY), double(NAN) }) {
-        igel.vw(v);
-        igel.li(v);
-        igel.vw(v);
-        igel.linie(v, -v, v, 0, 0, 0);
-        igel.zrotieren(v);
-        igel.vw(1);
-        igel.aufxyz(v, v, v);
-        igel.vw(-v);
-        igel.clearscreen();
+    std::string rows;
+    for (std::int32_t y = 0; y < igel.height(); ++y) {
+        for (std::int32_t x = 0; x < igel.width(); ++x)
+            rows += igel.pixel(x, y) == Black ? '#' : '.';
+        rows += '\n';
     }
-    SUCCEED();
+    return rows;
+}
+
+bool unit(tvektor v)
+{
+    return std::fabs(v.x * v.x + v.y * v.y + v.z * v.z - 1) < 1e-14;
+}
+
+}
+
+TEST(Tigel, HugeAndNonFiniteArgumentsLeaveAPoseAndPicture)
+{
+    // Each row from the home pose on 64 x 48; the picture must equal the one a plain
+    // stand-in draws (a far point for an infinite one, nothing for NaN).
+    double const inf = INFINITY, nan = NAN;
+    double const finite = 0x1p-1074; // any finite value
+    struct Row {
+        char const* what;
+        void (*act)(tigel&);
+        void (*stand_in)(tigel&);
+        tvektor pos; // NaN components: is NaN; `finite`: is finite
+    };
+    for (Row const& row : {
+             Row { "vw 1e308", [](tigel& t) { t.vw(1e308); }, [](tigel& t) { t.vw(1e12); }, { 1e308, 0, 0 } },
+             Row { "vw -inf: -inf * 0 is NaN, nothing drawn", [](tigel& t) { t.vw(-INFINITY); }, [](tigel&) {}, { -inf, nan, nan } },
+             Row { "linie to an infinite x", [](tigel& t) { t.linie(0, 0, 0, INFINITY, 5, 0); },
+                 [](tigel& t) { t.linie(0, 0, 0, 1e12, 0, 0); }, { 0, 0, 0 } },
+             Row { "linie from an infinite y", [](tigel& t) { t.linie(-3, -INFINITY, 0, 0, 0, 0); },
+                 [](tigel& t) { t.linie(0, -1e12, 0, 0, 0, 0); }, { 0, 0, 0 } },
+             Row { "vw nan: nothing drawn", [](tigel& t) { t.vw(NAN); }, [](tigel&) {}, { nan, nan, nan } },
+             Row { "li inf: the frame is NaN, nothing drawn", [](tigel& t) { t.li(INFINITY); t.vw(5); }, [](tigel&) {}, { nan, nan, nan } },
+             Row { "li 1e21, vw 30: one step of 30",
+                 [](tigel& t) { t.li(1e21); t.vw(30); },
+                 [](tigel& t) { t.vor = { std::cos(igel::bogen(1e21)), std::sin(igel::bogen(1e21)), 0 }; t.vw(30); }, { finite, finite, 0 } },
+             Row { "li 1e300 twice, vw 20",
+                 [](tigel& t) { t.li(1e300); t.li(1e300); t.vw(20); },
+                 [](tigel& t) { t.li(1e300); t.li(1e300); t.vw(20); }, { finite, finite, 0 } },
+             Row { "linie over 1e308", [](tigel& t) { t.linie(1e308, -1e308, 0, 0, 0, 0); },
+                 [](tigel& t) { t.linie(1e12, -1e12, 0, 0, 0, 0); }, { 0, 0, 0 } },
+             Row { "zrotieren 1e300", [](tigel& t) { t.vw(10); t.zrotieren(1e300); }, [](tigel& t) { t.vw(10); }, { finite, finite, 0 } },
+             Row { "aufxyz inf, vw -inf", [](tigel& t) { t.aufxyz(INFINITY, INFINITY, INFINITY); t.vw(-INFINITY); },
+                 [](tigel&) {}, { nan, nan, nan } },
+         }) {
+        tigel igel, expected;
+        for (tigel* t : { &igel, &expected }) {
+            t->set_size(64, 48);
+            t->clearscreen();
+        }
+        row.act(igel);
+        row.stand_in(expected);
+        EXPECT_EQ(bild_zeilen(igel), bild_zeilen(expected)) << row.what;
+        for (auto [got, want] : { std::pair { igel.pos.x, row.pos.x }, std::pair { igel.pos.y, row.pos.y }, std::pair { igel.pos.z, row.pos.z } }) {
+            if (want == finite)
+                EXPECT_TRUE(std::isfinite(got)) << row.what;
+            else if (want == want)
+                EXPECT_EQ(got, want) << row.what;
+            else
+                EXPECT_TRUE(got != got) << row.what << ": " << got;
+        }
+    }
+    // Finite angles, however large, leave a finite frame of unit vectors, and one step moves by one.
+    for (double w : { 1e21, -1e30, 1e300, -1.7976931348623157e308 }) {
+        tigel igel;
+        igel.li(w);
+        igel.kvo(w);
+        igel.nre(w);
+        igel.xrotieren(w);
+        igel.li(w);
+        EXPECT_TRUE(unit(igel.vor) && unit(igel.links) && unit(igel.oben)) << w;
+        igel.vw(1);
+        EXPECT_NEAR(std::hypot(igel.pos.x, igel.pos.y, igel.pos.z), 1.0, 1e-15) << w;
+    }
+}
+
+TEST_F(Window, ClearBringsTheCanvasPositionBackToTheTurtle)
+{
+    // After linie and after a world rotation the canvas position and the pose disagree; clear
+    // joins them, so the next move draws from the turtle.
+    for (void (*apart)(tigel&) : { +[](tigel& t) { t.linie(-100, -100, 0, -120, 90, 0); }, +[](tigel& t) { t.zrotieren(90); } }) {
+        igel.clearscreen();
+        igel.sh();
+        igel.vw(40);
+        igel.sa();
+        apart(igel);
+        igel.clear();
+        tvektor const from = igel.pos;
+        tigel probe; // where the turtle's pixel is, found without touching igel's canvas
+        probe.set_size(305, 297);
+        probe.aufpos(from.x, from.y, from.z);
+        EXPECT_EQ(igel.canvas().pen_position(), probe.canvas().pen_position());
+        igel.vw(25);
+        tigel expected;
+        expected.set_size(305, 297);
+        expected.clearscreen();
+        expected.linie(from.x, from.y, from.z, igel.pos.x, igel.pos.y, igel.pos.z);
+        EXPECT_EQ(bild_zeilen(igel), bild_zeilen(expected));
+    }
+}
+
+namespace {
+
+using i128 = __int128;
+
+i128 gcd(i128 a, i128 b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b != 0) {
+        i128 const r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+// ceil(a / b) for b > 0.
+i128 ceil_div(i128 a, i128 b)
+{
+    i128 q = a / b;
+    if (a % b != 0 && a > 0)
+        ++q;
+    return q;
+}
+
+// Whether the line from s to e (its end not included) lights pixel (x, y), computed on its
+// own: along the major axis (y for exact diagonals) every step, across it the nearest pixel to
+// the ideal line, an exact half going to the smaller coordinate. The direction is reduced by
+// its gcd first, so that ends far beyond 64 bits stay within 128-bit products.
+bool lights_from(i128 sx, i128 sy, i128 ex, i128 ey, i128 x, i128 y)
+{
+    i128 dx = ex - sx, dy = ey - sy;
+    if (dx == 0 && dy == 0)
+        return false;
+    bool const x_major = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
+    i128 const major = x_major ? x - sx : y - sy;
+    i128 const minor = x_major ? y - sy : x - sx;
+    i128 n = x_major ? dx : dy;
+    i128 k = x_major ? dy : dx;
+    if (n < 0) {
+        n = -n;
+        k = -k;
+    }
+    i128 const g = gcd(n, k);
+    i128 const steps = x_major ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
+    i128 const i = (x_major ? dx : dy) < 0 ? -major : major;
+    if (i < 0 || i >= steps)
+        return false;
+    n /= g;
+    k /= g;
+    // The ideal offset across is i * k / n (with the sign of the major direction folded in).
+    i128 const along = (x_major ? dx : dy) < 0 ? -k : k;
+    i128 const ideal_twice_n = 2 * (i % n) * along; // remainder part, the whole part below
+    i128 const whole = (i / n) * along;
+    // nearest = ceil(i*along/n - 1/2) = whole + ceil((2 (i mod n) along - n) / 2n)
+    return minor == whole + ceil_div(ideal_twice_n - n, 2 * n);
+}
+
+// Both directions light the same pixels but for the end: the walk starts at the nearer end.
+bool lights(i128 sx, i128 sy, i128 ex, i128 ey, i128 x, i128 y)
+{
+    auto size = [](i128 a, i128 b) { return (a < 0 ? -a : a) + (b < 0 ? -b : b); };
+    if (size(sx, sy) <= size(ex, ey))
+        return lights_from(sx, sy, ex, ey, x, y);
+    if (x == ex && y == ey)
+        return false;
+    return (x == sx && y == sy) || lights_from(ex, ey, sx, sy, x, y);
+}
+
+struct FarCase {
+    char const* what;
+    // A pen-up move to (ax, ay, 0), then a drawing move to (bx, by, 0) by aufpos/vw, or linie.
+    double ax, ay, bx, by;
+    bool by_linie;
+};
+
+}
+
+TEST(Tigel, LinesToFarPointsLightThePixelsOfTheTrueLine)
+{
+    constexpr std::int32_t width = 64, height = 48;
+    for (FarCase const& c : {
+             FarCase { "end beyond 32 bits", 0, 0, 1e10, -3e9, false },
+             FarCase { "end beyond 32 bits, steep", 3, -2, -7e9, 5e11, true },
+             FarCase { "start beyond 32 bits", 4e11, 1e11, 5, -3, true },
+             FarCase { "end beyond 64 bits", 0, 0, 1e30, -3.7e29, false },
+             FarCase { "start beyond 64 bits", -1e30, 4e29, 5, -3, true },
+             FarCase { "start at 1e36", 1e36, -3e35, 0, 0, true },
+             FarCase { "both ends far, crossing", -1e18, -3e17, 1e18, 3e17, true },
+             FarCase { "both ends far, crossing off-centre", -5e17, -1e18 + 2048, 5e17, 1e18 + 2048, true },
+             FarCase { "both beyond 64 bits, along a row", -1e30, 5, 1e30, 5, true },
+             FarCase { "both beyond 64 bits, diagonal", -1e30, -1e30, 1e30, 1e30, true },
+             FarCase { "both beyond 64 bits, slanted", -1e30, -4e29, 1e30, 4e29, true },
+             FarCase { "both beyond 64 bits, uneven", -1e30, -3e29, 7e31, 2.1e31, true },
+             FarCase { "both beyond 64 bits, along a column", -7, 1e36, -7, -1e36, true },
+             FarCase { "pen-up far move, then back", 2e15, 3e14, -1, 1, false },
+             FarCase { "pen-up move beyond 64 bits, then back", -3e25, 1e25, 0, 0, false },
+         }) {
+        tigel igel;
+        igel.set_size(width, height);
+        igel.clearscreen();
+        if (c.by_linie) {
+            igel.linie(c.ax, c.ay, 0, c.bx, c.by, 0);
+        } else {
+            igel.sh();
+            igel.aufpos(c.ax, c.ay, 0);
+            igel.sa();
+            // A step of exactly the difference: heading along it, length 1 in the units chosen.
+            igel.vor = { c.bx - c.ax, c.by - c.ay, 0 };
+            igel.vw(1);
+            ASSERT_EQ(igel.pos, (tvektor { c.bx, c.by, 0 })) << c.what;
+        }
+        // The rounded ends, the sums taken in extended precision as the turtle does.
+        auto px = [&](double x) { return i128(platform::round_to_integer(platform::extended(width / 2) + x)); };
+        auto py = [&](double y) { return i128(platform::round_to_integer(platform::extended(height / 2) - y)); };
+        int wrong = 0;
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x) {
+                bool const lit = lights(px(c.ax), py(c.ay), px(c.bx), py(c.by), x, y);
+                if ((igel.pixel(x, y) == Black) != lit && ++wrong <= 3)
+                    ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") should be " << (lit ? "black" : "white");
+            }
+        // The canvas position is the true end where the canvas holds it.
+        if (std::fabs(c.bx) < 1e18 && std::fabs(c.by) < 1e18) {
+            EXPECT_EQ(igel.canvas().pen_position(), (Point64 { std::int64_t(px(c.bx)), std::int64_t(py(c.by)) })) << c.what;
+        }
+    }
 }

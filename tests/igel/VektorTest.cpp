@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 using namespace igel;
 
@@ -102,4 +105,86 @@ TEST(Vektor, AxisRotationUsesTheOldComponents)
     EXPECT_EQ(v.x, 7.0);
     EXPECT_DOUBLE_EQ(v.y, double(c * 3 - s * 4));
     EXPECT_DOUBLE_EQ(v.z, double(s * 3 + c * 4));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST(Vektor, SineAndCosineAreTheProcessorsWhereItTakesTheArgument)
+{
+    // Bit for bit what fsin and fcos give, up to the largest argument below 2^63.
+    for (long double x : { 0.0L, 0.5L, -1.0L, 3.141592653589793L, 1e10L, -1e18L, 0x1.fffffffffffffffep62L }) {
+        long double s, c;
+        asm("fsin" : "=t"(s) : "0"(x));
+        asm("fcos" : "=t"(c) : "0"(x));
+        EXPECT_EQ(platform::sin_extended(x), s) << double(x);
+        EXPECT_EQ(platform::cos_extended(x), c) << double(x);
+    }
+}
+#endif
+
+TEST(Vektor, SineAndCosineOfHugeArgumentsAreReducedExactly)
+{
+    // sin(1e22) and cos(1e22) to 22 digits: exact reduction modulo 2 pi needs about 80 bits of pi.
+    EXPECT_NEAR(double(platform::sin_extended(1e22L)), -0.8522008497671888017727, 1e-15);
+    EXPECT_NEAR(double(platform::cos_extended(1e22L)), 0.5232147853951389454975, 1e-15);
+    // Beyond 2^63 and up to the largest double: on the unit circle, and sin 2x = 2 sin x cos x.
+    for (long double x : { 0x1p63L, -0x1p63L, 0x1p64L, 1e300L, -1.7976931348623157e308L }) {
+        long double const s = platform::sin_extended(x), c = platform::cos_extended(x);
+        EXPECT_NEAR(double(s * s + c * c), 1.0, 1e-15) << double(x);
+        EXPECT_NEAR(double(platform::sin_extended(2 * x)), double(2 * s * c), 1e-12) << double(x);
+    }
+}
+
+TEST(Vektor, TurnsByHugeAnglesKeepUnitVectors)
+{
+    for (double w : { 1e21, -1e21, 1e300, -1.7976931348623157e308 }) {
+        tvektor a { 1, 0, 0 }, b { 0, 1, 0 };
+        drehe(a, b, w);
+        drehe(a, b, w);
+        EXPECT_NEAR(a.x * a.x + a.y * a.y, 1.0, 1e-15) << w;
+        EXPECT_NEAR(b.x * b.x + b.y * b.y, 1.0, 1e-15) << w;
+        tvektor v { 3, 4, 0 };
+        zdrehung(v, w);
+        EXPECT_NEAR(std::hypot(v.x, v.y), 5.0, 1e-14) << w;
+    }
+}
+
+TEST(Vektor, RoundingToPixelsIsTiesToEvenForEveryExtendedValue)
+{
+    SKIP_WITHOUT_EXTENDED();
+    auto same = [](long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; };
+    // Ties and their neighbours one ulp either side, around every power of two up to 2^63.
+    std::vector<long double> values;
+    for (long double n = -70000; n <= 70000; ++n)
+        values.push_back(n + 0.5L);
+    for (int e = 0; e <= 64; ++e)
+        for (long double base : { std::ldexp(1.0L, e), std::ldexp(1.0L, e) * 3 / 2 })
+            for (long double d : { -1.5L, -1.0L, -0.5L, 0.0L, 0.5L, 1.0L, 1.5L })
+                values.push_back(base + d);
+    std::size_t const ties = values.size();
+    for (std::size_t i = 0; i < ties; ++i)
+        for (long double v : { values[i], -values[i] })
+            for (long double w : { v, std::nextafter(v, 0x1p70L), std::nextafter(v, -0x1p70L) })
+                values.push_back(w);
+    // Random values with every exponent from 2^-70 to 2^70 and random mantissas and signs.
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 1000000; ++i) {
+        long double const mantissa = std::ldexp((long double)(random() | (std::uint64_t(1) << 63)), -64);
+        int const exponent = int(random() % 141) - 70;
+        values.push_back((random() & 1 ? -1 : 1) * std::ldexp(mantissa, exponent));
+    }
+    values.insert(values.end(), { 0.0L, -0.0L, 0x1p63L, -0x1p63L, 1e30L, -1e4000L, (long double)INFINITY, -(long double)INFINITY });
+    for (long double v : values) {
+        long double const expected = std::nearbyint(v);
+        ASSERT_TRUE(same(platform::round_to_integer(v), expected)) << std::hexfloat << v;
+        std::int64_t const pixel = platform::round_to_pixel(v);
+        if (expected >= 0x1p63L)
+            ASSERT_EQ(pixel, INT64_MAX) << std::hexfloat << v;
+        else if (expected < -0x1p63L)
+            ASSERT_EQ(pixel, INT64_MIN) << std::hexfloat << v;
+        else
+            ASSERT_EQ(pixel, std::int64_t(expected)) << std::hexfloat << v;
+    }
+    EXPECT_EQ(platform::round_to_pixel(NAN), 0);
+    EXPECT_TRUE(std::isnan(platform::round_to_integer(NAN)));
+    EXPECT_EQ(platform::round_to_pixel(-1e4000L), INT64_MIN);
 }

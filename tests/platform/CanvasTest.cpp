@@ -11,6 +11,20 @@ using namespace platform;
 
 namespace {
 
+// The picture as rows of characters: '.' white, 'R' red, 'B' blue, '?' anything else.
+std::string picture(Bitmap const& bitmap)
+{
+    std::string rows;
+    for (std::int32_t y = 0; y < bitmap.height(); ++y) {
+        for (std::int32_t x = 0; x < bitmap.width(); ++x) {
+            Color const c = bitmap.pixel(x, y);
+            rows += c == colors::White ? '.' : c == colors::Red ? 'R' : c == colors::Blue ? 'B' : '?';
+        }
+        rows += '\n';
+    }
+    return rows;
+}
+
 int word(RefPicture const& ref, std::size_t i)
 {
     return std::stoi(ref.words.at(i));
@@ -157,31 +171,67 @@ TEST(Canvas, RectangleCoversColumnsLeftToRightMinusOne)
 {
     struct Row {
         Rect box;
-        int pen_pixels, brush_pixels;
+        char const* picture; // 8 x 6
     };
     for (Row row : {
-             Row { { 2, 2, 6, 5 }, 10, 2 }, // 4 x 3: ring of 10, inside 2 x 1
-             Row { { 6, 5, 2, 2 }, 10, 2 }, // corners in any order
-             Row { { 3, 3, 4, 4 }, 0, 0 },  // 1 x 1 draws nothing
-             Row { { 3, 3, 3, 8 }, 0, 0 },  // empty
-             Row { { 3, 3, 4, 5 }, 2, 0 },  // 1 x 2
-             Row { { -5, -5, 50, 50 }, 0, 100 }, // the bitmap lies inside the ring
+             Row { { 2, 1, 6, 4 }, // 4 x 3: a ring, the inside 2 x 1
+                 "........\n"
+                 "..RRRR..\n"
+                 "..RBBR..\n"
+                 "..RRRR..\n"
+                 "........\n"
+                 "........\n" },
+             Row { { 6, 4, 2, 1 }, // corners in any order
+                 "........\n"
+                 "..RRRR..\n"
+                 "..RBBR..\n"
+                 "..RRRR..\n"
+                 "........\n"
+                 "........\n" },
+             Row { { 3, 3, 4, 4 }, // 1 x 1 draws nothing
+                 "........\n"
+                 "........\n"
+                 "........\n"
+                 "........\n"
+                 "........\n"
+                 "........\n" },
+             Row { { 3, 3, 3, 8 }, // empty
+                 "........\n"
+                 "........\n"
+                 "........\n"
+                 "........\n"
+                 "........\n"
+                 "........\n" },
+             Row { { 3, 2, 4, 4 }, // 1 x 2
+                 "........\n"
+                 "........\n"
+                 "...R....\n"
+                 "...R....\n"
+                 "........\n"
+                 "........\n" },
+             Row { { 5, -3, 12, 3 }, // clipped: the outline's part inside, the left side whole
+                 ".....RBB\n"
+                 ".....RBB\n"
+                 ".....RRR\n"
+                 "........\n"
+                 "........\n"
+                 "........\n" },
+             Row { { -5, -5, 50, 50 }, // the bitmap lies inside the ring
+                 "BBBBBBBB\n"
+                 "BBBBBBBB\n"
+                 "BBBBBBBB\n"
+                 "BBBBBBBB\n"
+                 "BBBBBBBB\n"
+                 "BBBBBBBB\n" },
          }) {
         Bitmap bitmap;
-        bitmap.set_size(10, 10);
+        bitmap.set_size(8, 6);
         bitmap.canvas().set_pen_color(colors::White);
-        bitmap.canvas().rectangle({ 0, 0, 10, 10 });
+        bitmap.canvas().rectangle({ 0, 0, 8, 6 });
         bitmap.canvas().set_pen_color(colors::Red);
         bitmap.canvas().set_brush_color(colors::Blue);
         bitmap.canvas().rectangle(row.box);
-        int pen = 0, brush = 0;
-        for (std::int32_t y = 0; y < 10; ++y)
-            for (std::int32_t x = 0; x < 10; ++x) {
-                pen += bitmap.pixel(x, y) == colors::Red;
-                brush += bitmap.pixel(x, y) == colors::Blue;
-            }
-        EXPECT_EQ(pen, row.pen_pixels) << row.box.left << "," << row.box.top << "," << row.box.right << "," << row.box.bottom;
-        EXPECT_EQ(brush, row.brush_pixels) << row.box.left << "," << row.box.top << "," << row.box.right << "," << row.box.bottom;
+        EXPECT_EQ(picture(bitmap), row.picture) << row.box.left << "," << row.box.top << "," << row.box.right << "," << row.box.bottom;
     }
 }
 
@@ -228,22 +278,61 @@ TEST(Bitmap, SizeCanBeSetAndRefused)
     bitmap.canvas().line_to({ 3, 3 });
     bitmap.canvas().rectangle({ 0, 0, 5, 5 });
     bitmap.canvas().ellipse({ 0, 0, 5, 5 });
+    // Drawing on nothing changes nothing but the position, and the bitmap can grow again.
+    EXPECT_EQ(bitmap.width(), 0);
+    EXPECT_EQ(bitmap.height(), 0);
+    EXPECT_EQ(bitmap.canvas().pen_position(), (Point { 3, 3 }));
+    EXPECT_TRUE(bitmap.set_size(2, 1));
+    EXPECT_EQ(bitmap.pixel(0, 0), colors::Black);
+    EXPECT_EQ(bitmap.pixel(1, 0), colors::Black);
 }
 
 TEST(Canvas, HugeBoxesDrawOnlyWhatShows)
 {
     // The walk stops after the last row that shows, and no memory is taken per row of the box.
-    Bitmap bitmap;
-    bitmap.set_size(64, 64);
-    bitmap.canvas().set_pen_color(colors::Red);
-    bitmap.canvas().set_brush_color(colors::Blue);
-    bitmap.canvas().ellipse({ INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX });
-    EXPECT_EQ(bitmap.pixel(0, 0), colors::Blue);
-    EXPECT_EQ(bitmap.pixel(63, 63), colors::Blue);
-    bitmap.canvas().rectangle({ INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX });
-    bitmap.canvas().rectangle({ INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN });
-    bitmap.canvas().ellipse({ -5, INT32_MIN, 70, 2 }); // tall and narrow: one jump down the side
-    bitmap.canvas().ellipse({ INT32_MIN, -5, INT32_MAX, 70 }); // wide and flat
+    // What shows must be what the same box shows 64 pixels further in on a larger bitmap.
+    constexpr std::int32_t big = INT32_MAX - 64, small = INT32_MIN + 64;
+    struct Row {
+        char const* what;
+        Rect box;
+        bool ellipse;
+        bool covers; // the bitmap lies wholly inside: all brush
+    };
+    for (Row row : {
+             Row { "ellipse over everything", { small, small, big, big }, true, true },
+             Row { "rectangle over everything", { small, small, big, big }, false, true },
+             Row { "rectangle, corners swapped", { big, big, small, small }, false, true },
+             Row { "tall and narrow: one jump down the side", { -5, small, 70, 2 }, true, false },
+             Row { "wide and flat", { small, -5, big, 70 }, true, false },
+             Row { "rectangle's lower right corner", { small, small, 40, 30 }, false, false },
+         }) {
+        Bitmap bitmap, shifted;
+        bitmap.set_size(64, 64);
+        shifted.set_size(192, 192);
+        for (Bitmap* b : { &bitmap, &shifted }) {
+            b->canvas().set_pen_color(colors::White);
+            b->canvas().rectangle({ 0, 0, b->width(), b->height() });
+            b->canvas().set_pen_color(colors::Red);
+            b->canvas().set_brush_color(colors::Blue);
+        }
+        Rect const r = row.box;
+        Rect const moved { r.left + 64, r.top + 64, r.right + 64, r.bottom + 64 };
+        if (row.ellipse) {
+            bitmap.canvas().ellipse(r);
+            shifted.canvas().ellipse(moved);
+        } else {
+            bitmap.canvas().rectangle(r);
+            shifted.canvas().rectangle(moved);
+        }
+        int differ = 0;
+        for (std::int32_t y = 0; y < 64; ++y)
+            for (std::int32_t x = 0; x < 64; ++x)
+                differ += bitmap.pixel(x, y) != shifted.pixel(x + 64, y + 64);
+        EXPECT_EQ(differ, 0) << row.what << "\n" << picture(bitmap);
+        if (row.covers) {
+            EXPECT_EQ(picture(bitmap).find_first_not_of("B\n"), std::string::npos) << row.what;
+        }
+    }
 }
 
 TEST(Canvas, RectangleWithPenAndBrushAlikeLightsWhatOutlineAndInsideLight)

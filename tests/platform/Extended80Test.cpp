@@ -75,29 +75,30 @@ TEST(Extended80, SineAndCosineReduceByPiToSixtySixBits)
     EXPECT_TRUE(isnan(platform::sin80(extended80(INFINITY))));
 }
 
-TEST(Extended80, RoundsToPixelsTiesToEven)
+// The turtle's rounding, carried out in the model.
+TEST(Extended80, RoundsToIntegersTiesToEven)
 {
     struct Row {
         extended80 value;
-        std::int32_t pixel;
+        extended80 rounded;
     };
     for (Row const& row : {
              Row { 2.5, 2 },
              Row { 3.5, 4 },
-             Row { -0.5, 0 },
+             Row { -0.5, -0.0 },
              Row { -1.5, -2 },
              Row { extended80(2.5) + ldexp(extended80(1), -62), 3 },
              Row { extended80(2.5) - ldexp(extended80(1), -62), 2 },
              Row { 152.49999999999999, 152 },
-             Row { 2147483647.0, INT32_MAX },
-             Row { 2147483647.5, INT32_MIN },
-             Row { -2147483648.5, INT32_MIN + 0 },
-             Row { -2147483648.6, INT32_MIN },
-             Row { 1e300, INT32_MIN },
-             Row { extended80(NAN), INT32_MIN },
-         })
-        EXPECT_EQ(platform::round_to_pixel80(row.value), row.pixel) << row.value.str(25);
-    EXPECT_EQ(platform::round_to_pixel80(extended80(-2147483647.5)), -2147483648);
+             Row { 2147483647.5, 2147483648.0 },
+             Row { ldexp(extended80(1), 62) + 0.5, ldexp(extended80(1), 62) },
+             Row { ldexp(extended80(1), 62) + 1.5, ldexp(extended80(1), 62) + 2 },
+             Row { 1e300, 1e300 },
+         }) {
+        extended80 const got = platform::round_to_integer(row.value);
+        EXPECT_TRUE(got == row.rounded && signbit(got) == signbit(row.rounded)) << row.value.str(25) << " -> " << got.str(25);
+    }
+    EXPECT_TRUE(isnan(platform::round_to_integer(extended80(NAN))));
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -211,7 +212,8 @@ TEST(Extended80Hardware, ArithmeticAndConversionsAgreeExactly)
         long double const half = (long double)(std::int64_t(random() % 4000) - 2000) + 0.5L;
         long double const near = half + std::ldexp((long double)(std::int64_t(random() % 5) - 2), -60);
         ++compared;
-        if (std::int32_t(std::nearbyint(near)) != platform::round_to_pixel80(extended80(near)))
+        extended80 const rounded = platform::round_to_integer(extended80(near));
+        if (std::nearbyint(near) != rounded.convert_to<long double>())
             ++differ;
     }
     std::cout << "arithmetic: " << compared << " compared, " << differ << " differ\n";
