@@ -148,9 +148,11 @@ TEST(Vektor, TurnsByHugeAnglesKeepUnitVectors)
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Against the library's rounding of the processor's own 80-bit type; the model's rounding is
+// checked against the processor in the model's own tests.
 TEST(Vektor, RoundingToPixelsIsTiesToEvenForEveryExtendedValue)
 {
-    SKIP_WITHOUT_EXTENDED();
     auto same = [](long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; };
     // Ties and their neighbours one ulp either side, around every power of two up to 2^63.
     std::vector<long double> values;
@@ -188,3 +190,4 @@ TEST(Vektor, RoundingToPixelsIsTiesToEvenForEveryExtendedValue)
     EXPECT_TRUE(std::isnan(platform::round_to_integer(NAN)));
     EXPECT_EQ(platform::round_to_pixel(-1e4000L), INT64_MIN);
 }
+#endif
