@@ -237,13 +237,33 @@ bool dieselbe_datei(int fd, std::string const& path)
     return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-int beende_stdout()
+void sichere_standardkanaele()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0)
+            continue;
+        // Opened the other way round: reading standard input, writing the others fails.
+        int const opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+int beende_stdout(int frueher)
 {
     errno = 0;
-    bool const failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (!failed)
+    if (std::fflush(stdout) != 0)
+        return errno ? errno : EIO;
+    if (!std::ferror(stdout))
         return 0;
-    return errno ? errno : EIO;
+    // An earlier write failed; its reason is gone unless the caller kept it.
+    if (frueher != 0)
+        return frueher;
+    if (::fcntl(STDOUT_FILENO, F_GETFD) < 0)
+        return EBADF;
+    return EIO;
 }
 
 }

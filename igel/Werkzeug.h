@@ -78,7 +78,13 @@ std::string speicher_fehlt(Groesse groesse);
 // Whether the file open as fd and the file at path are the same file.
 bool dieselbe_datei(int fd, std::string const& path);
 
-// Flushes standard output: 0, or the errno of a write that failed (also an earlier one).
-int beende_stdout();
+// Call first thing in main: standard input, output or error that the caller closed get a
+// file that cannot be used that way, so that no file the program opens takes their place and
+// writes to a closed standard output fail ("Bad file descriptor").
+void sichere_standardkanaele();
+
+// Flushes standard output: 0, or the errno of a write that failed (also an earlier one, whose
+// errno the caller may pass as frueher).
+int beende_stdout(int frueher = 0);
 
 }

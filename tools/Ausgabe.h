@@ -76,9 +76,9 @@ inline std::string uebernimm(QString const& path, igel::Zieldatei& ziel)
 }
 
 // After everything else went to standard output: empty, or why it could not be written.
-inline std::string pruefe_stdout()
+inline std::string pruefe_stdout(int frueher = 0)
 {
-    if (int const error = igel::beende_stdout())
+    if (int const error = igel::beende_stdout(frueher))
         return "standard output: " + igel::fehlertext(error);
     return {};
 }

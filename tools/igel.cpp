@@ -55,11 +55,20 @@ protected:
     std::streamsize xsputn(char const* data, std::streamsize n) override
     {
         m_anzeige.loesche();
-        return std::streamsize(std::fwrite(data, 1, std::size_t(n), stdout));
+        errno = 0;
+        std::size_t const written = std::fwrite(data, 1, std::size_t(n), stdout);
+        if (written != std::size_t(n) && m_fehler == 0)
+            m_fehler = errno != 0 ? errno : EIO;
+        return std::streamsize(written);
     }
+
+public:
+    // The errno of the first write that failed, or 0.
+    int fehler() const { return m_fehler; }
 
 private:
     igel::Fortschrittsanzeige& m_anzeige;
+    int m_fehler = 0;
 };
 
 // The raw bytes of the argument Qt read as value (file names need not be valid text).
@@ -75,6 +84,7 @@ std::string roh(int argc, char* argv[], QString const& value)
 
 int main(int argc, char* argv[])
 {
+    igel::sichere_standardkanaele();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("igel"));
 
@@ -178,7 +188,7 @@ int main(int argc, char* argv[])
             return fail(problem);
     }
     // What the script printed must have arrived before the picture is put in place.
-    if (std::string const problem = ausgabe::pruefe_stdout(); !problem.empty())
+    if (std::string const problem = ausgabe::pruefe_stdout(ausgabe_puffer.fehler()); !problem.empty())
         return fail(problem);
     if (with_output) {
         if (std::string const problem = ausgabe::uebernimm(output, ziel); !problem.empty())

@@ -46,6 +46,7 @@ char decimal_separator()
 
 int main(int argc, char* argv[])
 {
+    igel::sichere_standardkanaele();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarn-bild"));
 
