@@ -28,7 +28,10 @@ Skriptlauf::Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe)
 {
     if (m_text.substr(0, utf8_bom.size()) == utf8_bom)
         m_text.remove_prefix(utf8_bom.size());
-    m_zeilen = std::count(m_text.begin(), m_text.end(), '\n') + 1;
+    m_zeilen = 1;
+    for (char const* p = m_text.data(), *end = p + m_text.size();
+         (p = static_cast<char const*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
+        ++m_zeilen;
     if (!m_text.empty() && m_text.back() == '\n')
         --m_zeilen;
 

@@ -23,6 +23,12 @@ struct Woerter {
     int anzahl = 0;
 };
 
+// Most bytes of a word are above the blank: one comparison for them.
+bool im_wort(char c)
+{
+    return static_cast<unsigned char>(c) > ' ' || !blank(c);
+}
+
 void teile(std::string_view line, Woerter& words)
 {
     char const* p = line.data();
@@ -33,7 +39,7 @@ void teile(std::string_view line, Woerter& words)
         if (p == end)
             return;
         char const* const start = p;
-        while (p != end && !blank(*p))
+        while (p != end && im_wort(*p))
             ++p;
         if (words.anzahl < Woerter::gehalten)
             words.w[std::size_t(words.anzahl)] = std::string_view(start, std::size_t(p - start));
@@ -257,6 +263,40 @@ Befehl const* finde(std::string_view name)
 
 enum class Lesung { Gut, KeineZahl, Bereich };
 
+// Powers of ten that a double holds exactly.
+constexpr double zehn_hoch[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+
+// The common case of a script, "-123.456": an optional '-', digits, an optional point and
+// digits, at most 15 digits in all. Such a number is an integer below 2^53 divided by an exact
+// power of ten, and one division rounds that correctly, as from_chars does. False for
+// anything else (exponents, long numbers), which from_chars then reads.
+bool lies_kurz(char const* p, char const* end, double& value)
+{
+    bool const negative = p != end && *p == '-';
+    p += negative;
+    std::uint64_t mantisse = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        unsigned const d = static_cast<unsigned char>(*p) - '0';
+        if (d < 10) {
+            mantisse = mantisse * 10 + d;
+            ++digits;
+            decimals += point;
+        } else if (*p == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    double const v = double(mantisse) / zehn_hoch[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 Lesung lies(std::string_view word, double& value)
 {
     char const* p = word.data();
@@ -266,6 +306,8 @@ Lesung lies(std::string_view word, double& value)
     // from_chars takes a '-' of its own, but after a '+' a second sign is refused.
     if (p == end || *p == '+' || (p != word.data() && *p == '-'))
         return Lesung::KeineZahl;
+    if (lies_kurz(p, end, value))
+        return Lesung::Gut;
     auto const [stop, error] = std::from_chars(p, end, value);
     if (stop != end)
         return Lesung::KeineZahl;

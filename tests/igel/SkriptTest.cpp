@@ -7,6 +7,9 @@
 #include "igel/Lauf.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <random>
 #include <cmath>
 #include <optional>
 #include <fstream>
@@ -357,4 +360,31 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
     Skript skript(turtle, out);
     EXPECT_EQ(skript.zeile(std::string(1 << 20, 'q')), "unknown command '" + std::string(40, 'q') + "…'");
     EXPECT_EQ(skript.zeile("vw " + std::string(1 << 20, '1')), "'" + std::string(40, '1') + "…' is out of range");
+}
+
+TEST(Skript, NumbersReadExactlyAsFromChars)
+{
+    // Short decimals take a quicker way than long ones; both must give the same bits.
+    std::mt19937_64 random(5);
+    std::vector<std::string> words = { "0", "-0", "-0.000", ".5", "5.", "-.5", "007.25", "123456789012345", "1234567890123456",
+        "0.000000000000001", "9007199254740993", "1e5", "-1.5e-3", "4.9e-324" };
+    for (int i = 0; i < 20000; ++i) {
+        std::string word = random() % 2 ? "-" : "";
+        int const digits = 1 + int(random() % 17);
+        int const point = int(random() % (digits + 1));
+        for (int k = 0; k < digits; ++k) {
+            if (k == point && random() % 4 != 0)
+                word += '.';
+            word += char('0' + random() % 10);
+        }
+        words.push_back(word);
+    }
+    for (std::string const& word : words) {
+        double expected = 0;
+        auto const [end, error] = std::from_chars(word.data(), word.data() + word.size(), expected);
+        ASSERT_TRUE(error == std::errc {} && end == word.data() + word.size()) << word;
+        auto const read = lies_zahl(word);
+        ASSERT_TRUE(read) << word;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << word;
+    }
 }
