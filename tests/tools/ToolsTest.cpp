@@ -513,7 +513,7 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
 
 TEST(IgelTool, ProgressIsErasedBeforeAnythingElseIsShown)
 {
-    // Enough clearing for about three seconds on this machine and build, then a bad line.
+    // Enough clearing for several seconds on this machine and build, then a bad line.
     auto const clears = [](int n) {
         std::string script = "# size 2048x2048\n";
         for (int i = 0; i < n; ++i)
@@ -522,7 +522,7 @@ TEST(IgelTool, ProgressIsErasedBeforeAnythingElseIsShown)
     };
     double const none = run(igel_tool, clears(0)).seconds;
     double const some = run(igel_tool, clears(20)).seconds;
-    int const n = std::clamp(int(3 / std::max((some - none) / 20, 1e-5)), 50, 100000);
+    int const n = std::clamp(int(8 / std::max((some - none) / 20, 1e-5)), 50, 100000);
     std::string const script = clears(n) + "flieg\n";
     std::string const last = std::to_string(n + 2);
 
