@@ -1,8 +1,9 @@
 #include "BildQt.h"
 
-#include <QFileInfo>
+#include <QIODevice>
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include <cerrno>
 
 QImage als_qimage(platform::Bitmap const& bitmap)
 {
@@ -15,58 +16,52 @@ QImage als_qimage(platform::Bitmap const& bitmap)
 
 namespace {
 
-// "PNG" or "PPM" from the file's suffix, empty for anything else.
-QByteArray format_of(QString const& path)
-{
-    QString const suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return "PNG";
-    if (suffix == QLatin1String("ppm"))
-        return "PPM";
-    return {};
+// A write-only device over a C stream that keeps the errno of the first failed write.
+class StromGeraet : public QIODevice {
+public:
+    explicit StromGeraet(std::FILE* out)
+        : m_out(out)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    int fehler() const { return m_fehler; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(char const* data, qint64 size) override
+    {
+        if (m_fehler != 0)
+            return -1;
+        errno = 0;
+        if (std::fwrite(data, 1, std::size_t(size), m_out) != std::size_t(size)) {
+            m_fehler = errno != 0 ? errno : EIO;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    std::FILE* m_out;
+    int m_fehler = 0;
+};
+
 }
 
-QString unknown_format(QString const& path)
+int schreibe_png(platform::Bitmap const& bitmap, std::FILE* out)
 {
-    return QStringLiteral("%1: unknown picture format (use .png or .ppm)").arg(path);
-}
-
-}
-
-QString pruefe_ziel(QString const& path)
-{
-    if (format_of(path).isEmpty())
-        return unknown_format(path);
-    // QSaveFile makes its temporary file beside the target and removes it when cancelled.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    file.cancelWriting();
-    return {};
-}
-
-QString speichere_bild(platform::Bitmap const& bitmap, QString const& path)
-{
-    QByteArray const format = format_of(path);
-    if (format.isEmpty())
-        return unknown_format(path);
     if (bitmap.width() == 0 || bitmap.height() == 0)
-        return QStringLiteral("%1: an empty picture cannot be written").arg(path);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    QImage const image = als_qimage(bitmap);
-    if (image.isNull()) {
-        file.cancelWriting();
-        return QStringLiteral("%1: not enough memory for a picture of %2x%3 pixels").arg(path).arg(bitmap.width()).arg(bitmap.height());
-    }
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return QStringLiteral("%1: %2").arg(path, writer.errorString());
-    }
-    if (!file.commit())
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
-    return {};
+        return EINVAL;
+    QImage const view(reinterpret_cast<uchar const*>(bitmap.bits()), bitmap.width(), bitmap.height(),
+        qsizetype(bitmap.width()) * 4, QImage::Format_RGB32);
+    StromGeraet device(out);
+    QImageWriter writer(&device, "PNG");
+    bool const written = writer.write(view);
+    if (device.fehler() != 0)
+        return device.fehler();
+    if (!written)
+        return EIO;
+    errno = 0;
+    if (std::fflush(out) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
 }

@@ -35,14 +35,18 @@ void Kreis(igel::tigel& igel, double radius)
     igel.canvas().ellipse(kreis_box(igel.width(), igel.height(), radius));
 }
 
-void N_Eck(igel::tigel& igel, double radius, std::int32_t ecken)
+bool N_Eck(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
     igel.farben(platform::colors::Blue, platform::colors::White);
     igel.aufxyz(0, 0, 0);
     double const w = double(extended(360) / ecken);
     double const s = double(platform::sin_extended(extended(igel.rad(180)) / ecken) * (2 * extended(radius)));
     double const t = double(extended(w) / 2 + 90);
+    // Told every 4096 corners (a few milliseconds): the check costs nothing next to a corner.
+    constexpr std::int32_t melde_alle = 4096;
     for (std::int32_t k = 0; k < ecken; ++k) {
+        if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken))
+            return false;
         igel.vw(radius);
         igel.re(t);
         igel.vw(s);
@@ -50,6 +54,7 @@ void N_Eck(igel::tigel& igel, double radius, std::int32_t ecken)
         igel.vw(radius);
         igel.re(180);
     }
+    return true;
 }
 
 Werte berechne(double radius, std::int32_t ecken)
@@ -71,12 +76,11 @@ Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator)
     };
 }
 
-void zeichne_bild(igel::tigel& igel, double radius, std::int32_t ecken)
+bool zeichne_bild(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
     igel.clearscreen();
     Kreis(igel, radius);
-    if (ecken >= 3)
-        N_Eck(igel, radius, ecken);
+    return ecken < 3 || N_Eck(igel, radius, ecken, fortschritt);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "igel/Lauf.h"
 #include "igel/igel_u.h"
 
 #include <cstdint>
@@ -27,7 +28,9 @@ platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius)
 // right 180, with t = (360/N)/2 + 90 and s = 2r sin(180/N). Corner 0 lies to the right of the
 // centre; the corners follow clockwise.
 //   305 x 297, r = 120, N = 3: corners (272, 148), (92, 252), (92, 44)
-void N_Eck(igel::tigel& igel, double radius, std::int32_t ecken);
+// The fortschritt is told the corners drawn every few thousand corners; when it says stop,
+// drawing stops there and the result is false.
+bool N_Eck(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
 
 // Perimeter N * 2r * sin(180/N) and approximation N * sin(180/N) of pi, each computed in
 // extended precision and rounded to double.
@@ -51,7 +54,7 @@ struct Anzeige {
 Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator);
 
 // The whole picture after `ecken` approximation steps: cleared, the circle, and the polygon
-// when ecken >= 3.
-void zeichne_bild(igel::tigel& igel, double radius, std::int32_t ecken);
+// when ecken >= 3. False if the fortschritt stopped it (see N_Eck).
+bool zeichne_bild(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
 
 }

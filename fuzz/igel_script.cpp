@@ -1,62 +1,210 @@
-// The igel script interpreter on arbitrary bytes, one line after the other, on a small turtle
-// and on an empty one. Every command must finish in time bounded by the bitmap's size, whatever
-// its numbers: run with -timeout=2.
+// The igel script runner on arbitrary bytes, checked against the turtle called directly.
+// The input goes through the runner as the igel tool runs it (byte-order mark, size line,
+// clearscreen, the lines up to the first error), on pictures up to 1024 x 1024. Then the lines
+// it accepted are read again here, independently, and called on a second turtle directly:
+//  - both turtles end with the same picture and pose, so a line that failed drew nothing;
+//  - every value the runner printed (gibpos, rad, deg) is the one the direct call gives,
+//    with 17 digits, and gibpos prints the pose;
+//  - a move with the pen up changes no pixel (checked up to 256 x 256);
+//  - the pose stays finite.
+// Every command must finish in time bounded by the bitmap's size: run with -timeout=2.
 
-#include "igel/Skript.h"
+#include "igel/Lauf.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
-#include <streambuf>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// Swallows what gibpos, rad and deg print.
-class Discard : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(char const*, std::streamsize n) override { return n; }
-};
-
-void run(std::vector<std::string_view> const& lines, std::int32_t width, std::int32_t height)
+void pruefe(bool condition)
 {
-    igel::tigel turtle;
-    if (!turtle.set_size(width, height))
+    if (!condition)
         __builtin_trap();
-    turtle.clearscreen();
-    Discard sink;
-    std::ostream out(&sink);
-    igel::Skript skript(turtle, out);
-    for (std::string_view const line : lines) {
-        std::string const error = skript.zeile(line);
-        // Messages quote a word at most in part, never a whole long line.
-        if (error.size() > 200)
-            __builtin_trap();
+}
+
+std::vector<std::string> woerter(std::string_view line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else
+            word += c;
     }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+double zahl(std::string const& word)
+{
+    char* end = nullptr;
+    double const v = std::strtod(word.c_str(), &end);
+    pruefe(end == word.c_str() + word.size() && std::isfinite(v));
+    return v;
+}
+
+platform::Color farbe(std::string const& word)
+{
+    unsigned long const rgb = std::strtoul(word.c_str() + 1, nullptr, 16);
+    return platform::Color(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+std::string zeile(std::initializer_list<double> values)
+{
+    std::string text;
+    char buffer[40];
+    for (double v : values) {
+        std::snprintf(buffer, sizeof buffer, "%.17g", v);
+        text += (text.empty() ? "" : " ") + std::string(buffer);
+    }
+    return text + "\n";
+}
+
+bool endlich(igel::tigel const& t)
+{
+    for (igel::tvektor const* v : { &t.vor, &t.links, &t.oben, &t.pos })
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z))
+            return false;
+    return true;
+}
+
+bool gleiche_pixel(igel::tigel const& a, igel::tigel const& b)
+{
+    return a.width() == b.width() && a.height() == b.height()
+        && std::memcmp(a.bits(), b.bits(), std::size_t(a.width()) * std::size_t(a.height()) * 4) == 0;
+}
+
+bool gleiche_pose(igel::tigel const& a, igel::tigel const& b)
+{
+    return a.vor == b.vor && a.links == b.links && a.oben == b.oben && a.pos == b.pos && a.stiftab == b.stiftab;
+}
+
+// Calls the accepted lines on the turtle directly; printed is what the runner printed.
+void direkt(std::string_view text, std::int64_t lines, igel::tigel& t, std::string const& printed)
+{
+    std::map<std::string, std::unique_ptr<igel::tigel>> andere;
+    std::size_t gelesen = 0;
+    auto vergleiche = [&](std::string const& expected) {
+        pruefe(printed.compare(gelesen, expected.size(), expected) == 0);
+        gelesen += expected.size();
+    };
+    std::vector<std::uint32_t> vorher;
+    for (std::int64_t n = 0; n < lines; ++n) {
+        std::size_t const end = std::min(text.find('\n'), text.size());
+        std::vector<std::string> const w = woerter(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        std::string const& c = w[0];
+        auto a = [&](std::size_t i) { return zahl(w.at(i)); };
+        if (c == "vw" || c == "rw") {
+            // Checked on pictures up to 256 x 256, where a copy costs little.
+            bool const oben = !t.stiftab && std::int64_t(t.width()) * t.height() <= 65536;
+            if (oben)
+                vorher.assign(t.bits(), t.bits() + std::size_t(t.width()) * std::size_t(t.height()));
+            c == "vw" ? t.vw(a(1)) : t.rw(a(1));
+            if (oben)
+                pruefe(std::memcmp(vorher.data(), t.bits(), vorher.size() * 4) == 0);
+        } else if (c == "li")
+            t.li(a(1));
+        else if (c == "re")
+            t.re(a(1));
+        else if (c == "kvo")
+            t.kvo(a(1));
+        else if (c == "khi")
+            t.khi(a(1));
+        else if (c == "nre")
+            t.nre(a(1));
+        else if (c == "nli")
+            t.nli(a(1));
+        else if (c == "xrotieren")
+            t.xrotieren(a(1));
+        else if (c == "yrotieren")
+            t.yrotieren(a(1));
+        else if (c == "zrotieren")
+            t.zrotieren(a(1));
+        else if (c == "sh")
+            t.sh();
+        else if (c == "sa")
+            t.sa();
+        else if (c == "aufpos")
+            t.aufpos(a(1), a(2), a(3));
+        else if (c == "aufxyz")
+            t.aufxyz(a(1), a(2), a(3));
+        else if (c == "gibpos") {
+            double x = 0, y = 0, z = 0;
+            t.gibpos(x, y, z);
+            vergleiche(zeile({ x, y, z }));
+        } else if (c == "gibkurs" || c == "aufkurs") {
+            auto& other = andere[w.at(1)];
+            if (!other)
+                other = std::make_unique<igel::tigel>();
+            c == "gibkurs" ? t.gibkurs(*other) : t.aufkurs(*other);
+        } else if (c == "farben")
+            t.farben(farbe(w.at(1)), farbe(w.at(2)));
+        else if (c == "clearscreen")
+            t.clearscreen();
+        else if (c == "clear")
+            t.clear();
+        else if (c == "linie")
+            t.linie(a(1), a(2), a(3), a(4), a(5), a(6));
+        else if (c == "rad")
+            vergleiche(zeile({ t.rad(a(1)) }));
+        else if (c == "deg")
+            vergleiche(zeile({ t.deg(a(1)) }));
+        else
+            pruefe(false); // the runner took a line that is no command
+        pruefe(endlich(t));
+    }
+    pruefe(gelesen == printed.size());
 }
 
 }
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    std::string_view const text(reinterpret_cast<char const*>(data), size);
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+    std::string_view text(reinterpret_cast<char const*>(data), size);
+    igel::Skriptlauf lauf(text);
+    if (lauf.fehlerzeile() != 0) {
+        // Refused at its head (a bad size line, UTF-16): nothing runs.
+        pruefe(lauf.fehlerzeile() == 1 && lauf.fehler().size() < 400);
+        return 0;
     }
+    igel::Groesse const g = lauf.groesse();
+    pruefe(g.breite >= 0 && g.hoehe >= 0 && g.breite <= platform::Bitmap::max_side && g.hoehe <= platform::Bitmap::max_side);
+    if (std::int64_t(g.breite) * g.hoehe > 1024 * 1024)
+        return 0;
 
-    if (auto const size = igel::groesse_im_kopf(lines.front())) {
-        if (size->breite < 0 || size->hoehe < 0 || size->breite > platform::Bitmap::max_side
-            || size->hoehe > platform::Bitmap::max_side)
-            __builtin_trap();
-    }
-    run(lines, 64, 48);
-    run(lines, 0, 0);
+    igel::tigel turtle;
+    std::ostringstream out;
+    auto const ende = lauf.fuehre_aus(turtle, out);
+    // Messages quote a word at most in part, never a whole long line.
+    pruefe(lauf.fehler().size() < 400);
+    pruefe((ende == igel::Skriptlauf::Ende::Fertig) == (lauf.fehlerzeile() == 0));
+    pruefe(endlich(turtle));
+
+    igel::tigel direct;
+    pruefe(direct.set_size(g.breite, g.hoehe));
+    direct.clearscreen();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    std::int64_t const accepted = ende == igel::Skriptlauf::Ende::Fertig ? lauf.zeilen() : lauf.fehlerzeile() - 1;
+    direkt(text, accepted, direct, out.str());
+    pruefe(gleiche_pixel(turtle, direct));
+    pruefe(gleiche_pose(turtle, direct));
     return 0;
 }

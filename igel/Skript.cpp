@@ -5,52 +5,111 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <vector>
+#include <cstring>
 
 namespace igel {
 
 namespace {
 
-std::vector<std::string_view> words_of(std::string_view line)
+bool blank(char c)
 {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        std::size_t const start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::string seventeen_digits(double v)
+// The words of a line, split at blanks: the first few kept, all of them counted.
+struct Woerter {
+    static constexpr int gehalten = 8;
+    std::array<std::string_view, gehalten> w;
+    int anzahl = 0;
+};
+
+// Most bytes of a word are above the blank: one comparison for them.
+bool im_wort(char c)
+{
+    return static_cast<unsigned char>(c) > ' ' || !blank(c);
+}
+
+void teile(std::string_view line, Woerter& words)
+{
+    char const* p = line.data();
+    char const* const end = p + line.size();
+    for (;;) {
+        while (p != end && blank(*p))
+            ++p;
+        if (p == end)
+            return;
+        char const* const start = p;
+        while (p != end && im_wort(*p))
+            ++p;
+        if (words.anzahl < Woerter::gehalten)
+            words.w[std::size_t(words.anzahl)] = std::string_view(start, std::size_t(p - start));
+        ++words.anzahl;
+    }
+}
+
+void seventeen_digits(std::ostream& out, double v)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    return buffer;
+    int const n = std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    out.write(buffer, n);
 }
 
-// The length of the well-formed UTF-8 sequence at text[i], or 0 if there is none.
-std::size_t utf8_laenge(std::string_view text, std::size_t i)
+// The code point of the well-formed UTF-8 sequence at text[i] and its length; length 0 if
+// there is none.
+struct Zeichen {
+    char32_t code = 0;
+    std::size_t laenge = 0;
+};
+
+Zeichen utf8_zeichen(std::string_view text, std::size_t i)
 {
     auto const byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
     unsigned const c = byte(i);
     if (c < 0x80)
-        return 1;
+        return { c, 1 };
     std::size_t const n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    for (std::size_t k = 1; k < n; ++k)
+    if (n == 0)
+        return {};
+    char32_t code = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
+            return {};
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
     // No overlong forms, no surrogates, nothing beyond U+10FFFF.
     unsigned const second = byte(i + 1);
     if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90)
         || (c == 0xF4 && second >= 0x90))
-        return 0;
-    return n;
+        return {};
+    return { code, n };
+}
+
+// Code points that show as nothing or as a blank that is not a space, or that reorder text.
+bool unsichtbar(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F
+        || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x2000 && c <= 0x200F)
+        || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164
+        || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB)
+        || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// Appends text[i...] as sichtbar shows it; returns the number of bytes taken (at least 1).
+std::size_t haenge_an(std::string& out, std::string_view text, std::size_t i)
+{
+    char buffer[16];
+    Zeichen const z = utf8_zeichen(text, i);
+    if (z.laenge == 0 || (z.laenge == 1 && unsichtbar(z.code))) {
+        std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned char>(text[i]));
+        out += buffer;
+        return 1;
+    }
+    if (unsichtbar(z.code)) {
+        std::snprintf(buffer, sizeof buffer, "\\u{%04X}", unsigned(z.code));
+        out += buffer;
+    } else
+        out.append(text.substr(i, z.laenge));
+    return z.laenge;
 }
 
 enum class Art { Zahlen, Farben, Name, Keine };
@@ -63,14 +122,69 @@ struct Argumente {
     std::ostream* out = nullptr;
 };
 
-void drucke(std::ostream& out, std::initializer_list<double> werte)
+// What a command can refuse after reading its arguments: nothing, or a result that would
+// not be finite.
+enum class Ergebnis { Gut, Position, Lage, Wert };
+
+bool endlich(tvektor const& v)
 {
-    char const* trenner = "";
-    for (double v : werte) {
-        out << trenner << seventeen_digits(v);
-        trenner = " ";
-    }
-    out << '\n';
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool endlich(tigel const& t)
+{
+    return endlich(t.vor) && endlich(t.links) && endlich(t.oben) && endlich(t.pos);
+}
+
+// A move by s along the heading, refused before it draws if the new position would not be finite.
+// The position is computed as tigel::vw computes it.
+Ergebnis schritt(tigel& t, double s)
+{
+    tvektor weg;
+    skaliere(t.vor, s, weg);
+    tvektor ziel;
+    addiere(t.pos, weg, ziel);
+    if (!endlich(ziel))
+        return Ergebnis::Position;
+    t.vw(s);
+    return Ergebnis::Gut;
+}
+
+// A change of the pose that draws nothing: made, and taken back if the pose is not finite then.
+template <typename Aenderung>
+Ergebnis drehung(tigel& t, Aenderung aenderung)
+{
+    tvektor const vor = t.vor, links = t.links, oben = t.oben, pos = t.pos;
+    aenderung();
+    if (endlich(t))
+        return Ergebnis::Gut;
+    t.vor = vor;
+    t.links = links;
+    t.oben = oben;
+    t.pos = pos;
+    return Ergebnis::Lage;
+}
+
+Ergebnis drucke(std::ostream& out, double x, double y, double z)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return Ergebnis::Wert;
+    seventeen_digits(out, x);
+    out.put(' ');
+    seventeen_digits(out, y);
+    out.put(' ');
+    seventeen_digits(out, z);
+    out.put('\n');
+    return Ergebnis::Gut;
+}
+
+Ergebnis drucke(std::ostream& out, double v)
+{
+    if (!std::isfinite(v))
+        return Ergebnis::Wert;
+    seventeen_digits(out, v);
+    out.put('\n');
+    return Ergebnis::Gut;
 }
 
 struct Befehl {
@@ -78,38 +192,141 @@ struct Befehl {
     Art art;
     int anzahl;
     std::string_view hilfe;
-    void (*tue)(tigel&, Argumente const&);
+    Ergebnis (*tue)(tigel&, Argumente const&);
 };
 
 // clang-format off
 constexpr std::array befehle_tabelle {
-    Befehl { "vw", Art::Zahlen, 1, "S          forward by S, drawing while the pen is down", [](tigel& t, Argumente const& a) { t.vw(a.z[0]); } },
-    Befehl { "rw", Art::Zahlen, 1, "S          backward by S", [](tigel& t, Argumente const& a) { t.rw(a.z[0]); } },
-    Befehl { "li", Art::Zahlen, 1, "W          turn left by W degrees", [](tigel& t, Argumente const& a) { t.li(a.z[0]); } },
-    Befehl { "re", Art::Zahlen, 1, "W          turn right", [](tigel& t, Argumente const& a) { t.re(a.z[0]); } },
-    Befehl { "kvo", Art::Zahlen, 1, "W         nose down", [](tigel& t, Argumente const& a) { t.kvo(a.z[0]); } },
-    Befehl { "khi", Art::Zahlen, 1, "W         nose up", [](tigel& t, Argumente const& a) { t.khi(a.z[0]); } },
-    Befehl { "nre", Art::Zahlen, 1, "W         roll right", [](tigel& t, Argumente const& a) { t.nre(a.z[0]); } },
-    Befehl { "nli", Art::Zahlen, 1, "W         roll left", [](tigel& t, Argumente const& a) { t.nli(a.z[0]); } },
-    Befehl { "xrotieren", Art::Zahlen, 1, "W   rotate the turtle about the world's x axis", [](tigel& t, Argumente const& a) { t.xrotieren(a.z[0]); } },
-    Befehl { "yrotieren", Art::Zahlen, 1, "W   ... about the y axis", [](tigel& t, Argumente const& a) { t.yrotieren(a.z[0]); } },
-    Befehl { "zrotieren", Art::Zahlen, 1, "W   ... about the z axis", [](tigel& t, Argumente const& a) { t.zrotieren(a.z[0]); } },
-    Befehl { "sh", Art::Keine, 0, "            pen up", [](tigel& t, Argumente const&) { t.sh(); } },
-    Befehl { "sa", Art::Keine, 0, "            pen down", [](tigel& t, Argumente const&) { t.sa(); } },
-    Befehl { "aufpos", Art::Zahlen, 3, "X Y Z  move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); } },
-    Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z  home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); } },
-    Befehl { "gibpos", Art::Keine, 0, "        print the position", [](tigel& t, Argumente const& a) { drucke(*a.out, { t.pos.x, t.pos.y, t.pos.z }); } },
-    Befehl { "gibkurs", Art::Name, 1, "NAME   copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { t.gibkurs(*a.andere); } },
-    Befehl { "aufkurs", Art::Name, 1, "NAME   take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.aufkurs(*a.andere); } },
-    Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH  set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); } },
-    Befehl { "clearscreen", Art::Keine, 0, "   fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); } },
-    Befehl { "clear", Art::Keine, 0, "         fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); } },
-    Befehl { "linie", Art::Zahlen, 6, "X1 Y1 Z1 X2 Y2 Z2  line between two points", [](tigel& t, Argumente const& a) { t.linie(a.z[0], a.z[1], a.z[2], a.z[3], a.z[4], a.z[5]); } },
-    Befehl { "rad", Art::Zahlen, 1, "W         print W degrees in radians", [](tigel& t, Argumente const& a) { drucke(*a.out, { t.rad(a.z[0]) }); } },
-    Befehl { "deg", Art::Zahlen, 1, "W         print W radians in degrees", [](tigel& t, Argumente const& a) { drucke(*a.out, { t.deg(a.z[0]) }); } },
+    Befehl { "vw", Art::Zahlen, 1, "S          forward by S, drawing while the pen is down", [](tigel& t, Argumente const& a) { return schritt(t, a.z[0]); } },
+    Befehl { "rw", Art::Zahlen, 1, "S          backward by S", [](tigel& t, Argumente const& a) { return schritt(t, -a.z[0]); } },
+    Befehl { "li", Art::Zahlen, 1, "W          turn left by W degrees", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.li(a.z[0]); }); } },
+    Befehl { "re", Art::Zahlen, 1, "W          turn right", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.re(a.z[0]); }); } },
+    Befehl { "kvo", Art::Zahlen, 1, "W         nose down", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.kvo(a.z[0]); }); } },
+    Befehl { "khi", Art::Zahlen, 1, "W         nose up", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.khi(a.z[0]); }); } },
+    Befehl { "nre", Art::Zahlen, 1, "W         roll right", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.nre(a.z[0]); }); } },
+    Befehl { "nli", Art::Zahlen, 1, "W         roll left", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.nli(a.z[0]); }); } },
+    Befehl { "xrotieren", Art::Zahlen, 1, "W   rotate the turtle about the world's x axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.xrotieren(a.z[0]); }); } },
+    Befehl { "yrotieren", Art::Zahlen, 1, "W   ... about the y axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.yrotieren(a.z[0]); }); } },
+    Befehl { "zrotieren", Art::Zahlen, 1, "W   ... about the z axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.zrotieren(a.z[0]); }); } },
+    Befehl { "sh", Art::Keine, 0, "            pen up", [](tigel& t, Argumente const&) { t.sh(); return Ergebnis::Gut; } },
+    Befehl { "sa", Art::Keine, 0, "            pen down", [](tigel& t, Argumente const&) { t.sa(); return Ergebnis::Gut; } },
+    Befehl { "aufpos", Art::Zahlen, 3, "X Y Z  move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
+    Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z  home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
+    Befehl { "gibpos", Art::Keine, 0, "        print the position", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.pos.x, t.pos.y, t.pos.z); } },
+    Befehl { "gibkurs", Art::Name, 1, "NAME   copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { t.gibkurs(*a.andere); return Ergebnis::Gut; } },
+    Befehl { "aufkurs", Art::Name, 1, "NAME   take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.aufkurs(*a.andere); return Ergebnis::Gut; } },
+    Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH  set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); return Ergebnis::Gut; } },
+    Befehl { "clearscreen", Art::Keine, 0, "   fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; } },
+    Befehl { "clear", Art::Keine, 0, "         fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; } },
+    Befehl { "linie", Art::Zahlen, 6, "X1 Y1 Z1 X2 Y2 Z2  line between two points", [](tigel& t, Argumente const& a) { t.linie(a.z[0], a.z[1], a.z[2], a.z[3], a.z[4], a.z[5]); return Ergebnis::Gut; } },
+    Befehl { "rad", Art::Zahlen, 1, "W         print W degrees in radians", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.rad(a.z[0])); } },
+    Befehl { "deg", Art::Zahlen, 1, "W         print W radians in degrees", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.deg(a.z[0])); } },
 };
 // clang-format on
 
+// The commands by their first letter: for each letter 'a'..'z' the table's entries, -1 after the last.
+constexpr int je_buchstabe = 4;
+constexpr auto nach_buchstaben = [] {
+    std::array<std::array<signed char, je_buchstabe + 1>, 26> index {};
+    for (auto& row : index)
+        row.fill(-1);
+    for (std::size_t i = 0; i < befehle_tabelle.size(); ++i) {
+        auto& row = index[std::size_t(befehle_tabelle[i].name.front() - 'a')];
+        std::size_t k = 0;
+        while (row[k] >= 0)
+            ++k;
+        row[k] = static_cast<signed char>(i);
+    }
+    return index;
+}();
+static_assert([] {
+    for (auto const& row : nach_buchstaben)
+        if (row[je_buchstabe] != -1)
+            return false;
+    return true;
+}());
+
+Befehl const* finde(std::string_view name)
+{
+    unsigned const first = static_cast<unsigned char>(name.front()) - 'a';
+    if (first >= 26)
+        return nullptr;
+    for (signed char const i : nach_buchstaben[first]) {
+        if (i < 0)
+            return nullptr;
+        Befehl const& b = befehle_tabelle[std::size_t(i)];
+        if (b.name.size() == name.size() && std::memcmp(b.name.data(), name.data(), name.size()) == 0)
+            return &b;
+    }
+    return nullptr;
+}
+
+enum class Lesung { Gut, KeineZahl, Bereich };
+
+// Powers of ten that a double holds exactly.
+constexpr double zehn_hoch[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+
+// The common case of a script, "-123.456": an optional '-', digits, an optional point and
+// digits, at most 15 digits in all. Such a number is an integer below 2^53 divided by an exact
+// power of ten, and one division rounds that correctly, as from_chars does. False for
+// anything else (exponents, long numbers), which from_chars then reads.
+bool lies_kurz(char const* p, char const* end, double& value)
+{
+    bool const negative = p != end && *p == '-';
+    p += negative;
+    std::uint64_t mantisse = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        unsigned const d = static_cast<unsigned char>(*p) - '0';
+        if (d < 10) {
+            mantisse = mantisse * 10 + d;
+            ++digits;
+            decimals += point;
+        } else if (*p == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    double const v = double(mantisse) / zehn_hoch[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+Lesung lies(std::string_view word, double& value)
+{
+    char const* p = word.data();
+    char const* const end = p + word.size();
+    if (p != end && *p == '+')
+        ++p;
+    // from_chars takes a '-' of its own, but after a '+' a second sign is refused.
+    if (p == end || *p == '+' || (p != word.data() && *p == '-'))
+        return Lesung::KeineZahl;
+    if (lies_kurz(p, end, value))
+        return Lesung::Gut;
+    auto const [stop, error] = std::from_chars(p, end, value);
+    if (stop != end)
+        return Lesung::KeineZahl;
+    if (error == std::errc::result_out_of_range)
+        return Lesung::Bereich;
+    if (error != std::errc {} || !std::isfinite(value))
+        return Lesung::KeineZahl;
+    return Lesung::Gut;
+}
+
+}
+
+std::string sichtbar(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();)
+        i += haenge_an(shown, text, i);
+    return shown;
 }
 
 std::string zitat(std::string_view word)
@@ -118,16 +335,10 @@ std::string zitat(std::string_view word)
     bool const gekuerzt = word.size() > laengste;
     std::string text = "'";
     for (std::size_t i = 0; i < word.size();) {
-        std::size_t const n = utf8_laenge(word, i);
-        std::size_t const genommen = std::max<std::size_t>(n, 1);
-        if (gekuerzt && i + genommen > laengste)
+        std::size_t const n = std::max<std::size_t>(utf8_zeichen(word, i).laenge, 1);
+        if (gekuerzt && i + n > laengste)
             break;
-        unsigned char const c = static_cast<unsigned char>(word[i]);
-        if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F)))
-            text.push_back('?');
-        else
-            text.append(word.substr(i, n));
-        i += genommen;
+        i += haenge_an(text, word, i);
     }
     if (gekuerzt)
         text += "…";
@@ -136,13 +347,8 @@ std::string zitat(std::string_view word)
 
 std::optional<double> lies_zahl(std::string_view word)
 {
-    if (!word.empty() && word.front() == '+')
-        word.remove_prefix(1);
-    if (word.empty() || word.front() == '+')
-        return std::nullopt;
     double value = 0;
-    auto const [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc {} || end != word.data() + word.size() || !std::isfinite(value))
+    if (lies(word, value) != Lesung::Gut)
         return std::nullopt;
     return value;
 }
@@ -178,12 +384,42 @@ std::optional<Groesse> lies_groesse(std::string_view text)
     return Groesse { *breite, *hoehe };
 }
 
+namespace {
+
+// The rest of a line after blanks, '#', blanks and "size"; nothing if it is not a size line.
+std::optional<std::string_view> nach_size(std::string_view line)
+{
+    auto skip_blanks = [&] {
+        while (!line.empty() && blank(line.front()))
+            line.remove_prefix(1);
+    };
+    skip_blanks();
+    if (line.empty() || line.front() != '#')
+        return std::nullopt;
+    line.remove_prefix(1);
+    skip_blanks();
+    if (line.substr(0, 4) != "size")
+        return std::nullopt;
+    return line.substr(4);
+}
+
+}
+
+bool ist_groessenzeile(std::string_view first_line)
+{
+    return nach_size(first_line).has_value();
+}
+
 std::optional<Groesse> groesse_im_kopf(std::string_view first_line)
 {
-    auto const words = words_of(first_line);
-    if (words.size() != 3 || words[0] != "#" || words[1] != "size")
+    auto const rest = nach_size(first_line);
+    if (!rest || rest->empty() || !blank(rest->front()))
         return std::nullopt;
-    return lies_groesse(words[2]);
+    Woerter words;
+    teile(*rest, words);
+    if (words.anzahl != 1)
+        return std::nullopt;
+    return lies_groesse(words.w[0]);
 }
 
 Skript::Skript(tigel& igel, std::ostream& out)
@@ -202,16 +438,16 @@ std::string Skript::befehle()
 
 std::string Skript::zeile(std::string_view line)
 {
-    auto const words = words_of(line);
-    if (words.empty() || words.front().front() == '#')
+    Woerter words;
+    teile(line, words);
+    if (words.anzahl == 0 || words.w[0].front() == '#')
         return {};
-    std::string_view const name = words.front();
+    std::string_view const name = words.w[0];
 
-    auto const befehl = std::find_if(befehle_tabelle.begin(), befehle_tabelle.end(),
-        [&](Befehl const& b) { return b.name == name; });
-    if (befehl == befehle_tabelle.end())
+    Befehl const* const befehl = finde(name);
+    if (!befehl)
         return "unknown command " + zitat(name);
-    int const given = int(words.size()) - 1;
+    int const given = words.anzahl - 1;
     if (given != befehl->anzahl)
         return std::string(name) + " takes " + std::to_string(befehl->anzahl) + " argument"
             + (befehl->anzahl == 1 ? "" : "s") + ", not " + std::to_string(given);
@@ -219,12 +455,16 @@ std::string Skript::zeile(std::string_view line)
     Argumente argumente;
     argumente.out = &m_out;
     for (int i = 0; i < given; ++i) {
-        std::string_view const word = words[std::size_t(i) + 1];
+        std::string_view const word = words.w[std::size_t(i) + 1];
         if (befehl->art == Art::Zahlen) {
-            auto const v = lies_zahl(word);
-            if (!v)
+            switch (lies(word, argumente.z[std::size_t(i)])) {
+            case Lesung::Gut:
+                break;
+            case Lesung::KeineZahl:
                 return zitat(word) + " is not a finite number";
-            argumente.z[std::size_t(i)] = *v;
+            case Lesung::Bereich:
+                return zitat(word) + " is out of range";
+            }
         } else if (befehl->art == Art::Farben) {
             auto const c = lies_farbe(word);
             if (!c)
@@ -233,12 +473,21 @@ std::string Skript::zeile(std::string_view line)
         }
     }
     if (befehl->art == Art::Name) {
-        auto& andere = m_andere[std::string(words[1])];
+        auto& andere = m_andere[std::string(words.w[1])];
         if (!andere)
             andere = std::make_unique<tigel>();
         argumente.andere = andere.get();
     }
-    befehl->tue(m_igel, argumente);
+    switch (befehl->tue(m_igel, argumente)) {
+    case Ergebnis::Gut:
+        return {};
+    case Ergebnis::Position:
+        return std::string(name) + ": the turtle's position would not be a finite number";
+    case Ergebnis::Lage:
+        return std::string(name) + ": the turtle's pose would not be a finite number";
+    case Ergebnis::Wert:
+        return std::string(name) + ": the result is not a finite number";
+    }
     return {};
 }
 

@@ -22,6 +22,8 @@ struct Groesse {
 // Numbers are written with a decimal point; colours as #RRGGBB. gibkurs/aufkurs NAME copy the
 // pose to / from a second turtle of that name, made on first use. gibpos, rad and deg print
 // their results with 17 significant digits. Blank lines and lines starting with # do nothing.
+// A line whose result would not be a finite number (a position, a direction, a printed value)
+// is refused before anything of it is drawn; the pose stays as it was.
 class Skript {
 public:
     Skript(tigel& igel, std::ostream& out);
@@ -41,15 +43,27 @@ private:
 // "200x150" -> 200 x 150; sides from 0 to 65536, anything else is refused.
 std::optional<Groesse> lies_groesse(std::string_view text);
 
-// A first line "# size 200x150" -> 200 x 150.
+// Whether a script's first line is a size line: after blanks, '#', blanks and "size".
+//   "# size 200x150", "#size 1x1", "# size", "# sizes" -> yes;  "# Size", "# a comment" -> no
+bool ist_groessenzeile(std::string_view first_line);
+
+// A size line "# size 200x150" (blanks and a carriage return at the end allowed) -> 200 x 150;
+// any other line, or a size line with a bad size, -> nothing.
 std::optional<Groesse> groesse_im_kopf(std::string_view first_line);
 
-// "12.5" -> 12.5, "-1e3" -> -1000; not a finite number (nan, inf, 1e999, "12a") -> nothing.
+// "12.5" -> 12.5, "-1e3" -> -1000, "+5" -> 5; not a finite number ("nan", "inf", "12a", "+-1",
+// or too large or too small for a double, "1e999") -> nothing.
 std::optional<double> lies_zahl(std::string_view word);
 
-// A word of a script or command line as a message quotes it: in quotes, at most 40 bytes and
-// then "…", control characters and bytes that are not UTF-8 as '?'.
-//   "vw" -> "'vw'",  "a\tb" -> "'a?b'",  60 x "x" -> "'" + 40 x "x" + "…'"
+// Text as messages show it: every character a reader cannot see is escaped, control
+// characters and bytes that are not UTF-8 as \xHH, invisible code points (byte-order mark,
+// zero-width and bidirectional controls, unusual spaces) as \u{HHHH}; letters such as
+// umlauts stay.   "a\x1Bb" -> "a\x1Bb" (as four visible characters),  "\u200B" -> "\u{200B}"
+std::string sichtbar(std::string_view text);
+
+// A word of a script or command line as a message quotes it: in quotes, at most 40 bytes of it
+// and then "…", shown as sichtbar shows it.
+//   "vw" -> "'vw'",  "a\tb" -> "'a\x09b'",  60 x "x" -> "'" + 40 x "x" + "…'"
 std::string zitat(std::string_view word);
 
 // "#FF0000" -> 0x0000FF (red as the canvas takes it).

@@ -1,39 +1,92 @@
 // igel [--size WxH] [--output FILE] [SCRIPT]: draws a turtle script and writes the picture.
 
-#include "app/BildQt.h"
+#include "Ausgabe.h"
 #include "app/Zeichensatz.h"
-#include "igel/Skript.h"
+#include "igel/Lauf.h"
+#include "igel/Werkzeug.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <functional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 namespace {
 
-int fail(QString const& message)
+int fail(std::string const& message)
 {
-    std::fprintf(stderr, "igel: %s\n", qPrintable(message));
+    std::fprintf(stderr, "igel: %s\n", message.c_str());
     return 2;
 }
 
-// A value from the command line as messages quote it: shortened, in quotes.
-QString zitiert(QString const& value)
+int fail(QString const& message)
 {
-    return QString::fromStdString(igel::zitat(value.toStdString()));
+    return fail(igel::sichtbar(message.toStdString()));
+}
+
+// A value from the command line as messages quote it: shortened, in quotes.
+std::string zitiert(QString const& value)
+{
+    return igel::zitat(value.toStdString());
 }
 
 // Scripts are short; anything longer than this is not one (and /dev/zero never ends).
-constexpr qint64 laengstes_skript = qint64(8) << 20;
+constexpr std::size_t laengstes_skript = std::size_t(8) << 20;
+
+// Standard output for what the script prints: the progress line is erased first.
+class Ausgabe : public std::streambuf {
+public:
+    explicit Ausgabe(igel::Fortschrittsanzeige& anzeige)
+        : m_anzeige(anzeige)
+    {
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        char const byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(char const* data, std::streamsize n) override
+    {
+        m_anzeige.loesche();
+        errno = 0;
+        std::size_t const written = std::fwrite(data, 1, std::size_t(n), stdout);
+        if (written != std::size_t(n) && m_fehler == 0)
+            m_fehler = errno != 0 ? errno : EIO;
+        return std::streamsize(written);
+    }
+
+public:
+    // The errno of the first write that failed, or 0.
+    int fehler() const { return m_fehler; }
+
+private:
+    igel::Fortschrittsanzeige& m_anzeige;
+    int m_fehler = 0;
+};
+
+// The raw bytes of the argument Qt read as value (file names need not be valid text).
+std::string roh(int argc, char* argv[], QString const& value)
+{
+    for (int i = argc - 1; i > 0; --i)
+        if (QString::fromLocal8Bit(argv[i]) == value)
+            return argv[i];
+    return value.toStdString();
+}
 
 }
 
 int main(int argc, char* argv[])
 {
     zarn::utf8_zeichensatz();
+    igel::sichere_standardkanaele();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("igel"));
 
@@ -58,7 +111,8 @@ int main(int argc, char* argv[])
         return fail(parser.errorText().size() > 200 ? parser.errorText().left(200) + QStringLiteral("…") : parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
+        std::string const problem = ausgabe::pruefe_stdout();
+        return problem.empty() ? 0 : fail(problem);
     }
     if (parser.isSet(QStringLiteral("version"))) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), ZARN_VERSION);
@@ -72,67 +126,80 @@ int main(int argc, char* argv[])
     if (parser.isSet(size_option)) {
         size = igel::lies_groesse(parser.value(size_option).toStdString());
         if (!size)
-            return fail(QStringLiteral("--size %1: expected WIDTHxHEIGHT, each from 1 to 65536").arg(zitiert(parser.value(size_option))));
+            return fail("--size " + zitiert(parser.value(size_option)) + ": expected WIDTHxHEIGHT, each from 1 to 65536");
     }
+    QString const output = parser.value(output_option);
+    bool const with_output = parser.isSet(output_option);
     // Asked now, so that a picture that cannot be written is not drawn first.
-    if (parser.isSet(output_option)) {
-        QString const problem = pruefe_ziel(parser.value(output_option));
-        if (!problem.isEmpty())
+    if (with_output) {
+        std::string const problem = ausgabe::pruefe_ziel(output);
+        if (!problem.empty())
             return fail(problem);
     }
 
-    QString const script = positional.isEmpty() ? QStringLiteral("-") : positional.front();
-    QString const shown_name = script == QLatin1String("-") ? QStringLiteral("<stdin>") : script;
-    QFile file;
-    bool opened = false;
-    if (script == QLatin1String("-"))
-        opened = file.open(stdin, QIODevice::ReadOnly);
-    else {
-        file.setFileName(script);
-        opened = file.open(QIODevice::ReadOnly);
-    }
-    if (!opened)
-        return fail(QStringLiteral("%1: %2").arg(shown_name, file.errorString()));
-    QByteArray text;
-    for (;;) {
-        QByteArray const part = file.read(qint64(1) << 20);
-        if (part.isEmpty())
-            break;
-        text += part;
-        if (text.size() > laengstes_skript)
-            return fail(QStringLiteral("%1: longer than %2 MiB, not a turtle script").arg(shown_name).arg(laengstes_skript >> 20));
-    }
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1: %2").arg(shown_name, file.errorString()));
-
-    QList<QByteArray> lines = text.split('\n');
-    if (!size && !lines.isEmpty())
-        size = igel::groesse_im_kopf(std::string_view(lines.front().constData(), std::size_t(lines.front().size())));
-    if (!size)
-        size = igel::Groesse { 305, 297 };
-    if (size->breite == 0 || size->hoehe == 0)
-        return fail(QStringLiteral("a picture of %1x%2 pixels would be empty; each side from 1 to 65536").arg(size->breite).arg(size->hoehe));
-
-    igel::tigel turtle;
-    if (!turtle.set_size(size->breite, size->hoehe))
-        return fail(QStringLiteral("a picture of %1x%2 pixels is too large").arg(size->breite).arg(size->hoehe));
-    turtle.clearscreen();
-
-    igel::Skript skript(turtle, std::cout);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        std::string const error = skript.zeile(std::string_view(lines[i].constData(), std::size_t(lines[i].size())));
-        if (!error.empty()) {
-            std::cout.flush();
-            std::fprintf(stderr, "%s:%lld: %s\n", qPrintable(shown_name), static_cast<long long>(i + 1), error.c_str());
-            return 2;
+    bool const from_stdin = positional.isEmpty() || positional.front() == QLatin1String("-");
+    std::string const path = from_stdin ? std::string("-") : roh(argc, argv, positional.front());
+    std::string const shown_name = from_stdin ? "<stdin>" : igel::sichtbar(path);
+    std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file)
+        return fail(shown_name + ": " + igel::fehlertext(errno));
+    if (with_output && igel::dieselbe_datei(fileno(file), ausgabe::bytes(output)))
+        return fail(ausgabe::gezeigt(output) + ": is the script itself; the picture would replace it");
+    std::string text;
+    {
+        char buffer[1 << 16];
+        std::size_t n = 0;
+        errno = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, n);
+            if (text.size() > laengstes_skript)
+                return fail(shown_name + ": longer than " + std::to_string(laengstes_skript >> 20) + " MiB, not a turtle script");
         }
+        if (std::ferror(file))
+            return fail(shown_name + ": " + igel::fehlertext(errno ? errno : EIO));
+        if (!from_stdin)
+            std::fclose(file);
     }
-    std::cout.flush();
 
-    if (parser.isSet(output_option)) {
-        QString const error = speichere_bild(turtle, parser.value(output_option));
-        if (!error.isEmpty())
-            return fail(error);
+    igel::Skriptlauf lauf(text, size);
+    if (lauf.fehlerzeile() != 0) {
+        std::fprintf(stderr, "%s\n", lauf.meldung(shown_name).c_str());
+        return 2;
+    }
+    igel::Groesse const groesse = lauf.groesse();
+    if (groesse.breite == 0 || groesse.hoehe == 0)
+        return fail("a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe)
+            + " pixels would be empty; each side from 1 to 65536");
+    if (std::string const problem = igel::speicher_fehlt(groesse); !problem.empty())
+        return fail(problem);
+
+    igel::fange_signale();
+    igel::Fortschrittsanzeige anzeige("igel", "script lines");
+    Ausgabe ausgabe_puffer(anzeige);
+    std::ostream out(&ausgabe_puffer);
+    igel::tigel turtle;
+    auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));
+    anzeige.loesche();
+    if (ende != igel::Skriptlauf::Ende::Fertig) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", lauf.meldung(shown_name).c_str());
+        return 2;
+    }
+
+    igel::Zieldatei ziel;
+    if (with_output) {
+        anzeige.setze_was("rows written");
+        std::string const problem = ausgabe::schreibe(turtle, output, ziel, std::ref(anzeige));
+        anzeige.loesche();
+        if (!problem.empty())
+            return fail(problem);
+    }
+    // What the script printed must have arrived before the picture is put in place.
+    if (std::string const problem = ausgabe::pruefe_stdout(ausgabe_puffer.fehler()); !problem.empty())
+        return fail(problem);
+    if (with_output) {
+        if (std::string const problem = ausgabe::uebernimm(output, ziel); !problem.empty())
+            return fail(problem);
     }
     return 0;
 }

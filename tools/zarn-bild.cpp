@@ -1,10 +1,11 @@
 // zarn-bild --radius TEXT --ecken N [--size WxH] [--output FILE]
 // The window's picture and values without the window.
 
-#include "app/BildQt.h"
+#include "Ausgabe.h"
 #include "app/Figur.h"
 #include "app/Zeichensatz.h"
 #include "igel/Skript.h"
+#include "igel/Werkzeug.h"
 #include "platform/Numbers.h"
 
 #include <QCommandLineParser>
@@ -13,14 +14,20 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
 
+int fail(std::string const& message)
+{
+    std::fprintf(stderr, "zarn-bild: %s\n", message.c_str());
+    return 2;
+}
+
 int fail(QString const& message)
 {
-    std::fprintf(stderr, "zarn-bild: %s\n", qPrintable(message));
-    return 2;
+    return fail(igel::sichtbar(message.toStdString()));
 }
 
 // A value from the command line as messages quote it: shortened, in quotes.
@@ -41,6 +48,7 @@ char decimal_separator()
 int main(int argc, char* argv[])
 {
     zarn::utf8_zeichensatz();
+    igel::sichere_standardkanaele();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarn-bild"));
 
@@ -64,7 +72,8 @@ int main(int argc, char* argv[])
         return fail(parser.errorText().size() > 200 ? parser.errorText().left(200) + QStringLiteral("…") : parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
+        std::string const problem = ausgabe::pruefe_stdout();
+        return problem.empty() ? 0 : fail(problem);
     }
     if (parser.isSet(QStringLiteral("version"))) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), ZARN_VERSION);
@@ -98,26 +107,43 @@ int main(int argc, char* argv[])
         if (size.breite == 0 || size.hoehe == 0)
             return fail(QStringLiteral("a picture of %1x%2 pixels would be empty; each side from 1 to 65536").arg(size.breite).arg(size.hoehe));
     }
+    QString const output = parser.value(output_option);
+    bool const with_output = parser.isSet(output_option);
     // Asked now, so that a picture that cannot be written is not drawn first.
-    if (parser.isSet(output_option)) {
-        QString const problem = pruefe_ziel(parser.value(output_option));
-        if (!problem.isEmpty())
+    if (with_output) {
+        std::string const problem = ausgabe::pruefe_ziel(output);
+        if (!problem.empty())
             return fail(problem);
+        if (std::string const memory = igel::speicher_fehlt(size); !memory.empty())
+            return fail(memory);
     }
 
-    if (parser.isSet(output_option)) {
+    igel::fange_signale();
+    igel::Fortschrittsanzeige anzeige("zarn-bild", "corners");
+    igel::Zieldatei ziel;
+    if (with_output) {
         igel::tigel turtle;
         if (!turtle.set_size(size.breite, size.hoehe))
             return fail(QStringLiteral("a picture of %1x%2 pixels is too large").arg(size.breite).arg(size.hoehe));
-        zarn::zeichne_bild(turtle, radius.value, corners);
-        QString const problem = speichere_bild(turtle, parser.value(output_option));
-        if (!problem.isEmpty())
+        zarn::zeichne_bild(turtle, radius.value, corners, std::ref(anzeige));
+        anzeige.setze_was("rows written");
+        std::string const problem = ausgabe::schreibe(turtle, output, ziel, std::ref(anzeige));
+        anzeige.loesche();
+        if (!problem.empty())
             return fail(problem);
     }
 
+    // The values go out before the picture is put in place: if they cannot be written, there
+    // is no picture either.
     if (corners >= 3) {
         zarn::Anzeige const texts = zarn::auswertung(radius.value, corners, separator);
         std::printf("%s\n%s\n%s\n", texts.ecken.c_str(), texts.umfang.c_str(), texts.naeherung.c_str());
+    }
+    if (std::string const problem = ausgabe::pruefe_stdout(); !problem.empty())
+        return fail(problem);
+    if (with_output) {
+        if (std::string const problem = ausgabe::uebernimm(output, ziel); !problem.empty())
+            return fail(problem);
     }
     return 0;
 }

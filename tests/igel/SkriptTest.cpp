@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "igel/Lauf.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <random>
 #include <cmath>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
 using namespace igel;
+using namespace std::string_literals;
 
 namespace {
 
@@ -17,26 +25,53 @@ struct Drawn {
     std::string error;
 };
 
-// Runs a script the way the igel tool does: size from its first line, clearscreen, the lines.
+// Runs a script through the tool's runner: size from its first line, clearscreen, the lines.
 Drawn run_script(std::string const& path, tigel& turtle)
 {
-    std::ifstream in(path);
-    std::string line;
-    std::vector<std::string> lines;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    auto const size = groesse_im_kopf(lines.empty() ? "" : lines.front());
-    turtle.set_size(size ? size->breite : 305, size ? size->hoehe : 297);
-    turtle.clearscreen();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string const script = text.str();
+    Skriptlauf lauf(script);
     std::ostringstream out;
-    Skript skript(turtle, out);
     Drawn drawn;
-    for (std::size_t i = 0; i < lines.size() && drawn.error.empty(); ++i)
-        drawn.error = skript.zeile(lines[i]);
+    if (lauf.fuehre_aus(turtle, out) != Skriptlauf::Ende::Fertig)
+        drawn.error = lauf.meldung(path);
     std::istringstream printed(out.str());
+    std::string line;
     while (std::getline(printed, line))
         drawn.printed.push_back(line);
     return drawn;
+}
+
+// The outcome of a script given as text: what it printed, the message (empty if it ran
+// through), the turtle.
+struct Outcome {
+    std::string printed;
+    std::string error;
+    tigel turtle;
+};
+
+void run_text(std::string const& script, Outcome& o, std::optional<Groesse> size = std::nullopt)
+{
+    Skriptlauf lauf(script, size);
+    std::ostringstream out;
+    if (lauf.fuehre_aus(o.turtle, out) != Skriptlauf::Ende::Fertig)
+        o.error = lauf.meldung("s");
+    o.printed = out.str();
+}
+
+std::string same_picture(tigel const& a, tigel const& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return "sizes differ";
+    for (std::int32_t y = 0; y < a.height(); ++y)
+        for (std::int32_t x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
+    if (a.vor != b.vor || a.links != b.links || a.oben != b.oben || a.pos != b.pos)
+        return "poses differ";
+    return "";
 }
 
 }
@@ -93,7 +128,13 @@ TEST(Skript, ReadsWordsAndRefusesBadLines)
              Row { "vw 12a", "'12a' is not a finite number" },
              Row { "vw nan", "'nan' is not a finite number" },
              Row { "vw inf", "'inf' is not a finite number" },
-             Row { "vw 1e999", "'1e999' is not a finite number" },
+             Row { "vw 1e999", "'1e999' is out of range" },
+             Row { "vw -1e309", "'-1e309' is out of range" },
+             Row { "vw 1e-400", "'1e-400' is out of range" },
+             Row { "vw 10\r", "" },
+             Row { "vw +-10", "'+-10' is not a finite number" },
+             Row { "vw -+10", "'-+10' is not a finite number" },
+             Row { "vw --10", "'--10' is not a finite number" },
              Row { "vw 1,5", "'1,5' is not a finite number" },
              Row { "vw ++1", "'++1' is not a finite number" },
              Row { "farben #FF00 #FFFFFF", "'#FF00' is not a colour #RRGGBB" },
@@ -119,10 +160,150 @@ TEST(Skript, SizesAndTheSizeLine)
 {
     EXPECT_EQ(lies_groesse("200x150"), (Groesse { 200, 150 }));
     EXPECT_EQ(lies_groesse("0x0"), (Groesse { 0, 0 }));
-    for (char const* bad : { "", "200", "x150", "200x", "-1x5", "5x-1", "axb", "200x150x3", "100000x10", " 1x1" })
+    EXPECT_EQ(lies_groesse("65536x1"), (Groesse { 65536, 1 }));
+    for (char const* bad : { "", "200", "x150", "200x", "-1x5", "5x-1", "axb", "200x150x3", "100000x10", " 1x1",
+             "65537x1", "10X10", "4294967306x10", "+5x5" })
         EXPECT_FALSE(lies_groesse(bad)) << bad;
-    EXPECT_EQ(groesse_im_kopf("# size 201x151"), (Groesse { 201, 151 }));
-    EXPECT_FALSE(groesse_im_kopf("# a comment"));
+
+    // A first line of a script: a size line or not, and its size if it is a valid one.
+    struct Row {
+        std::string line;
+        bool size_line;
+        std::optional<Groesse> size;
+    };
+    for (Row const& row : {
+             Row { "# size 201x151", true, Groesse { 201, 151 } },
+             Row { "  #   size\t7x8 \r", true, Groesse { 7, 8 } },
+             Row { "#size 3x4", true, Groesse { 3, 4 } },
+             Row { "# size 65536x1", true, Groesse { 65536, 1 } },
+             Row { "# size 65537x1", true, std::nullopt },
+             Row { "# size -1x10", true, std::nullopt },
+             Row { "# size 10X10", true, std::nullopt },
+             Row { "# size 10x10 extra", true, std::nullopt },
+             Row { "# size 4294967306x10", true, std::nullopt },
+             Row { "# size", true, std::nullopt },
+             Row { "# size10x10", true, std::nullopt },
+             Row { "# a comment", false, std::nullopt },
+             Row { "# Size 10x10", false, std::nullopt },
+             Row { "vw 10", false, std::nullopt },
+         }) {
+        EXPECT_EQ(ist_groessenzeile(row.line), row.size_line) << row.line;
+        EXPECT_EQ(groesse_im_kopf(row.line), row.size) << row.line;
+    }
+}
+
+TEST(Skriptlauf, TheHeadOfAScript)
+{
+    struct Row {
+        std::string script;
+        std::optional<Groesse> option;
+        Groesse size;
+        std::string error; // empty: runs
+    };
+    std::string const bad_size = "s:1: the size line is not '# size WxH' with each side from 0 to 65536: ";
+    for (Row const& row : {
+             Row { "vw 1\n", std::nullopt, standard_groesse, "" },
+             Row { "", std::nullopt, standard_groesse, "" },
+             Row { "# size 20x10\nvw 1\n", std::nullopt, { 20, 10 }, "" },
+             Row { "# size 20x10\r\nvw 10\r\n", std::nullopt, { 20, 10 }, "" },
+             Row { "# size 20x10\n", Groesse { 5, 6 }, { 5, 6 }, "" },
+             Row { "vw 1\n# size 20x10\n", std::nullopt, standard_groesse, "" },
+             Row { "\xEF\xBB\xBF# size 20x10\nvw 1\n", std::nullopt, { 20, 10 }, "" },
+             Row { "\xEF\xBB\xBFvw 1\n", std::nullopt, standard_groesse, "" },
+             Row { "# size 65537x1\n", std::nullopt, standard_groesse, bad_size + "'# size 65537x1'" },
+             Row { "# size 10x10 extra\n", Groesse { 5, 6 }, { 5, 6 }, bad_size + "'# size 10x10 extra'" },
+             Row { "# size 1\xE2\x80\x8Bx1\n", std::nullopt, standard_groesse, bad_size + "'# size 1\\u{200B}x1'" },
+             Row { "\xFF\xFEv\0w\0"s, std::nullopt, standard_groesse, "s:1: the script is UTF-16 text; save it as UTF-8" },
+             Row { "v\0w\0 \0"s, std::nullopt, standard_groesse, "s:1: the script is UTF-16 text; save it as UTF-8" },
+             Row { "vw 1\nvw 1\r\nflieg\r\n", std::nullopt, standard_groesse, "s:3: unknown command 'flieg'" },
+         }) {
+        Outcome o;
+        run_text(row.script, o, row.option);
+        EXPECT_EQ(o.error, row.error) << row.script;
+        if (row.error.empty()) {
+            EXPECT_EQ(o.turtle.width(), row.size.breite) << row.script;
+            EXPECT_EQ(o.turtle.height(), row.size.hoehe) << row.script;
+        }
+    }
+}
+
+TEST(Skriptlauf, CarriageReturnsEndNoWord)
+{
+    // The same picture and values with Windows line endings.
+    Outcome unix_lines, windows_lines;
+    run_text("# size 40x30\nvw 10\nli 90\nvw 10\ngibpos\n", unix_lines);
+    run_text("# size 40x30\r\nvw 10\r\nli 90\r\nvw 10\r\ngibpos\r\n", windows_lines);
+    EXPECT_EQ(windows_lines.error, "");
+    EXPECT_EQ(windows_lines.printed, unix_lines.printed);
+    EXPECT_EQ(same_picture(windows_lines.turtle, unix_lines.turtle), "");
+    EXPECT_EQ(unix_lines.printed, "10 10 0\n");
+}
+
+TEST(Skriptlauf, ResultsThatAreNotFiniteAreRefusedBeforeDrawing)
+{
+    // Each script fails at its last line; the turtle must look as after the lines before it:
+    // same picture, same pose, nothing printed by the failing line.
+    struct Row {
+        std::string before;
+        std::string failing;
+        std::string error;
+    };
+    std::string const position = "the turtle's position would not be a finite number";
+    std::string const pose = "the turtle's pose would not be a finite number";
+    for (Row const& row : {
+             Row { "vw 1e308\n", "vw 1e308", "vw: " + position },
+             Row { "li 30\nrw 1e308\n", "rw 1.7976931348623157e308", "rw: " + position },
+             Row { "aufpos -1.7e308 0 0\nli 180\n", "vw 1e308", "vw: " + position },
+             Row { "aufpos 1.7e308 1.7e308 0\n", "zrotieren 45", "zrotieren: " + pose },
+             Row { "aufpos 0 1.7e308 1.7e308\n", "xrotieren 45", "xrotieren: " + pose },
+             Row { "aufpos 1.7e308 0 1.7e308\n", "yrotieren 45", "yrotieren: " + pose },
+             Row { "", "deg 1e308", "deg: the result is not a finite number" },
+             Row { "", "deg -1e307", "deg: the result is not a finite number" },
+         }) {
+        std::string const head = "# size 60x40\nfarben #FF0000 #FFFFFF\nvw 5\nli 20\n" + row.before;
+        Outcome failed, reference;
+        run_text(head + row.failing + "\ngibpos\n", failed);
+        run_text(head, reference);
+        auto const lines = std::count(head.begin(), head.end(), '\n') + 1;
+        EXPECT_EQ(failed.error, "s:" + std::to_string(lines) + ": " + row.error) << row.failing;
+        EXPECT_EQ(failed.printed, reference.printed) << row.failing;
+        EXPECT_EQ(same_picture(failed.turtle, reference.turtle), "") << row.failing;
+    }
+    // Large but finite results are fine.
+    Outcome o;
+    run_text("vw 1e308\nrw 1e308\nrw 1e308\ndeg 1e306\ngibpos\n", o);
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.printed, "5.7295779513082323e+307\n-1e+308 0 0\n");
+}
+
+TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
+{
+    std::string script;
+    for (int i = 0; i < 1000; ++i)
+        script += "vw 1\n";
+    script += "clear\n";
+    for (int i = 0; i < 10; ++i)
+        script += "vw 1\n";
+    Skriptlauf lauf(script);
+    EXPECT_EQ(lauf.zeilen(), 1011);
+    std::vector<std::int64_t> told;
+    tigel turtle;
+    std::ostringstream out;
+    auto const ende = lauf.fuehre_aus(turtle, out, [&](std::int64_t done, std::int64_t total) {
+        EXPECT_EQ(total, 1011);
+        told.push_back(done);
+        return true;
+    });
+    EXPECT_EQ(ende, Skriptlauf::Ende::Fertig);
+    // Every 64 lines, and after the line that clears.
+    ASSERT_EQ(told.size(), 1000u / 64 + 1);
+    EXPECT_EQ(told.front(), 64);
+    EXPECT_EQ(told.back(), 1001);
+
+    tigel stopped;
+    Skriptlauf again(script);
+    EXPECT_EQ(again.fuehre_aus(stopped, out, [](std::int64_t, std::int64_t) { return false; }), Skriptlauf::Ende::Abgebrochen);
+    EXPECT_EQ(stopped.pos, (tvektor { 64, 0, 0 }));
 }
 
 TEST(Skript, SecondTurtlesKeepPoses)
@@ -143,7 +324,6 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
         std::string word;
         std::string quoted;
     };
-    auto const q = [](std::size_t n) { return std::string(n, '?'); };
     std::string const ae = "\xc3\xa4"; // ä, two bytes
     std::string ae_20;
     for (int i = 0; i < 20; ++i)
@@ -156,12 +336,19 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
              Row { ae_20 + ae, "'" + ae_20 + "…'" },
              // A sequence that would straddle the 40th byte is left out whole.
              Row { "x" + ae_20, "'x" + ae_20.substr(0, 38) + "…'" },
-             Row { std::string("a\0b\x01\x7f", 5), "'a?b" + q(2) + "'" },
+             Row { std::string("a\0b\x01\x7f\x1b", 6), "'a\\x00b\\x01\\x7F\\x1B'" },
              Row { "\xe2\x82\xac", "'\xe2\x82\xac'" },        // €
-             Row { "\xff\xc3\x28", "'" + q(2) + "('" },           // no UTF-8, a lead byte without its follower
-             Row { "\xe2\x82", "'" + q(2) + "'" },                 // cut short
-             Row { "\xc0\xaf\xe0\x80\xaf", "'" + q(5) + "'" },      // overlong forms
-             Row { "\xed\xa0\x80\xf4\x90\x80\x80", "'" + q(7) + "'" }, // a surrogate, beyond U+10FFFF
+             Row { "\xff\xc3\x28", "'\\xFF\\xC3('" },           // no UTF-8, a lead byte without its follower
+             Row { "\xe2\x82", "'\\xE2\\x82'" },                 // cut short
+             Row { "\xc0\xaf\xe0\x80\xaf", "'\\xC0\\xAF\\xE0\\x80\\xAF'" }, // overlong forms
+             Row { "\xed\xa0\x80\xf4\x90\x80\x80", "'\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80'" }, // a surrogate, beyond U+10FFFF
+             // Invisible code points: byte-order mark, zero-width space, bidirectional override,
+             // a C1 control, no-break space; letters stay.
+             Row { "\xef\xbb\xbfvw", "'\\u{FEFF}vw'" },
+             Row { "v\xe2\x80\x8bw", "'v\\u{200B}w'" },
+             Row { "\xe2\x80\xae" "ab", "'\\u{202E}ab'" },
+             Row { "\xc2\x85\xc2\xa0", "'\\u{0085}\\u{00A0}'" },
+             Row { "Gr\xc3\xb6\xc3\x9f" "e \xce\xb1", "'Gr\xc3\xb6\xc3\x9f" "e \xce\xb1'" },
          })
         EXPECT_EQ(zitat(row.word), row.quoted) << row.word;
 
@@ -170,5 +357,32 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
     std::ostringstream out;
     Skript skript(turtle, out);
     EXPECT_EQ(skript.zeile(std::string(1 << 20, 'q')), "unknown command '" + std::string(40, 'q') + "…'");
-    EXPECT_EQ(skript.zeile("vw " + std::string(1 << 20, '1')), "'" + std::string(40, '1') + "…' is not a finite number");
+    EXPECT_EQ(skript.zeile("vw " + std::string(1 << 20, '1')), "'" + std::string(40, '1') + "…' is out of range");
+}
+
+TEST(Skript, NumbersReadExactlyAsFromChars)
+{
+    // Short decimals take a quicker way than long ones; both must give the same bits.
+    std::mt19937_64 random(5);
+    std::vector<std::string> words = { "0", "-0", "-0.000", ".5", "5.", "-.5", "007.25", "123456789012345", "1234567890123456",
+        "0.000000000000001", "9007199254740993", "1e5", "-1.5e-3", "4.9e-324" };
+    for (int i = 0; i < 20000; ++i) {
+        std::string word = random() % 2 ? "-" : "";
+        int const digits = 1 + int(random() % 17);
+        int const point = int(random() % (digits + 1));
+        for (int k = 0; k < digits; ++k) {
+            if (k == point && random() % 4 != 0)
+                word += '.';
+            word += char('0' + random() % 10);
+        }
+        words.push_back(word);
+    }
+    for (std::string const& word : words) {
+        double expected = 0;
+        auto const [end, error] = std::from_chars(word.data(), word.data() + word.size(), expected);
+        ASSERT_TRUE(error == std::errc {} && end == word.data() + word.size()) << word;
+        auto const read = lies_zahl(word);
+        ASSERT_TRUE(read) << word;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << word;
+    }
 }

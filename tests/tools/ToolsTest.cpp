@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,11 +27,6 @@ struct Result {
     std::string err;
     double seconds = 0;
 };
-
-std::string q(std::size_t n)
-{
-    return std::string(n, '?');
-}
 
 // However hostile the input, a tool answers at once; the bound is generous for loaded
 // machines and sanitizer builds, and still far below a hang.
@@ -132,13 +131,20 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
              Row { "vw nan\n", "<stdin>:1: 'nan' is not a finite number" },
              Row { "vw -inf\n", "<stdin>:1: '-inf' is not a finite number" },
              Row { "vw infinity\n", "<stdin>:1: 'infinity' is not a finite number" },
-             Row { "vw 1e309\n", "<stdin>:1: '1e309' is not a finite number" },
+             Row { "vw 1e309\n", "<stdin>:1: '1e309' is out of range" },
+             Row { "vw +-10\n", "<stdin>:1: '+-10' is not a finite number" },
+             Row { "vw 10\r\nvw 1e308\r\nvw 1e308\r\n", "<stdin>:3: vw: the turtle's position would not be a finite number" },
+             Row { "deg 1e308\n", "<stdin>:1: deg: the result is not a finite number" },
+             // Every first line that is a size line counts, --size given or not.
+             Row { "# size 65537x1\nvw 1\n", "<stdin>:1: the size line is not '# size WxH' with each side from 0 to 65536: '# size 65537x1'" },
+             Row { "\xFF\xFEv\0w\0"s, "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
              Row { "farben #12345 #FFFFFF\n", "<stdin>:1: '#12345' is not a colour #RRGGBB" },
              // A megabyte of garbage on one line, a number of a megabyte of digits.
              Row { std::string(1 << 20, 'x') + "\n", "<stdin>:1: unknown command '" + forty + "…'" },
-             Row { "vw " + std::string(1 << 20, '9') + "\n", "<stdin>:1: '" + std::string(40, '9') + "…' is not a finite number" },
-             // NUL bytes, control characters and bytes that are not UTF-8 are shown as '?'.
-             Row { "vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n"s, "<stdin>:2: unknown command '" + q(3) + "ä" + q(2) + "'" },
+             Row { "vw " + std::string(1 << 20, '9') + "\n", "<stdin>:1: '" + std::string(40, '9') + "…' is out of range" },
+             // NUL bytes, control characters, bytes that are not UTF-8 and invisible characters are escaped.
+             Row { "vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n"s, "<stdin>:2: unknown command '\\x00\\x01\\xFFä\\xE2\\x82'" },
+             Row { "v\xE2\x80\x8Bw 1\n"s, "<stdin>:1: unknown command 'v\\u{200B}w'" },
              Row { "# size 0x3\nvw 1\n", "igel: a picture of 0x3 pixels would be empty; each side from 1 to 65536" },
          }) {
         fs::path const out = scratch("bad.png");
@@ -153,13 +159,17 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
 
 TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
 {
-    // Finite numbers are accepted however large; lines are walked only where they show.
-    fs::path const out = scratch("huge.png");
+    // Finite numbers are accepted however large as long as the pose stays finite; lines are
+    // walked only where they show.
+    fs::path const out = scratch("huge.ppm");
     Result const r = run(igel_tool + " --size 2000x1500 --output '" + out.string() + "' -",
-        "vw 1e308\nli 45\nrw 1.7976931348623157e308\nlinie -1e308 0 0 1e308 1 1\nre 1e308\nvw 1e18\n"
-        "aufxyz 1e300 -1e300 1e300\nvw 2147483648\nxrotieren 1e308\nvw -1e308\ngibpos\n");
+        "vw 1e308\nli 45\nrw 1.7976931348623157e308\nlinie -1e308 0 0 1e308 1 1\nre 1e15\nvw 1e18\n"
+        "aufxyz 1e300 -1e300 1e300\nvw 2147483648\nxrotieren 1e15\nvw -1e308\ngibpos\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(r.out.size() > 0 && r.out.find("nan") == std::string::npos && r.out.find("inf") == std::string::npos, true) << r.out;
+    platform::Bitmap bitmap;
+    ASSERT_TRUE(read_ppm(out, bitmap));
+    EXPECT_EQ(bitmap.width(), 2000);
     EXPECT_LT(r.seconds, prompt);
 }
 
@@ -189,6 +199,7 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
              Row { o + " --size abc -", "--size" },
              Row { o + " --size 100000x100000 -", "--size" },
              Row { o + " --size 65536x65536 -", "too large" },
+             Row { o + " --size 65537x1 -", "--size" },
              Row { o + " --frobnicate -", "frobnicate" },
              Row { o + " --" + std::string(100000, 'f'), "Unknown option" },
              Row { o + " a.igel b.igel", "one script" },
@@ -293,4 +304,235 @@ TEST(ZarnBild, DrawsTheReferenceFigures)
         ASSERT_TRUE(read_ppm(out, bitmap));
         EXPECT_EQ(compare_with(ref, bitmap), "") << ref.what;
     }
+}
+
+TEST(Tools, EveryFailedWriteIsAnError)
+{
+    fs::path const pic = scratch("full.ppm");
+    fs::path const dir = pic.parent_path();
+    struct Row {
+        std::string command; // its standard output redirected as given
+        std::string says;
+        fs::path no_file;    // must not exist afterwards (empty: none)
+    };
+    fs::path const link_ppm = scratch("disk-full.ppm"), link_png = scratch("disk-full.png");
+    fs::create_symlink("/dev/full", link_ppm);
+    fs::create_symlink("/dev/full", link_png);
+    for (Row const& row : {
+             Row { igel_tool + " - > /dev/full", "igel: standard output: No space left on device", {} },
+             Row { igel_tool + " - >&-", "igel: standard output: Bad file descriptor", {} },
+             Row { igel_tool + " --help > /dev/full", "igel: standard output: No space left on device", {} },
+             Row { igel_tool + " --output '" + pic.string() + "' - > /dev/full", "igel: standard output: No space left on device", pic },
+             Row { zarn_bild + " --radius 120 --ecken 5 > /dev/full", "zarn-bild: standard output: No space left on device", {} },
+             Row { zarn_bild + " --radius 120 --ecken 5 >&-", "zarn-bild: standard output: Bad file descriptor", {} },
+             Row { zarn_bild + " --help >&-", "zarn-bild: standard output: Bad file descriptor", {} },
+             // The values are written before the picture is put in place.
+             Row { zarn_bild + " --radius 120 --ecken 5 --output '" + pic.string() + "' > /dev/full", "zarn-bild: standard output: No space left on device", pic },
+             // A full disk says so.
+             Row { igel_tool + " --output '" + link_ppm.string() + "' - > out", "igel: " + link_ppm.string() + ": No space left on device", {} },
+             Row { igel_tool + " --output '" + link_png.string() + "' - > out", "igel: " + link_png.string() + ": No space left on device", {} },
+             Row { zarn_bild + " --radius 120 --ecken 5 --output '" + link_ppm.string() + "' > out", "zarn-bild: " + link_ppm.string() + ": No space left on device", {} },
+         }) {
+        std::string const line = "cd '" + dir.string() + "' && echo gibpos | " + row.command + " 2>err";
+        int const raw = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << row.command;
+        EXPECT_EQ(slurp(dir / "err"), row.says + "\n") << row.command;
+        if (!row.no_file.empty())
+            EXPECT_FALSE(fs::exists(row.no_file)) << row.command;
+    }
+    // Nothing left beside the pictures that failed.
+    for (auto const& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".ppm."), std::string::npos) << entry.path();
+}
+
+TEST(IgelTool, NeverReplacesTheScriptByItsPicture)
+{
+    fs::path const script = scratch("self.ppm");
+    std::string const text = "# size 10x10\nvw 3\n";
+    std::ofstream(script, std::ios::binary) << text;
+    fs::path const other = scratch("link-to-self.ppm");
+    fs::create_symlink(script, other);
+    for (std::string const& arguments : { "--output '" + script.string() + "' '" + script.string() + "'",
+             "--output '" + other.string() + "' '" + script.string() + "'",
+             "--output '" + script.string() + "' - < '" + script.string() + "'" }) {
+        std::string const line = igel_tool + " " + arguments + " 2>/dev/null";
+        int const raw = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << arguments;
+        EXPECT_EQ(slurp(script), text) << arguments;
+    }
+}
+
+TEST(IgelTool, EdgesOfTheSizeAndTheName)
+{
+    // A side of exactly 65536 pixels is a picture.
+    fs::path const out = scratch("wide.ppm");
+    Result const r = run(igel_tool + " --size 65536x1 --output '" + out.string() + "' -", "vw 10\r\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    platform::Bitmap wide;
+    ASSERT_TRUE(read_ppm(out, wide));
+    EXPECT_EQ(wide.width(), 65536);
+    EXPECT_EQ(wide.pixel(32768, 0), platform::colors::Black);
+    EXPECT_EQ(wide.pixel(32768 + 10, 0), platform::colors::White);
+
+    // A script with a byte-order mark and its size line; a name with an invisible character.
+    fs::path const script = scratch("zero\xE2\x80\x8Bwidth.igel");
+    std::ofstream(script, std::ios::binary) << "\xEF\xBB\xBF# size 12x8\r\nvw 2\r\nflieg\r\n";
+    Result const named = run(igel_tool + " '" + script.string() + "'");
+    EXPECT_EQ(named.status, 2);
+    std::string const shown = script.parent_path().string() + "/zero\\u{200B}width.igel";
+    EXPECT_EQ(named.err, shown + ":3: unknown command 'flieg'\n");
+}
+
+namespace {
+
+// A tool started with standard error on a pseudo-terminal.
+struct OnTerminal {
+    pid_t pid = -1;
+    int master = -1;
+    std::string seen;
+
+    OnTerminal(std::vector<std::string> const& arguments, std::string const& dir, std::string const& input)
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        std::string const terminal = ptsname(master);
+        fs::path const in = fs::path(dir) / "terminal-in";
+        std::ofstream(in, std::ios::binary) << input;
+        pid = fork();
+        if (pid == 0) {
+            // Not its controlling terminal: a controlling process that ends hangs the terminal
+            // up, and what it wrote last could be lost before the test reads it.
+            setsid();
+            int const t = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+            int const i = open(in.c_str(), O_RDONLY);
+            int const o = open((dir + "/terminal-out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(i, 0);
+            dup2(o, 1);
+            dup2(t, 2);
+            if (chdir(dir.c_str()) != 0)
+                _exit(127);
+            std::vector<char*> argv;
+            for (auto const& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            setenv("LC_ALL", "C", 1);
+            // As a shell in a terminal starts it, whatever the test runner ignores.
+            for (int const s : { SIGINT, SIGHUP, SIGTERM })
+                signal(s, SIG_DFL);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~OnTerminal()
+    {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            close(master);
+    }
+
+    // Reads what the terminal shows until it contains text or the seconds have passed.
+    bool wait_for(std::string const& text, double seconds)
+    {
+        auto const end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (seen.find(text) == std::string::npos) {
+            auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd p { master, POLLIN, 0 };
+            if (poll(&p, 1, int(left)) <= 0)
+                continue;
+            char buffer[4096];
+            ssize_t const n = read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            seen.append(buffer, std::size_t(n));
+        }
+        return true;
+    }
+
+    // Waits at most the seconds for the end: the raw wait status, -1 if it did not end.
+    int finish(double seconds = 10)
+    {
+        int status = 0;
+        for (int i = 0; i < seconds * 20; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                // What it wrote last: the terminal may pass it on only after its end is seen.
+                for (int k = 0; k < 10; ++k)
+                    if (!wait_for("\x01never", 0.05))
+                        usleep(20000);
+                return status;
+            }
+            if (!wait_for("\x01never", 0.05))
+                usleep(50000);
+        }
+        return -1;
+    }
+};
+
+}
+
+TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
+{
+    fs::path const pic = scratch("previous.ppm");
+    fs::path const dir = pic.parent_path();
+    std::string clears;
+    for (int i = 0; i < 100000; ++i)
+        clears += "clear\n";
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string progress;
+        int signal;
+    };
+    for (Row const& row : {
+             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "", "of 2147483647 corners, about", SIGINT },
+             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "", "of 2147483647 corners, about", SIGTERM },
+             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGHUP },
+             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGINT },
+         }) {
+        std::ofstream(pic, std::ios::binary) << "previous";
+        OnTerminal tool(row.arguments, dir.string(), row.input);
+        ASSERT_GT(tool.pid, 0);
+        EXPECT_TRUE(tool.wait_for(row.progress, 30)) << row.progress << " not in: " << tool.seen;
+        auto const sent = std::chrono::steady_clock::now();
+        kill(tool.pid, row.signal);
+        int const status = tool.finish();
+        double const took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << row.progress << " status " << status;
+        EXPECT_LT(took, 5);
+        EXPECT_EQ(slurp(pic), "previous");
+        for (auto const& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find("previous.ppm."), std::string::npos) << entry.path();
+    }
+}
+
+TEST(IgelTool, ProgressIsErasedBeforeAnythingElseIsShown)
+{
+    // Enough clearing for several seconds on this machine and build, then a bad line.
+    auto const clears = [](int n) {
+        std::string script = "# size 2048x2048\n";
+        for (int i = 0; i < n; ++i)
+            script += "clear\n";
+        return script;
+    };
+    double const none = run(igel_tool, clears(0)).seconds;
+    double const some = run(igel_tool, clears(20)).seconds;
+    int const n = std::clamp(int(8 / std::max((some - none) / 20, 1e-5)), 50, 100000);
+    std::string const script = clears(n) + "flieg\n";
+    std::string const last = std::to_string(n + 2);
+
+    fs::path const dir = scratch("x").parent_path();
+    OnTerminal tool({ IGEL_TOOL }, dir.string(), script);
+    ASSERT_GT(tool.pid, 0);
+    ASSERT_TRUE(tool.wait_for("of " + last + " script lines", 30)) << tool.seen;
+    int const status = tool.finish(60);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    auto const message = tool.seen.find("<stdin>:" + last + ": unknown command 'flieg'");
+    ASSERT_NE(message, std::string::npos) << tool.seen;
+    EXPECT_EQ(tool.seen.substr(message - 4, 4), "\r\033[K");
 }

@@ -1,0 +1,83 @@
+// The script reader: a generated script held in memory, run through the igel tool's runner on
+// a 1 x 1 picture, so that drawing costs nothing and the reading is what is measured.
+//   script/linie   "linie -123.456 78.901 -4.560 ..." lines of six numbers with three decimals
+//   script/vw_li   "vw 12.345" and "li 67.891" alternating
+// items_per_second is commands per second.
+
+#include "igel/Lauf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <streambuf>
+#include <string>
+
+namespace {
+
+constexpr int befehle = 200'000;
+
+// Three decimals, signs mixed, up to three digits before the point.
+std::string zahl(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> value(-999'999, 999'999);
+    int const v = value(random);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%d.%03d", v < 0 ? "-" : "", std::abs(v) / 1000, std::abs(v) % 1000);
+    return buffer;
+}
+
+std::string linien_skript()
+{
+    std::mt19937 random(17);
+    std::string text;
+    for (int i = 0; i < befehle; ++i) {
+        text += "linie";
+        for (int k = 0; k < 6; ++k)
+            text += " " + zahl(random);
+        text += "\n";
+    }
+    return text;
+}
+
+std::string vw_li_skript()
+{
+    std::mt19937 random(18);
+    std::string text;
+    for (int i = 0; i < befehle; ++i)
+        text += (i % 2 == 0 ? "vw " : "li ") + zahl(random) + "\n";
+    return text;
+}
+
+class Nichts : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+void lesen(benchmark::State& state, std::string const& script)
+{
+    Nichts sink;
+    std::ostream out(&sink);
+    igel::tigel turtle;
+    for (auto _ : state) {
+        igel::Skriptlauf lauf(script, igel::Groesse { 1, 1 });
+        if (lauf.fuehre_aus(turtle, out) != igel::Skriptlauf::Ende::Fertig) {
+            state.SkipWithError(lauf.meldung("bench").c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(turtle.pos);
+    }
+    state.SetItemsProcessed(state.iterations() * befehle);
+}
+
+[[maybe_unused]] auto const linie = benchmark::RegisterBenchmark("script/linie", [](benchmark::State& state) {
+    static std::string const script = linien_skript();
+    lesen(state, script);
+})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+[[maybe_unused]] auto const vw_li = benchmark::RegisterBenchmark("script/vw_li", [](benchmark::State& state) {
+    static std::string const script = vw_li_skript();
+    lesen(state, script);
+})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}
