@@ -45,7 +45,7 @@ Skriptlauf::Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe)
         auto const size = groesse_im_kopf(first);
         if (!size) {
             m_fehlerzeile = 1;
-            m_fehler = "the size line is not '# size WxH' with each side from 0 to 65536: " + zitat(first);
+            m_fehler = "the size line is not '# size WxH' with each side from 1 to 65536: " + zitat(first);
             return;
         }
         if (!vorgabe)

@@ -200,7 +200,7 @@ TEST(Skriptlauf, TheHeadOfAScript)
         Groesse size;
         std::string error; // empty: runs
     };
-    std::string const bad_size = "s:1: the size line is not '# size WxH' with each side from 0 to 65536: ";
+    std::string const bad_size = "s:1: the size line is not '# size WxH' with each side from 1 to 65536: ";
     for (Row const& row : {
              Row { "vw 1\n", std::nullopt, standard_groesse, "" },
              Row { "", std::nullopt, standard_groesse, "" },

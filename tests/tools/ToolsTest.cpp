@@ -136,7 +136,7 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
              Row { "vw 10\r\nvw 1e308\r\nvw 1e308\r\n", "<stdin>:3: vw: the turtle's position would not be a finite number" },
              Row { "deg 1e308\n", "<stdin>:1: deg: the result is not a finite number" },
              // Every first line that is a size line counts, --size given or not.
-             Row { "# size 65537x1\nvw 1\n", "<stdin>:1: the size line is not '# size WxH' with each side from 0 to 65536: '# size 65537x1'" },
+             Row { "# size 65537x1\nvw 1\n", "<stdin>:1: the size line is not '# size WxH' with each side from 1 to 65536: '# size 65537x1'" },
              Row { "\xFF\xFEv\0w\0"s, "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
              Row { "farben #12345 #FFFFFF\n", "<stdin>:1: '#12345' is not a colour #RRGGBB" },
              // A megabyte of garbage on one line, a number of a megabyte of digits.
@@ -337,8 +337,9 @@ TEST(Tools, EveryFailedWriteIsAnError)
         int const raw = std::system(line.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << row.command;
         EXPECT_EQ(slurp(dir / "err"), row.says + "\n") << row.command;
-        if (!row.no_file.empty())
+        if (!row.no_file.empty()) {
             EXPECT_FALSE(fs::exists(row.no_file)) << row.command;
+        }
     }
     // Nothing left beside the pictures that failed.
     for (auto const& entry : fs::directory_iterator(dir))
