@@ -11,14 +11,14 @@ set(ZARN_FONT_PACKAGE "fonts-freefont-ttf" CACHE STRING "Debian package of the w
 
 # --- The turtle library --------------------------------------------------------------------
 # The turtle, its vectors and the raster canvas as one position-independent static archive.
-# Its sources are those of the targets platform and igel (without the script interpreter),
-# compiled again with the same options.
+# Its sources are those of the targets platform and igel (without the script interpreter and
+# the tools' runner), compiled again with the same options; the PPM writer is part of it.
 set(igel_bibliothek_quellen)
 foreach(teil platform igel)
   get_target_property(quellen ${teil} SOURCES)
   get_target_property(ordner ${teil} SOURCE_DIR)
   foreach(q IN LISTS quellen)
-    if(q MATCHES "Skript" OR NOT q MATCHES "\\.cpp$")
+    if(q MATCHES "Skript|Lauf|Werkzeug" OR NOT q MATCHES "\\.cpp$")
       continue()
     endif()
     if(NOT IS_ABSOLUTE "${q}")
@@ -57,7 +57,7 @@ install(TARGETS igel_bibliothek EXPORT IgelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 # The turtle's headers under igel/, the canvas's under igel/platform/: igel_u.h includes
 # "platform/Bitmap.h", which the compiler finds next to it first.
-install(FILES igel/igel_u.h igel/Vektor.h
+install(FILES igel/igel_u.h igel/Vektor.h igel/Ppm.h igel/Fortschritt.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/igel COMPONENT dev)
 file(GLOB igel_platform_koepfe CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.h)
 install(FILES ${igel_platform_koepfe}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fortschritt.h"
 #include "Skript.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@
 #include <string_view>
 
 namespace igel {
-
-// Told how far long work has come: done of total steps. Returns false to stop the work.
-// Called every few steps only, so it may look at the clock.
-using Fortschritt = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // The picture size when neither --size nor a size line gives one.
 inline constexpr Groesse standard_groesse { 305, 297 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lauf.h"
+#include "Fortschritt.h"
 #include "platform/Bitmap.h"
 
 #include <cstdio>

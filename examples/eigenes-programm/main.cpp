@@ -2,33 +2,12 @@
 //
 //   c++ -o wuerfel main.cpp $(pkg-config --cflags --libs igel)
 
+#include <igel/Ppm.h>
 #include <igel/igel_u.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-// The bitmap as a binary PPM (P6): the rows top to bottom, three bytes a pixel.
-bool schreibe_ppm(platform::Bitmap const& bild, char const* datei)
-{
-    std::FILE* f = std::fopen(datei, "wb");
-    if (!f)
-        return false;
-    bool gut = std::fprintf(f, "P6\n%d %d\n255\n", int(bild.width()), int(bild.height())) > 0;
-    for (std::int32_t y = 0; gut && y < bild.height(); ++y) {
-        std::uint32_t const* zeile = bild.scanline(y);
-        for (std::int32_t x = 0; gut && x < bild.width(); ++x) {
-            unsigned char const rgb[3] = { static_cast<unsigned char>(zeile[x] >> 16),
-                static_cast<unsigned char>(zeile[x] >> 8), static_cast<unsigned char>(zeile[x]) };
-            gut = std::fwrite(rgb, 1, 3, f) == 3;
-        }
-    }
-    return std::fclose(f) == 0 && gut;
-}
-
-}
 
 int main(int argc, char* argv[])
 {
@@ -63,8 +42,10 @@ int main(int argc, char* argv[])
     t.gibpos(x, y, z);
     std::printf("%.17g %.17g %.17g\n", x, y, z);
 
-    if (!schreibe_ppm(t, argv[1])) {
-        std::fprintf(stderr, "wuerfel: cannot write %s: %s\n", argv[1], std::strerror(errno));
+    std::FILE* datei = std::fopen(argv[1], "wb");
+    int const fehler = datei ? igel::schreibe_ppm(t, datei) : errno;
+    if (fehler != 0 || (datei && std::fclose(datei) != 0)) {
+        std::fprintf(stderr, "wuerfel: cannot write %s: %s\n", argv[1], std::strerror(fehler ? fehler : errno));
         return 1;
     }
     if (std::fflush(stdout) != 0)

@@ -1,8 +1,9 @@
 // igel-ppm SCRIPT OUT.ppm: draws a turtle script without Qt and writes the picture as a binary
 // PPM; what the script prints (gibpos, rad, deg) goes to standard output, as with igel.
-// The size comes from a first line "# size WxH", else 305 x 297.
+// The script goes through the same runner as igel's (size line, clearing, first error).
 
-#include "igel/Skript.h"
+#include "igel/Lauf.h"
+#include "igel/Ppm.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,38 +24,6 @@ int fail(std::string const& message)
 
 // Scripts are short; anything longer than this is not one.
 constexpr std::size_t longest_script = std::size_t(8) << 20;
-
-// Runs the script's lines on the turtle; returns "LINE: what is wrong", or empty.
-std::string run(std::vector<std::string> const& lines, igel::tigel& turtle, std::ostream& out)
-{
-    igel::Skript skript(turtle, out);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string const error = skript.zeile(lines[i]);
-        if (!error.empty())
-            return std::to_string(i + 1) + ": " + error;
-    }
-    return {};
-}
-
-bool write_ppm(igel::tigel const& picture, std::string const& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", picture.width(), picture.height());
-    std::vector<unsigned char> row(std::size_t(picture.width()) * 3);
-    for (std::int32_t y = 0; y < picture.height(); ++y) {
-        std::uint32_t const* pixels = picture.scanline(y);
-        for (std::int32_t x = 0; x < picture.width(); ++x) {
-            row[std::size_t(x) * 3] = (unsigned char)(pixels[x] >> 16);
-            row[std::size_t(x) * 3 + 1] = (unsigned char)(pixels[x] >> 8);
-            row[std::size_t(x) * 3 + 2] = (unsigned char)pixels[x];
-        }
-        std::fwrite(row.data(), 1, row.size(), file);
-    }
-    bool const written = std::fflush(file) == 0 && !std::ferror(file);
-    return std::fclose(file) == 0 && written;
-}
 
 }
 
@@ -77,18 +46,10 @@ int main(int argc, char* argv[])
     if (in.bad())
         return fail(script + ": could not be read");
 
-    std::vector<std::string> lines;
-    std::istringstream split(text);
-    for (std::string line; std::getline(split, line);)
-        lines.push_back(line);
-    if (!text.empty() && text.back() == '\n')
-        lines.push_back({}); // as igel splits: an empty last line
-
-    igel::Groesse size { 305, 297 };
-    if (!lines.empty()) {
-        if (auto const header = igel::groesse_im_kopf(lines.front()))
-            size = *header;
-    }
+    igel::Skriptlauf lauf(text);
+    if (lauf.fehlerzeile() != 0)
+        return fail(lauf.meldung(script));
+    igel::Groesse const size = lauf.groesse();
     if (size.breite == 0 || size.hoehe == 0)
         return fail("a picture of " + std::to_string(size.breite) + "x" + std::to_string(size.hoehe)
             + " pixels would be empty; each side from 1 to 65536");
@@ -96,15 +57,16 @@ int main(int argc, char* argv[])
     if (!turtle.set_size(size.breite, size.hoehe))
         return fail("a picture of " + std::to_string(size.breite) + "x" + std::to_string(size.hoehe)
             + " pixels is too large");
-    turtle.clearscreen();
 
-    std::string const error = run(lines, turtle, std::cout);
+    igel::Skriptlauf::Ende const ende = lauf.fuehre_aus(turtle, std::cout);
     std::cout.flush();
     if (!std::cout)
         return fail("standard output: could not be written");
-    if (!error.empty())
-        return fail(script + ":" + error);
-    if (!write_ppm(turtle, output))
-        return fail(output + ": could not be written");
+    if (ende != igel::Skriptlauf::Ende::Fertig)
+        return fail(lauf.meldung(script));
+    std::FILE* file = std::fopen(output.c_str(), "wb");
+    int const error = file ? igel::schreibe_ppm(turtle, file) : errno;
+    if (error != 0 || (file && std::fclose(file) != 0))
+        return fail(output + ": " + std::strerror(error ? error : errno));
     return 0;
 }
