@@ -40,7 +40,7 @@ bool N_Eck(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschri
     igel.farben(platform::colors::Blue, platform::colors::White);
     igel.aufxyz(0, 0, 0);
     double const w = double(extended(360) / ecken);
-    double const s = double(platform::sin_extended(extended(igel.rad(180)) / ecken) * (2 * extended(radius)));
+    double const s = double(sinus_halber_winkel(ecken) * (2 * extended(radius)));
     double const t = double(extended(w) / 2 + 90);
     // Told every 4096 corners (a few milliseconds): the check costs nothing next to a corner.
     constexpr std::int32_t melde_alle = 4096;

@@ -191,36 +191,37 @@ struct Befehl {
     std::string_view name;
     Art art;
     int anzahl;
+    std::string_view argumente; // as the help shows them: "X Y Z"
     std::string_view hilfe;
     Ergebnis (*tue)(tigel&, Argumente const&);
 };
 
 // clang-format off
 constexpr std::array befehle_tabelle {
-    Befehl { "vw", Art::Zahlen, 1, "S          forward by S, drawing while the pen is down", [](tigel& t, Argumente const& a) { return schritt(t, a.z[0]); } },
-    Befehl { "rw", Art::Zahlen, 1, "S          backward by S", [](tigel& t, Argumente const& a) { return schritt(t, -a.z[0]); } },
-    Befehl { "li", Art::Zahlen, 1, "W          turn left by W degrees", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.li(a.z[0]); }); } },
-    Befehl { "re", Art::Zahlen, 1, "W          turn right", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.re(a.z[0]); }); } },
-    Befehl { "kvo", Art::Zahlen, 1, "W         nose down", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.kvo(a.z[0]); }); } },
-    Befehl { "khi", Art::Zahlen, 1, "W         nose up", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.khi(a.z[0]); }); } },
-    Befehl { "nre", Art::Zahlen, 1, "W         roll right", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.nre(a.z[0]); }); } },
-    Befehl { "nli", Art::Zahlen, 1, "W         roll left", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.nli(a.z[0]); }); } },
-    Befehl { "xrotieren", Art::Zahlen, 1, "W   rotate the turtle about the world's x axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.xrotieren(a.z[0]); }); } },
-    Befehl { "yrotieren", Art::Zahlen, 1, "W   ... about the y axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.yrotieren(a.z[0]); }); } },
-    Befehl { "zrotieren", Art::Zahlen, 1, "W   ... about the z axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.zrotieren(a.z[0]); }); } },
-    Befehl { "sh", Art::Keine, 0, "            pen up", [](tigel& t, Argumente const&) { t.sh(); return Ergebnis::Gut; } },
-    Befehl { "sa", Art::Keine, 0, "            pen down", [](tigel& t, Argumente const&) { t.sa(); return Ergebnis::Gut; } },
-    Befehl { "aufpos", Art::Zahlen, 3, "X Y Z  move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
-    Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z  home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
-    Befehl { "gibpos", Art::Keine, 0, "        print the position", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.pos.x, t.pos.y, t.pos.z); } },
-    Befehl { "gibkurs", Art::Name, 1, "NAME   copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { t.gibkurs(*a.andere); return Ergebnis::Gut; } },
-    Befehl { "aufkurs", Art::Name, 1, "NAME   take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.aufkurs(*a.andere); return Ergebnis::Gut; } },
-    Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH  set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); return Ergebnis::Gut; } },
-    Befehl { "clearscreen", Art::Keine, 0, "   fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; } },
-    Befehl { "clear", Art::Keine, 0, "         fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; } },
-    Befehl { "linie", Art::Zahlen, 6, "X1 Y1 Z1 X2 Y2 Z2  line between two points", [](tigel& t, Argumente const& a) { t.linie(a.z[0], a.z[1], a.z[2], a.z[3], a.z[4], a.z[5]); return Ergebnis::Gut; } },
-    Befehl { "rad", Art::Zahlen, 1, "W         print W degrees in radians", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.rad(a.z[0])); } },
-    Befehl { "deg", Art::Zahlen, 1, "W         print W radians in degrees", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.deg(a.z[0])); } },
+    Befehl { "vw", Art::Zahlen, 1, "S", "forward by S, drawing while the pen is down", [](tigel& t, Argumente const& a) { return schritt(t, a.z[0]); } },
+    Befehl { "rw", Art::Zahlen, 1, "S", "backward by S", [](tigel& t, Argumente const& a) { return schritt(t, -a.z[0]); } },
+    Befehl { "li", Art::Zahlen, 1, "W", "turn left by W degrees", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.li(a.z[0]); }); } },
+    Befehl { "re", Art::Zahlen, 1, "W", "turn right", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.re(a.z[0]); }); } },
+    Befehl { "kvo", Art::Zahlen, 1, "W", "nose down", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.kvo(a.z[0]); }); } },
+    Befehl { "khi", Art::Zahlen, 1, "W", "nose up", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.khi(a.z[0]); }); } },
+    Befehl { "nre", Art::Zahlen, 1, "W", "roll right", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.nre(a.z[0]); }); } },
+    Befehl { "nli", Art::Zahlen, 1, "W", "roll left", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.nli(a.z[0]); }); } },
+    Befehl { "xrotieren", Art::Zahlen, 1, "W", "rotate the turtle about the world's x axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.xrotieren(a.z[0]); }); } },
+    Befehl { "yrotieren", Art::Zahlen, 1, "W", "... about the y axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.yrotieren(a.z[0]); }); } },
+    Befehl { "zrotieren", Art::Zahlen, 1, "W", "... about the z axis", [](tigel& t, Argumente const& a) { return drehung(t, [&] { t.zrotieren(a.z[0]); }); } },
+    Befehl { "sh", Art::Keine, 0, "", "pen up", [](tigel& t, Argumente const&) { t.sh(); return Ergebnis::Gut; } },
+    Befehl { "sa", Art::Keine, 0, "", "pen down", [](tigel& t, Argumente const&) { t.sa(); return Ergebnis::Gut; } },
+    Befehl { "aufpos", Art::Zahlen, 3, "X Y Z", "move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
+    Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z", "home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
+    Befehl { "gibpos", Art::Keine, 0, "", "print the position", [](tigel& t, Argumente const& a) { double x, y, z; t.gibpos(x, y, z); return drucke(*a.out, x, y, z); } },
+    Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { t.gibkurs(*a.andere); return Ergebnis::Gut; } },
+    Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.aufkurs(*a.andere); return Ergebnis::Gut; } },
+    Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH", "set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); return Ergebnis::Gut; } },
+    Befehl { "clearscreen", Art::Keine, 0, "", "fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; } },
+    Befehl { "clear", Art::Keine, 0, "", "fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; } },
+    Befehl { "linie", Art::Zahlen, 6, "X1 Y1 Z1 X2 Y2 Z2", "line between two points", [](tigel& t, Argumente const& a) { t.linie(a.z[0], a.z[1], a.z[2], a.z[3], a.z[4], a.z[5]); return Ergebnis::Gut; } },
+    Befehl { "rad", Art::Zahlen, 1, "W", "print W degrees in radians", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.rad(a.z[0])); } },
+    Befehl { "deg", Art::Zahlen, 1, "W", "print W radians in degrees", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.deg(a.z[0])); } },
 };
 // clang-format on
 
@@ -430,9 +431,18 @@ Skript::Skript(tigel& igel, std::ostream& out)
 
 std::string Skript::befehle()
 {
-    std::string text;
+    // "  NAME ARGUMENTS", then the descriptions in one column two blanks after the longest.
+    auto const aufruf = [](Befehl const& b) {
+        return std::string(b.name) + (b.argumente.empty() ? "" : " ") + std::string(b.argumente);
+    };
+    std::size_t breite = 0;
     for (auto const& b : befehle_tabelle)
-        text += "  " + std::string(b.name) + " " + std::string(b.hilfe) + "\n";
+        breite = std::max(breite, aufruf(b).size());
+    std::string text;
+    for (auto const& b : befehle_tabelle) {
+        std::string const links = aufruf(b);
+        text += "  " + links + std::string(breite + 2 - links.size(), ' ') + std::string(b.hilfe) + "\n";
+    }
     return text;
 }
 

@@ -97,7 +97,7 @@ int main(int argc, char* argv[])
         "One command a line; blank lines and lines starting with # are ignored. A first line\n"
         "\"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
         "angles are degrees, colours #RRGGBB. Commands:\n"
-        + igel::Skript::befehle()));
+        + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1)));
     parser.addHelpOption();
     parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
     QCommandLineOption const size_option(QStringList { QStringLiteral("size") },
@@ -106,7 +106,8 @@ int main(int argc, char* argv[])
         QStringLiteral("Write the picture to FILE (.png or .ppm)."), QStringLiteral("FILE"));
     parser.addOption(size_option);
     parser.addOption(output_option);
-    parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."));
+    parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."),
+        QStringLiteral("[SCRIPT]"));
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText().size() > 200 ? parser.errorText().left(200) + QStringLiteral("…") : parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
