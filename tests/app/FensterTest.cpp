@@ -448,6 +448,7 @@ private slots:
         QCOMPARE(box.text, meldung);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY2(!box.blieb_offen, "OK did not close the message");
 
         QCOMPARE(form->fehler(), meldung == nicht_lesbar ? 1 : 2);
         QCOMPARE(form->radius(), 120.0);
