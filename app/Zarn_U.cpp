@@ -133,7 +133,7 @@ TForm1::TForm1(QWidget* parent)
 
     // Created in tab order.
     GroupBox1 = gruppe(this, "GroupBox1", 8, 8, 321, 321, "Grafik", rahmen);
-    Image1 = erzeuge<TBild>(GroupBox1, "Image1", 8, 16, 305, 297);
+    Image1 = erzeuge<TBild>(GroupBox1, "Image1", 8, 16, zarn::bild_breite, zarn::bild_hoehe);
 
     GroupBox2 = gruppe(this, "GroupBox2", 336, 8, 121, 49, "Radius", rahmen);
     Edit1 = erzeuge<QLineEdit>(GroupBox2, "Edit1", 8, 16, 105, 21);
@@ -187,15 +187,13 @@ void TForm1::FormCreate()
 {
     Fehler = 0;
     Ecken = 2;
-    Radius = 120;
+    Radius = zarn::start_radius;
     Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
     PanelsLeeren();
     Igel = std::make_unique<igel::tigel>();
     Igel->set_width(Image1->width());
     Igel->set_height(Image1->height());
-    Igel->clearscreen();
-    zarn::Kreis(*Igel, Radius);
-    ImageAusgabe();
+    Zeichnen();
 }
 
 void TForm1::Zentrieren()
@@ -276,21 +274,29 @@ void TForm1::Fehlermeldung(int code)
     box.exec();
 }
 
-void TForm1::Button1Click()
+bool TForm1::RadiusPruefen()
 {
-    if (!Igel)
-        return;
-    Eingabe(Edit1, Radius, 10, 150);
+    Eingabe(Edit1, Radius, zarn::kleinster_radius, zarn::groesster_radius);
     if (Fehler > 0) {
         Fehlermeldung(Fehler);
-        return;
+        return false;
     }
-    ++Ecken;
-    Igel->clearscreen();
-    PanelsFuellen();
-    zarn::Kreis(*Igel, Radius);
-    zarn::N_Eck(*Igel, Radius, Ecken);
+    return true;
+}
+
+void TForm1::Zeichnen()
+{
+    zarn::zeichne_bild(*Igel, Radius, Ecken);
     ImageAusgabe();
+}
+
+void TForm1::Button1Click()
+{
+    if (!Igel || !RadiusPruefen())
+        return;
+    ++Ecken;
+    PanelsFuellen();
+    Zeichnen();
 }
 
 void TForm1::Button2Click()
@@ -314,16 +320,12 @@ void TForm1::Button3Click()
 {
     if (!Igel)
         return;
+    // The corners and the panels go back to the start even when the radius is refused.
     Ecken = 2;
     PanelsLeeren();
-    Eingabe(Edit1, Radius, 10, 150);
-    if (Fehler > 0) {
-        Fehlermeldung(Fehler);
+    if (!RadiusPruefen())
         return;
-    }
-    Igel->clearscreen();
-    zarn::Kreis(*Igel, Radius);
-    ImageAusgabe();
+    Zeichnen();
 }
 
 void TForm1::Button4Click()
@@ -358,19 +360,14 @@ void TForm1::Edit1KeyPress(char key)
     if (!Igel)
         return;
     if (key == '\r') {
-        Eingabe(Edit1, Radius, 10, 150);
-        if (Fehler > 0) {
-            Fehlermeldung(Fehler);
+        if (!RadiusPruefen())
             return;
-        }
-        Igel->clearscreen();
-        zarn::Kreis(*Igel, Radius);
-        if (Ecken > 2) {
-            zarn::N_Eck(*Igel, Radius, Ecken);
-            // The evaluation follows the new radius too.
+        // Updating the panels here is deliberate and mends a fault of the original program:
+        // with a polygon drawn, Enter left the evaluation of the old radius beside the picture
+        // of the new one. Now the panels follow the radius the picture shows.
+        if (Ecken > 2)
             PanelsFuellen();
-        }
-        ImageAusgabe();
+        Zeichnen();
     } else if (key == '\x1b') {
         Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
         Edit1->setCursorPosition(int(Edit1->text().size()));

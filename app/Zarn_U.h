@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Figur.h"
 #include "igel/igel_u.h"
 
 #include <QImage>
@@ -62,6 +63,10 @@ private:
     void Zentrieren();
     void ImageAusgabe();
     void Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze);
+    // Reads the radius from the field; a refused one is reported, and the caller stops.
+    [[nodiscard]] bool RadiusPruefen();
+    // The picture for the radius and corners in use, drawn and shown.
+    void Zeichnen();
     void Fehlermeldung(int code);
     void PanelsLeeren();
     void PanelsFuellen();
@@ -84,7 +89,7 @@ private:
     QPushButton* Button4 = nullptr;
 
     std::unique_ptr<igel::tigel> Igel;
-    double Radius = 120;
+    double Radius = zarn::start_radius;
     int Ecken = 2;
     int Fehler = 0;
     bool Gerahmt = false;

@@ -2,9 +2,9 @@
 // answered. Runs under the offscreen platform; ctest runs it once more with a German locale and
 // once with the screen scaled by 2.
 
-#include "app/Figur.h"
 #include "app/Trennzeichen.h"
 #include "app/Zarn_U.h"
+#include "FensterHilfen.h"
 #include "support/RefPictures.h"
 
 #include <QApplication>
@@ -29,6 +29,8 @@
 #include <memory>
 #include <utility>
 
+using namespace fenster_test;
+
 namespace {
 
 QChar trennzeichen()
@@ -45,43 +47,6 @@ QString z(char const* text)
 QString const nicht_lesbar = QStringLiteral("Allgemeiner Eingabefehler!");
 QString const ausserhalb = QStringLiteral("Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!");
 
-// What a message box said before the test pressed its OK button.
-struct Meldung {
-    bool gezeigt = false;
-    QString titel;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons knoepfe;
-};
-
-// Runs the action and answers every modal message box it opens with OK; returns the last one.
-// Afterwards the window is active again, as a window manager would have it.
-Meldung beantworte(QWidget* fenster, std::function<void()> const& aktion)
-{
-    Meldung meldung;
-    QTimer wache;
-    wache.setInterval(5);
-    QObject::connect(&wache, &QTimer::timeout, [&meldung] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        meldung = { true, box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            box->done(0);
-    });
-    wache.start();
-    aktion();
-    wache.stop();
-    if (meldung.gezeigt && !fenster->isActiveWindow()) {
-        fenster->activateWindow();
-        if (!QTest::qWaitForWindowActive(fenster))
-            qWarning("the window did not become active again");
-    }
-    return meldung;
-}
-
 QString beschriftung(QWidget const* widget)
 {
     if (auto const* box = qobject_cast<QGroupBox const*>(widget))
@@ -95,33 +60,6 @@ QString beschriftung(QWidget const* widget)
     return {};
 }
 
-// The bitmap behind a picture shown at an integer scale: each of its pixels must be a block of
-// scale x scale equal screen pixels.
-std::unique_ptr<platform::Bitmap> als_bitmap(QImage const& bild, int breite, int hoehe, QString& fehler)
-{
-    int const k = qRound(bild.devicePixelRatio());
-    if (k < 1 || bild.devicePixelRatio() != k || bild.width() != breite * k || bild.height() != hoehe * k) {
-        fehler = QStringLiteral("picture %1x%2 at ratio %3").arg(bild.width()).arg(bild.height()).arg(bild.devicePixelRatio());
-        return nullptr;
-    }
-    QImage const rgb = bild.convertToFormat(QImage::Format_RGB32);
-    auto bitmap = std::make_unique<platform::Bitmap>();
-    bitmap->set_size(breite, hoehe);
-    for (int y = 0; y < hoehe; ++y) {
-        for (int x = 0; x < breite; ++x) {
-            QRgb const farbe = rgb.pixel(x * k, y * k);
-            for (int dy = 0; dy < k; ++dy)
-                for (int dx = 0; dx < k; ++dx)
-                    if (rgb.pixel(x * k + dx, y * k + dy) != farbe) {
-                        fehler = QStringLiteral("pixel (%1, %2) is not a sharp %3x%3 block").arg(x).arg(y).arg(k);
-                        return nullptr;
-                    }
-            bitmap->scanline(y)[x] = farbe | 0xFF000000u;
-        }
-    }
-    return bitmap;
-}
-
 }
 
 class FensterTest : public QObject {
@@ -133,10 +71,7 @@ class FensterTest : public QObject {
     template <class T>
     T* kind(char const* name) const
     {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no %s", name);
-        return widget;
+        return fenster_test::kind<T>(form.get(), name);
     }
     QLineEdit* edit() const { return kind<QLineEdit>("Edit1"); }
     QPushButton* knopf(int n) const { return kind<QPushButton>(qPrintable(QStringLiteral("Button%1").arg(n))); }
@@ -176,17 +111,12 @@ private slots:
         for (RefPicture& ref : read_ref_file(test_data_path("figures.ref")))
             vorlagen.emplace(std::pair { QString::fromStdString(ref.words.at(3)), std::stoi(ref.words.at(4)) }, std::move(ref));
         QVERIFY(vorlagen.size() >= 30);
-        // The other runs must really have the environment they were given.
-        if (qEnvironmentVariableIsSet("ZARN_TEST_TRENNZEICHEN"))
-            QCOMPARE(QLocale::system().decimalPoint(), qEnvironmentVariable("ZARN_TEST_TRENNZEICHEN"));
-        if (qEnvironmentVariableIsSet("ZARN_TEST_SKALIERUNG"))
-            QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("ZARN_TEST_SKALIERUNG").toDouble());
+        pruefe_umgebung();
     }
 
     void init()
     {
-        form = std::make_unique<TForm1>();
-        form->show();
+        form = neues_fenster();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
@@ -195,7 +125,7 @@ private slots:
     void startzustand()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
-        QCOMPARE(form->size(), QSize(465, 338));
+        QCOMPARE(form->size(), fenster_groesse);
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!qobject_cast<QDialog*>(form.get()));
         Qt::WindowFlags const flags = form->windowFlags();
@@ -205,8 +135,7 @@ private slots:
         // scaled screen the frame's odd device pixel may round either way.
         QRect const bildschirm = QGuiApplication::primaryScreen()->geometry();
         QRect const aussen = form->frameGeometry();
-        QPoint const mitte = bildschirm.topLeft()
-            + QPoint((bildschirm.width() - aussen.width()) / 2, (bildschirm.height() - aussen.height()) / 2);
+        QPoint const mitte = fenster_test::mitte(bildschirm, aussen.size());
         int const spiel = qApp->devicePixelRatio() == 1 ? 0 : 1;
         QVERIFY2(qAbs(aussen.x() - mitte.x()) <= spiel && qAbs(aussen.y() - mitte.y()) <= spiel,
             qPrintable(QStringLiteral("frame at %1,%2, the middle is %3,%4").arg(aussen.x()).arg(aussen.y()).arg(mitte.x()).arg(mitte.y())));
@@ -519,6 +448,7 @@ private slots:
         QCOMPARE(box.text, meldung);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY2(!box.blieb_offen, "OK did not close the message");
 
         QCOMPARE(form->fehler(), meldung == nicht_lesbar ? 1 : 2);
         QCOMPARE(form->radius(), 120.0);
@@ -653,9 +583,7 @@ private slots:
         QCOMPARE(form->ecken(), 2 + vorher);
         QCOMPARE(form->radius(), 120.0);
         QCOMPARE(form->fehler(), 0);
-        zarn::Anzeige const werte = zarn::auswertung(120, 2 + vorher, trennzeichen().toLatin1());
-        QCOMPARE(panels(), (QStringList { QString::fromStdString(werte.ecken), QString::fromStdString(werte.umfang),
-                               QString::fromStdString(werte.naeherung) }));
+        QCOMPARE(panels(), (QStringList { "202", "754", z("3.141466") }));
         QCOMPARE(edit()->text(), QStringLiteral("120"));
     }
 };

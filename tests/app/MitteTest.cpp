@@ -4,6 +4,7 @@
 //
 // Where the window is comes from the X server itself (xwininfo, xprop), not from Qt.
 
+#include "FensterHilfen.h"
 #include "app/Zarn_U.h"
 
 #include <QApplication>
@@ -93,8 +94,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([primaer] { return primaer->availableGeometry() != primaer->geometry(); }, 20000),
             "the work area is the whole screen");
 
-        auto form = std::make_unique<TForm1>();
-        form->show();
+        auto const form = fenster_test::neues_fenster();
         WId const fenster = form->winId();
         std::optional<QMargins> rand;
         QVERIFY2(QTest::qWaitFor([&] { return bool(rand = rahmen(fenster)); }, 30000),
@@ -112,8 +112,7 @@ private slots:
                 if (!innen || !rand)
                     return false;
                 aussen = innen->marginsAdded(*rand);
-                soll = QRect(QPoint((bildschirm->width() - aussen.width()) / 2, (bildschirm->height() - aussen.height()) / 2),
-                    aussen.size());
+                soll = QRect(fenster_test::mitte(*bildschirm, aussen.size()), aussen.size());
                 return aussen == soll;
             },
             10000);
@@ -123,7 +122,7 @@ private slots:
                            .arg(soll.x()).arg(soll.y()).arg(bildschirm->width()).arg(bildschirm->height())));
         // Qt sees the same.
         QCOMPARE(form->frameGeometry(), aussen);
-        QCOMPARE(form->size(), QSize(465, 338));
+        QCOMPARE(form->size(), fenster_test::fenster_groesse);
     }
 };
 
