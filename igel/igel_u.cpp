@@ -26,30 +26,48 @@ extended sin_quarter_pi()
 using platform::Canvas;
 using platform::Point64;
 
-// The canvas takes coordinates up to this; farther lines are clipped to a square of half that
-// side around the picture first.
-constexpr extended canvas_limit = extended(Canvas::max_coordinate);
-constexpr extended clip_limit = extended(std::int64_t(1) << 60);
+// The canvas takes coordinates up to canvas_limit; farther lines are clipped to the square of
+// clip_limit around the picture first. Kept in functions, so that they are ready whenever a
+// turtle is made, also before main.
+extended const& canvas_limit()
+{
+    static extended const value = extended(Canvas::max_coordinate);
+    return value;
+}
+
+extended const& clip_limit()
+{
+    static extended const value = extended(std::int64_t(1) << 60);
+    return value;
+}
+
 // Infinity stands for a point this far out: the projection of any finite pose is nearer.
-constexpr extended infinity_stand_in = 0x1p2000L;
+extended const& infinity_stand_in()
+{
+    using std::ldexp;
+    static extended const value = ldexp(extended(1), 2000);
+    return value;
+}
 
 extended without_infinity(extended v)
 {
-    if (v > infinity_stand_in)
-        return infinity_stand_in;
-    if (v < -infinity_stand_in)
-        return -infinity_stand_in;
+    if (v > infinity_stand_in())
+        return infinity_stand_in();
+    if (v < -infinity_stand_in())
+        return -infinity_stand_in();
     return v;
 }
 
 bool on_canvas(extended x, extended y)
 {
-    return std::fabs(x) <= canvas_limit && std::fabs(y) <= canvas_limit;
+    using std::fabs;
+    return fabs(x) <= canvas_limit() && fabs(y) <= canvas_limit();
 }
 
 std::int64_t to_canvas(extended integral)
 {
-    return std::int64_t(std::clamp(integral, -canvas_limit, canvas_limit));
+    extended const clamped = integral < -canvas_limit() ? -canvas_limit() : integral > canvas_limit() ? canvas_limit() : integral;
+    return static_cast<std::int64_t>(clamped);
 }
 
 }
@@ -268,8 +286,8 @@ void tigel::ziehe(Projected to)
     extended t0 = 0, u0 = 1; // entering
     extended t1 = 1, u1 = 0; // leaving
     bool visible = true;
-    for (Edge const& e : { Edge { -dx, from.x + clip_limit, end.x + clip_limit }, Edge { dx, clip_limit - from.x, clip_limit - end.x },
-             Edge { -dy, from.y + clip_limit, end.y + clip_limit }, Edge { dy, clip_limit - from.y, clip_limit - end.y } }) {
+    for (Edge const& e : { Edge { -dx, from.x + clip_limit(), end.x + clip_limit() }, Edge { dx, clip_limit() - from.x, clip_limit() - end.x },
+             Edge { -dy, from.y + clip_limit(), end.y + clip_limit() }, Edge { dy, clip_limit() - from.y, clip_limit() - end.y } }) {
         if (e.p == 0) {
             visible = visible && e.q_from >= 0;
         } else if (e.p < 0) {
