@@ -124,13 +124,15 @@ TEST(Vektor, SineAndCosineAreTheProcessorsWhereItTakesTheArgument)
 TEST(Vektor, SineAndCosineOfHugeArgumentsAreReducedExactly)
 {
     // sin(1e22) and cos(1e22) to 22 digits: exact reduction modulo 2 pi needs about 80 bits of pi.
-    EXPECT_NEAR(double(platform::sin_extended(1e22L)), -0.8522008497671888017727, 1e-15);
-    EXPECT_NEAR(double(platform::cos_extended(1e22L)), 0.5232147853951389454975, 1e-15);
+    using platform::extended;
+    EXPECT_NEAR(double(platform::sin_extended(extended(1e22))), -0.8522008497671888017727, 1e-15);
+    EXPECT_NEAR(double(platform::cos_extended(extended(1e22))), 0.5232147853951389454975, 1e-15);
     // Beyond 2^63 and up to the largest double: on the unit circle, and sin 2x = 2 sin x cos x.
-    for (long double x : { 0x1p63L, -0x1p63L, 0x1p64L, 1e300L, -1.7976931348623157e308L }) {
-        long double const s = platform::sin_extended(x), c = platform::cos_extended(x);
-        EXPECT_NEAR(double(s * s + c * c), 1.0, 1e-15) << double(x);
-        EXPECT_NEAR(double(platform::sin_extended(2 * x)), double(2 * s * c), 1e-12) << double(x);
+    for (double d : { 0x1p63, -0x1p63, 0x1p64, 1e300, -1.7976931348623157e308 }) {
+        extended const x(d);
+        extended const s = platform::sin_extended(x), c = platform::cos_extended(x);
+        EXPECT_NEAR(double(s * s + c * c), 1.0, 1e-15) << d;
+        EXPECT_NEAR(double(platform::sin_extended(x * 2)), double(2 * s * c), 1e-12) << d;
     }
 }
 
