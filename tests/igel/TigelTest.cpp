@@ -426,6 +426,22 @@ bool lights(i128 sx, i128 sy, i128 ex, i128 ey, i128 x, i128 y)
     return (x == sx && y == sy) || lights_from(ex, ey, sx, sy, x, y);
 }
 
+// A whole extended number below 2^126 as a 128-bit integer, taken apart exactly: its 64-bit
+// significand and its power of two (a conversion of the type itself may stop at 64 bits).
+i128 whole_to_i128(platform::extended v)
+{
+    using std::fabs;
+    using std::frexp;
+    using std::ldexp;
+    int exponent = 0;
+    platform::extended const fraction = frexp(fabs(v), &exponent); // in [0.5, 1)
+    auto const significand = static_cast<std::uint64_t>(ldexp(fraction, 64));
+    i128 const magnitude = exponent <= 0 ? 0
+        : exponent >= 64                  ? i128(significand) << (exponent - 64)
+                                          : i128(significand >> (64 - exponent));
+    return v < 0 ? -magnitude : magnitude;
+}
+
 struct FarCase {
     char const* what;
     // A pen-up move to (ax, ay, 0), then a drawing move to (bx, by, 0) by aufpos/vw, or linie.
@@ -470,8 +486,8 @@ TEST(Tigel, LinesToFarPointsLightThePixelsOfTheTrueLine)
             ASSERT_EQ(igel.pos, (tvektor { c.bx, c.by, 0 })) << c.what;
         }
         // The rounded ends, the sums taken in extended precision as the turtle does.
-        auto px = [&](double x) { return i128(platform::round_to_integer(platform::extended(width / 2) + x)); };
-        auto py = [&](double y) { return i128(platform::round_to_integer(platform::extended(height / 2) - y)); };
+        auto px = [&](double x) { return whole_to_i128(platform::round_to_integer(platform::extended(width / 2) + x)); };
+        auto py = [&](double y) { return whole_to_i128(platform::round_to_integer(platform::extended(height / 2) - y)); };
         int wrong = 0;
         for (std::int32_t y = 0; y < height; ++y)
             for (std::int32_t x = 0; x < width; ++x) {
