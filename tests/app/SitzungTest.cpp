@@ -11,6 +11,7 @@
 // comes back with any count of at least N.
 
 #include "app/Figur.h"
+#include "app/Radius.h"
 #include "app/Zarn_U.h"
 #include "platform/Numbers.h"
 
@@ -262,7 +263,7 @@ private slots:
             int erwarteter_code = 0;
             bool kopiert = false;
             auto pruefung = [&] {
-                platform::CheckResult const r = platform::check_real(m.feld.toStdString(), sep, m.radius, 10, 150);
+                zarn::CheckResult const r = zarn::check_real(m.feld.toStdString(), sep, m.radius, 10, 150);
                 m.fehler = r.code;
                 erwarteter_code = r.code;
                 if (r.code == 0)
@@ -393,7 +394,7 @@ private slots:
                     Meldung const& meldung = meldungen[0];
                     if (meldung.titel != QStringLiteral("Fehlermeldung"))
                         return QStringLiteral("message titled \"%1\"").arg(meldung.titel);
-                    QString const text = qtext(std::string(platform::check_message(erwarteter_code)));
+                    QString const text = qtext(std::string(zarn::check_message(erwarteter_code)));
                     if (meldung.text != text)
                         return QStringLiteral("message \"%1\", expected \"%2\"").arg(meldung.text, text);
                     if (meldung.icon != QMessageBox::NoIcon || meldung.knoepfe != QMessageBox::Ok)
