@@ -241,7 +241,7 @@ TEST_F(Turtle, ClearKeepsThePoseAndClearscreenResetsIt)
     EXPECT_EQ(turtle.pos, pos);
     EXPECT_EQ(count(platform::colors::Red), 305 * 297);
     EXPECT_EQ(turtle.canvas().pen_color(), Black);
-    EXPECT_EQ(turtle.canvas().pen_position(), projection(pos.x, pos.y, pos.z));
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 173, 127 })); // 30 / sqrt(2) = 21.2 up and right
     turtle.clearscreen();
     EXPECT_EQ(turtle.pos, (tvektor { 0, 0, 0 }));
     EXPECT_EQ(turtle.vor, (tvektor { 1, 0, 0 }));
@@ -336,18 +336,20 @@ TEST_F(Turtle, ClearBringsTheCanvasPositionBackToTheTurtle)
 {
     // After linie and after a world rotation the canvas position and the pose disagree; clear
     // joins them, so the next move draws from the turtle.
-    for (void (*apart)(tigel&) : { +[](tigel& t) { t.linie(-100, -100, 0, -120, 90, 0); }, +[](tigel& t) { t.zrotieren(90); } }) {
+    struct Row {
+        void (*apart)(tigel&);
+        Point turtle_pixel;
+    };
+    for (Row row : { Row { [](tigel& t) { t.linie(-100, -100, 0, -120, 90, 0); }, { 192, 148 } },
+             Row { [](tigel& t) { t.zrotieren(90); }, { 152, 108 } } }) {
         turtle.clearscreen();
         turtle.sh();
         turtle.vw(40);
         turtle.sa();
-        apart(turtle);
+        row.apart(turtle);
         turtle.clear();
         tvektor const from = turtle.pos;
-        tigel probe; // where the turtle's pixel is, found without touching its canvas
-        probe.set_size(305, 297);
-        probe.aufpos(from.x, from.y, from.z);
-        EXPECT_EQ(turtle.canvas().pen_position(), probe.canvas().pen_position());
+        EXPECT_EQ(turtle.canvas().pen_position(), row.turtle_pixel);
         turtle.vw(25);
         tigel expected;
         expected.set_size(305, 297);
