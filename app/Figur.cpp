@@ -29,16 +29,16 @@ platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius)
     };
 }
 
-void Kreis(igel::tigel& igel, double radius)
+void Kreis(igel::tigel& turtle, double radius)
 {
-    igel.farben(platform::colors::Red, platform::colors::White);
-    igel.canvas().ellipse(kreis_box(igel.width(), igel.height(), radius));
+    turtle.farben(platform::colors::Red, platform::colors::White);
+    turtle.canvas().ellipse(kreis_box(turtle.width(), turtle.height(), radius));
 }
 
-bool N_Eck(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
+bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
-    igel.farben(platform::colors::Blue, platform::colors::White);
-    igel.aufxyz(0, 0, 0);
+    turtle.farben(platform::colors::Blue, platform::colors::White);
+    turtle.aufxyz(0, 0, 0);
     double const w = double(extended(360) / ecken);
     double const s = double(sinus_halber_winkel(ecken) * (2 * extended(radius)));
     double const t = double(extended(w) / 2 + 90);
@@ -47,12 +47,12 @@ bool N_Eck(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschri
     for (std::int32_t k = 0; k < ecken; ++k) {
         if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken))
             return false;
-        igel.vw(radius);
-        igel.re(t);
-        igel.vw(s);
-        igel.re(t);
-        igel.vw(radius);
-        igel.re(180);
+        turtle.vw(radius);
+        turtle.re(t);
+        turtle.vw(s);
+        turtle.re(t);
+        turtle.vw(radius);
+        turtle.re(180);
     }
     return true;
 }
@@ -76,11 +76,11 @@ Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator)
     };
 }
 
-bool zeichne_bild(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
+bool zeichne_bild(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
-    igel.clearscreen();
-    Kreis(igel, radius);
-    return ecken < 3 || N_Eck(igel, radius, ecken, fortschritt);
+    turtle.clearscreen();
+    Kreis(turtle, radius);
+    return ecken < 3 || N_Eck(turtle, radius, ecken, fortschritt);
 }
 
 }

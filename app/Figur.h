@@ -20,7 +20,7 @@ inline constexpr double start_radius = 120;
 // (Round(W/2 - r), Round(H/2 - r), Round(W/2 + r), Round(H/2 + r)) with real halves W/2, H/2
 // and ties to even. The turtle's pose, pen and canvas position stay as they are.
 //   305 x 297, r = 120 -> (32, 28, 272, 268);  r = 121 -> (32, 28, 274, 270)
-void Kreis(igel::tigel& igel, double radius);
+void Kreis(igel::tigel& turtle, double radius);
 platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius);
 
 // The inscribed regular polygon with `ecken` corners (at least 3) and its spokes, blue on
@@ -30,7 +30,7 @@ platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius)
 //   305 x 297, r = 120, N = 3: corners (272, 148), (92, 252), (92, 44)
 // The fortschritt is told the corners drawn every few thousand corners; when it says stop,
 // drawing stops there and the result is false.
-bool N_Eck(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
+bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
 
 // Perimeter N * 2r * sin(180/N) and approximation N * sin(180/N) of pi, each computed in
 // extended precision and rounded to double.
@@ -55,6 +55,6 @@ Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator);
 
 // The whole picture after `ecken` approximation steps: cleared, the circle, and the polygon
 // when ecken >= 3. False if the fortschritt stopped it (see N_Eck).
-bool zeichne_bild(igel::tigel& igel, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
+bool zeichne_bild(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
 
 }

@@ -2,6 +2,7 @@
 
 #include "app/BildQt.h"
 #include "app/Figur.h"
+#include "app/Radius.h"
 #include "app/Trennzeichen.h"
 #include "platform/Numbers.h"
 
@@ -253,8 +254,8 @@ void TForm1::PanelsFuellen()
 
 void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze)
 {
-    platform::CheckResult const ergebnis
-        = platform::check_real(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
+    zarn::CheckResult const ergebnis
+        = zarn::check_real(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
     Fehler = ergebnis.code;
     wert = ergebnis.value;
     if (Fehler > 0 && focusWidget() != edit) {
@@ -269,7 +270,7 @@ void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double o
 
 void TForm1::Fehlermeldung(int code)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(platform::check_message(code)),
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(zarn::check_message(code)),
         QMessageBox::Ok, this);
     box.exec();
 }

@@ -423,8 +423,8 @@ std::optional<Groesse> groesse_im_kopf(std::string_view first_line)
     return lies_groesse(words.w[0]);
 }
 
-Skript::Skript(tigel& igel, std::ostream& out)
-    : m_igel(igel)
+Skript::Skript(tigel& turtle, std::ostream& out)
+    : m_turtle(turtle)
     , m_out(out)
 {
 }
@@ -488,7 +488,7 @@ std::string Skript::zeile(std::string_view line)
             andere = std::make_unique<tigel>();
         argumente.andere = andere.get();
     }
-    switch (befehl->tue(m_igel, argumente)) {
+    switch (befehl->tue(m_turtle, argumente)) {
     case Ergebnis::Gut:
         return {};
     case Ergebnis::Position:

@@ -26,7 +26,7 @@ struct Groesse {
 // is refused before anything of it is drawn; the pose stays as it was.
 class Skript {
 public:
-    Skript(tigel& igel, std::ostream& out);
+    Skript(tigel& turtle, std::ostream& out);
 
     // Runs one line; returns what is wrong with it (nothing done then), or an empty string.
     std::string zeile(std::string_view line);
@@ -35,7 +35,7 @@ public:
     static std::string befehle();
 
 private:
-    tigel& m_igel;
+    tigel& m_turtle;
     std::ostream& m_out;
     std::map<std::string, std::unique_ptr<tigel>, std::less<>> m_andere;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -37,5 +38,15 @@ struct Rect {
     std::int32_t bottom = 0;
     friend constexpr bool operator==(Rect const&, Rect const&) = default;
 };
+
+// The box with its corners in order: left <= right, top <= bottom.
+constexpr Rect ordered(Rect r)
+{
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
 
 }

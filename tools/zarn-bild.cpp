@@ -3,6 +3,7 @@
 
 #include "Ausgabe.h"
 #include "app/Figur.h"
+#include "app/Radius.h"
 #include "app/Zeichensatz.h"
 #include "igel/Skript.h"
 #include "igel/Werkzeug.h"
@@ -86,9 +87,9 @@ int main(int argc, char* argv[])
 
     char const separator = decimal_separator();
     std::string const radius_text = parser.value(radius_option).toStdString();
-    platform::CheckResult const radius = platform::check_real(radius_text, separator, 120, 10, 150);
+    zarn::CheckResult const radius = zarn::check_real(radius_text, separator, 120, 10, 150);
     if (radius.code != 0) {
-        std::fprintf(stderr, "%s\n", std::string(platform::check_message(radius.code)).c_str());
+        std::fprintf(stderr, "%s\n", std::string(zarn::check_message(radius.code)).c_str());
         return 2;
     }
 

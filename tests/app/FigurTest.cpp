@@ -23,10 +23,10 @@ TEST(Figur, PicturesMatchReference)
     auto const refs = read_ref_file(test_data_path("figures.ref"));
     ASSERT_FALSE(refs.empty());
     for (auto const& ref : refs) {
-        igel::tigel igel;
-        igel.set_size(std::stoi(ref.words[1]), std::stoi(ref.words[2]));
-        zeichne_bild(igel, std::stod(ref.words[3]), std::stoi(ref.words[4]));
-        EXPECT_EQ(compare_with(ref, igel), "") << ref.what;
+        igel::tigel turtle;
+        turtle.set_size(std::stoi(ref.words[1]), std::stoi(ref.words[2]));
+        zeichne_bild(turtle, std::stod(ref.words[3]), std::stoi(ref.words[4]));
+        EXPECT_EQ(compare_with(ref, turtle), "") << ref.what;
     }
 }
 
@@ -50,23 +50,23 @@ TEST(Figur, CircleBoxUsesRealHalvesAndTiesToEven)
 
 TEST(Figur, CircleAndPolygonLeaveThePoseAsTheyFindOrSetIt)
 {
-    igel::tigel igel;
-    igel.set_size(305, 297);
-    igel.clearscreen();
-    igel.sh();
-    igel.vw(13);
-    Kreis(igel, 120);
-    EXPECT_EQ(igel.pos, (igel::tvektor { 13, 0, 0 }));
-    EXPECT_FALSE(igel.stiftab);
-    EXPECT_EQ(igel.canvas().pen_position(), (platform::Point { 165, 148 }));
-    N_Eck(igel, 120, 3);
-    EXPECT_TRUE(igel.stiftab);
-    EXPECT_EQ(igel.canvas().pen_color(), platform::colors::Blue);
+    igel::tigel turtle;
+    turtle.set_size(305, 297);
+    turtle.clearscreen();
+    turtle.sh();
+    turtle.vw(13);
+    Kreis(turtle, 120);
+    EXPECT_EQ(turtle.pos, (igel::tvektor { 13, 0, 0 }));
+    EXPECT_FALSE(turtle.stiftab);
+    EXPECT_EQ(turtle.canvas().pen_position(), (platform::Point { 165, 148 }));
+    N_Eck(turtle, 120, 3);
+    EXPECT_TRUE(turtle.stiftab);
+    EXPECT_EQ(turtle.canvas().pen_color(), platform::colors::Blue);
     // Three passes end at the centre.
-    EXPECT_EQ(igel.canvas().pen_position(), (platform::Point { 152, 148 }));
+    EXPECT_EQ(turtle.canvas().pen_position(), (platform::Point { 152, 148 }));
     // The corners of the triangle.
     for (platform::Point corner : { platform::Point { 271, 148 }, platform::Point { 93, 251 }, platform::Point { 93, 45 } })
-        EXPECT_EQ(igel.pixel(corner.x, corner.y), platform::colors::Blue) << corner.x << "," << corner.y;
+        EXPECT_EQ(turtle.pixel(corner.x, corner.y), platform::colors::Blue) << corner.x << "," << corner.y;
 }
 
 TEST(Figur, PanelTexts)

@@ -7,6 +7,7 @@
 // what the picture then shows.
 
 #include "app/Figur.h"
+#include "app/Radius.h"
 #include "platform/Numbers.h"
 
 #include <QString>
@@ -68,7 +69,7 @@ private:
 
     int pruefe()
     {
-        platform::CheckResult const r = platform::check_real(feld.toStdString(), m_trenner, radius, 10, 150);
+        zarn::CheckResult const r = zarn::check_real(feld.toStdString(), m_trenner, radius, zarn::kleinster_radius, zarn::groesster_radius);
         fehler = r.code;
         if (r.code == 0)
             radius = r.value;

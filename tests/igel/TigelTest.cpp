@@ -14,27 +14,27 @@ using platform::colors::White;
 
 namespace {
 
-struct Window : testing::Test {
-    tigel igel;
+struct Turtle : testing::Test {
+    tigel turtle;
     void SetUp() override
     {
-        igel.set_size(305, 297);
-        igel.clearscreen();
+        turtle.set_size(305, 297);
+        turtle.clearscreen();
     }
     int count(platform::Color c) const
     {
         int n = 0;
-        for (std::int32_t y = 0; y < igel.height(); ++y)
-            for (std::int32_t x = 0; x < igel.width(); ++x)
-                n += igel.pixel(x, y) == c;
+        for (std::int32_t y = 0; y < turtle.height(); ++y)
+            for (std::int32_t x = 0; x < turtle.width(); ++x)
+                n += turtle.pixel(x, y) == c;
         return n;
     }
     Point64 projection(double x, double y, double z)
     {
-        tvektor const kept = igel.pos;
-        igel.aufpos(x, y, z);
-        Point64 const p = igel.canvas().pen_position();
-        igel.aufpos(kept.x, kept.y, kept.z);
+        tvektor const kept = turtle.pos;
+        turtle.aufpos(x, y, z);
+        Point64 const p = turtle.canvas().pen_position();
+        turtle.aufpos(kept.x, kept.y, kept.z);
         return p;
     }
 };
@@ -43,28 +43,28 @@ struct Window : testing::Test {
 
 TEST(Tigel, NewTurtleIsEmptyAtHome)
 {
-    tigel igel;
-    EXPECT_EQ(igel.width(), 0);
-    EXPECT_EQ(igel.height(), 0);
-    EXPECT_EQ(igel.pos, (tvektor { 0, 0, 0 }));
-    EXPECT_EQ(igel.vor, (tvektor { 1, 0, 0 }));
-    EXPECT_EQ(igel.links, (tvektor { 0, 1, 0 }));
-    EXPECT_EQ(igel.oben, (tvektor { 0, 0, 1 }));
-    EXPECT_TRUE(igel.stiftab);
-    EXPECT_EQ(igel.canvas().pen_color(), Black);
-    EXPECT_EQ(igel.canvas().brush_color(), White);
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 0, 0 }));
+    tigel turtle;
+    EXPECT_EQ(turtle.width(), 0);
+    EXPECT_EQ(turtle.height(), 0);
+    EXPECT_EQ(turtle.pos, (tvektor { 0, 0, 0 }));
+    EXPECT_EQ(turtle.vor, (tvektor { 1, 0, 0 }));
+    EXPECT_EQ(turtle.links, (tvektor { 0, 1, 0 }));
+    EXPECT_EQ(turtle.oben, (tvektor { 0, 0, 1 }));
+    EXPECT_TRUE(turtle.stiftab);
+    EXPECT_EQ(turtle.canvas().pen_color(), Black);
+    EXPECT_EQ(turtle.canvas().brush_color(), White);
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 0, 0 }));
 }
 
-TEST_F(Window, ClearscreenFillsWhiteAndCentres)
+TEST_F(Turtle, ClearscreenFillsWhiteAndCentres)
 {
     EXPECT_EQ(count(White), 305 * 297);
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 152, 148 }));
-    EXPECT_EQ(igel.canvas().brush_style(), platform::BrushStyle::Solid);
-    EXPECT_EQ(igel.canvas().pen_color(), Black);
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 152, 148 }));
+    EXPECT_EQ(turtle.canvas().brush_style(), platform::BrushStyle::Solid);
+    EXPECT_EQ(turtle.canvas().pen_color(), Black);
 }
 
-TEST_F(Window, ProjectionRoundsTiesToEvenWithoutRoundingTheSum)
+TEST_F(Turtle, ProjectionRoundsTiesToEvenWithoutRoundingTheSum)
 {
     struct Row {
         double x, y, z;
@@ -85,67 +85,67 @@ TEST_F(Window, ProjectionRoundsTiesToEvenWithoutRoundingTheSum)
         EXPECT_EQ(projection(row.x, row.y, row.z), row.pixel) << row.x << " " << row.y << " " << row.z;
 }
 
-TEST_F(Window, ProjectionReadsTheSizeAtEveryCall)
+TEST_F(Turtle, ProjectionReadsTheSizeAtEveryCall)
 {
-    igel.set_size(101, 51);
+    turtle.set_size(101, 51);
     EXPECT_EQ(projection(0, 0, 0), (Point { 50, 25 }));
-    igel.set_size(0, 0);
-    igel.clearscreen();
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 0, 0 }));
+    turtle.set_size(0, 0);
+    turtle.clearscreen();
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 0, 0 }));
 }
 
-TEST_F(Window, ForwardDrawsWithoutItsEndPixel)
+TEST_F(Turtle, ForwardDrawsWithoutItsEndPixel)
 {
-    igel.vw(100);
-    EXPECT_EQ(igel.pos, (tvektor { 100, 0, 0 }));
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 252, 148 }));
+    turtle.vw(100);
+    EXPECT_EQ(turtle.pos, (tvektor { 100, 0, 0 }));
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 252, 148 }));
     EXPECT_EQ(count(Black), 100);
-    EXPECT_EQ(igel.pixel(152, 148), Black);
-    EXPECT_EQ(igel.pixel(251, 148), Black);
-    EXPECT_EQ(igel.pixel(252, 148), White);
+    EXPECT_EQ(turtle.pixel(152, 148), Black);
+    EXPECT_EQ(turtle.pixel(251, 148), Black);
+    EXPECT_EQ(turtle.pixel(252, 148), White);
 }
 
-TEST_F(Window, LeftNinetyThenForwardGoesUp)
+TEST_F(Turtle, LeftNinetyThenForwardGoesUp)
 {
-    igel.li(90);
-    EXPECT_GT(igel.vor.x, 0);
-    EXPECT_LT(igel.vor.x, 1e-16);
-    EXPECT_EQ(igel.vor.y, 1);
-    igel.vw(50);
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 152, 98 }));
+    turtle.li(90);
+    EXPECT_GT(turtle.vor.x, 0);
+    EXPECT_LT(turtle.vor.x, 1e-16);
+    EXPECT_EQ(turtle.vor.y, 1);
+    turtle.vw(50);
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 152, 98 }));
     EXPECT_EQ(count(Black), 50);
-    EXPECT_EQ(igel.pixel(152, 99), Black);
+    EXPECT_EQ(turtle.pixel(152, 99), Black);
 }
 
-TEST_F(Window, PenUpMovesWithoutDrawing)
+TEST_F(Turtle, PenUpMovesWithoutDrawing)
 {
-    igel.sh();
-    igel.vw(10);
-    igel.sa();
-    igel.vw(10);
+    turtle.sh();
+    turtle.vw(10);
+    turtle.sa();
+    turtle.vw(10);
     EXPECT_EQ(count(Black), 10);
-    EXPECT_EQ(igel.pixel(162, 148), Black);
-    EXPECT_EQ(igel.pixel(161, 148), White);
+    EXPECT_EQ(turtle.pixel(162, 148), Black);
+    EXPECT_EQ(turtle.pixel(161, 148), White);
 }
 
-TEST_F(Window, PenFlagIsSetOnlyBySaAndAufxyz)
+TEST_F(Turtle, PenFlagIsSetOnlyBySaAndAufxyz)
 {
-    igel.sh();
-    igel.aufpos(10, 20, 0);
-    EXPECT_FALSE(igel.stiftab);
-    igel.clear();
-    igel.xrotieren(30);
+    turtle.sh();
+    turtle.aufpos(10, 20, 0);
+    EXPECT_FALSE(turtle.stiftab);
+    turtle.clear();
+    turtle.xrotieren(30);
     tigel other;
-    igel.aufkurs(other);
-    EXPECT_FALSE(igel.stiftab);
-    igel.aufxyz(10, 20, 0);
-    EXPECT_TRUE(igel.stiftab);
-    igel.sh();
-    igel.clearscreen();
-    EXPECT_TRUE(igel.stiftab);
+    turtle.aufkurs(other);
+    EXPECT_FALSE(turtle.stiftab);
+    turtle.aufxyz(10, 20, 0);
+    EXPECT_TRUE(turtle.stiftab);
+    turtle.sh();
+    turtle.clearscreen();
+    EXPECT_TRUE(turtle.stiftab);
 }
 
-TEST_F(Window, TurnsAndTheirPartners)
+TEST_F(Turtle, TurnsAndTheirPartners)
 {
     struct Row {
         void (tigel::*turn)(double);
@@ -169,7 +169,7 @@ TEST_F(Window, TurnsAndTheirPartners)
     EXPECT_EQ(a.pos, b.pos);
 }
 
-TEST_F(Window, EachTurnMovesItsTwoFrameVectors)
+TEST_F(Turtle, EachTurnMovesItsTwoFrameVectors)
 {
     tigel t;
     t.kvo(90); // nose down: heading dips away from up
@@ -183,79 +183,79 @@ TEST_F(Window, EachTurnMovesItsTwoFrameVectors)
     EXPECT_EQ(u.vor, (tvektor { 1, 0, 0 }));
 }
 
-TEST_F(Window, WorldRotationTurnsPoseButNotTheCanvasPosition)
+TEST_F(Turtle, WorldRotationTurnsPoseButNotTheCanvasPosition)
 {
-    igel.sh();
-    igel.vw(50);
-    igel.sa();
-    igel.zrotieren(90);
-    EXPECT_NEAR(igel.pos.y, 50, 1e-13);
-    EXPECT_NEAR(igel.vor.y, 1, 1e-15);
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 202, 148 }));
+    turtle.sh();
+    turtle.vw(50);
+    turtle.sa();
+    turtle.zrotieren(90);
+    EXPECT_NEAR(turtle.pos.y, 50, 1e-13);
+    EXPECT_NEAR(turtle.vor.y, 1, 1e-15);
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 202, 148 }));
     // The next move draws from the old pixel to the new position.
-    igel.vw(10);
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 152, 88 }));
-    EXPECT_EQ(igel.pixel(202, 148), Black);
+    turtle.vw(10);
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 152, 88 }));
+    EXPECT_EQ(turtle.pixel(202, 148), Black);
 }
 
-TEST_F(Window, LinieLeavesThePoseButMovesTheCanvasPosition)
+TEST_F(Turtle, LinieLeavesThePoseButMovesTheCanvasPosition)
 {
-    igel.vw(10);
-    igel.sh();
-    igel.linie(0, 0, 0, 0, -40, 0);
-    EXPECT_EQ(igel.pos, (tvektor { 10, 0, 0 }));
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 152, 188 }));
-    EXPECT_EQ(igel.pixel(152, 187), Black);
-    igel.sa();
-    igel.vw(10); // from the line's end to (172, 148)
-    EXPECT_EQ(igel.canvas().pen_position(), (Point { 172, 148 }));
-    EXPECT_EQ(igel.pixel(152, 188), Black);
+    turtle.vw(10);
+    turtle.sh();
+    turtle.linie(0, 0, 0, 0, -40, 0);
+    EXPECT_EQ(turtle.pos, (tvektor { 10, 0, 0 }));
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 152, 188 }));
+    EXPECT_EQ(turtle.pixel(152, 187), Black);
+    turtle.sa();
+    turtle.vw(10); // from the line's end to (172, 148)
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 172, 148 }));
+    EXPECT_EQ(turtle.pixel(152, 188), Black);
 }
 
-TEST_F(Window, PoseCopiesAreExact)
+TEST_F(Turtle, PoseCopiesAreExact)
 {
     tigel other;
-    igel.li(33.3);
-    igel.kvo(12);
-    igel.vw(7.7);
-    igel.sh();
-    igel.gibkurs(other);
+    turtle.li(33.3);
+    turtle.kvo(12);
+    turtle.vw(7.7);
+    turtle.sh();
+    turtle.gibkurs(other);
     EXPECT_TRUE(other.stiftab);
-    igel.nre(80);
-    igel.vw(40);
-    igel.aufkurs(other);
-    EXPECT_EQ(igel.vor, other.vor);
-    EXPECT_EQ(igel.links, other.links);
-    EXPECT_EQ(igel.oben, other.oben);
-    EXPECT_EQ(igel.pos, other.pos);
-    EXPECT_FALSE(igel.stiftab);
+    turtle.nre(80);
+    turtle.vw(40);
+    turtle.aufkurs(other);
+    EXPECT_EQ(turtle.vor, other.vor);
+    EXPECT_EQ(turtle.links, other.links);
+    EXPECT_EQ(turtle.oben, other.oben);
+    EXPECT_EQ(turtle.pos, other.pos);
+    EXPECT_FALSE(turtle.stiftab);
 }
 
-TEST_F(Window, ClearKeepsThePoseAndClearscreenResetsIt)
+TEST_F(Turtle, ClearKeepsThePoseAndClearscreenResetsIt)
 {
-    igel.farben(Black, platform::colors::Red);
-    igel.li(45);
-    igel.vw(30);
-    tvektor const pos = igel.pos;
-    igel.clear();
-    EXPECT_EQ(igel.pos, pos);
+    turtle.farben(Black, platform::colors::Red);
+    turtle.li(45);
+    turtle.vw(30);
+    tvektor const pos = turtle.pos;
+    turtle.clear();
+    EXPECT_EQ(turtle.pos, pos);
     EXPECT_EQ(count(platform::colors::Red), 305 * 297);
-    EXPECT_EQ(igel.canvas().pen_color(), Black);
-    EXPECT_EQ(igel.canvas().pen_position(), projection(pos.x, pos.y, pos.z));
-    igel.clearscreen();
-    EXPECT_EQ(igel.pos, (tvektor { 0, 0, 0 }));
-    EXPECT_EQ(igel.vor, (tvektor { 1, 0, 0 }));
+    EXPECT_EQ(turtle.canvas().pen_color(), Black);
+    EXPECT_EQ(turtle.canvas().pen_position(), (Point { 173, 127 })); // 30 / sqrt(2) = 21.2 up and right
+    turtle.clearscreen();
+    EXPECT_EQ(turtle.pos, (tvektor { 0, 0, 0 }));
+    EXPECT_EQ(turtle.vor, (tvektor { 1, 0, 0 }));
 }
 
 namespace {
 
 // The picture as rows of '#' (black) and '.' (any other colour).
-std::string bild_zeilen(tigel const& igel)
+std::string bild_zeilen(tigel const& turtle)
 {
     std::string rows;
-    for (std::int32_t y = 0; y < igel.height(); ++y) {
-        for (std::int32_t x = 0; x < igel.width(); ++x)
-            rows += igel.pixel(x, y) == Black ? '#' : '.';
+    for (std::int32_t y = 0; y < turtle.height(); ++y) {
+        for (std::int32_t x = 0; x < turtle.width(); ++x)
+            rows += turtle.pixel(x, y) == Black ? '#' : '.';
         rows += '\n';
     }
     return rows;
@@ -301,15 +301,15 @@ TEST(Tigel, HugeAndNonFiniteArgumentsLeaveAPoseAndPicture)
              Row { "aufxyz inf, vw -inf", [](tigel& t) { t.aufxyz(INFINITY, INFINITY, INFINITY); t.vw(-INFINITY); },
                  [](tigel&) {}, { nan, nan, nan } },
          }) {
-        tigel igel, expected;
-        for (tigel* t : { &igel, &expected }) {
+        tigel turtle, expected;
+        for (tigel* t : { &turtle, &expected }) {
             t->set_size(64, 48);
             t->clearscreen();
         }
-        row.act(igel);
+        row.act(turtle);
         row.stand_in(expected);
-        EXPECT_EQ(bild_zeilen(igel), bild_zeilen(expected)) << row.what;
-        for (auto [got, want] : { std::pair { igel.pos.x, row.pos.x }, std::pair { igel.pos.y, row.pos.y }, std::pair { igel.pos.z, row.pos.z } }) {
+        EXPECT_EQ(bild_zeilen(turtle), bild_zeilen(expected)) << row.what;
+        for (auto [got, want] : { std::pair { turtle.pos.x, row.pos.x }, std::pair { turtle.pos.y, row.pos.y }, std::pair { turtle.pos.z, row.pos.z } }) {
             if (want == finite)
                 EXPECT_TRUE(std::isfinite(got)) << row.what;
             else if (want == want)
@@ -320,40 +320,42 @@ TEST(Tigel, HugeAndNonFiniteArgumentsLeaveAPoseAndPicture)
     }
     // Finite angles, however large, leave a finite frame of unit vectors, and one step moves by one.
     for (double w : { 1e21, -1e30, 1e300, -1.7976931348623157e308 }) {
-        tigel igel;
-        igel.li(w);
-        igel.kvo(w);
-        igel.nre(w);
-        igel.xrotieren(w);
-        igel.li(w);
-        EXPECT_TRUE(unit(igel.vor) && unit(igel.links) && unit(igel.oben)) << w;
-        igel.vw(1);
-        EXPECT_NEAR(std::hypot(igel.pos.x, igel.pos.y, igel.pos.z), 1.0, 1e-15) << w;
+        tigel turtle;
+        turtle.li(w);
+        turtle.kvo(w);
+        turtle.nre(w);
+        turtle.xrotieren(w);
+        turtle.li(w);
+        EXPECT_TRUE(unit(turtle.vor) && unit(turtle.links) && unit(turtle.oben)) << w;
+        turtle.vw(1);
+        EXPECT_NEAR(std::hypot(turtle.pos.x, turtle.pos.y, turtle.pos.z), 1.0, 1e-15) << w;
     }
 }
 
-TEST_F(Window, ClearBringsTheCanvasPositionBackToTheTurtle)
+TEST_F(Turtle, ClearBringsTheCanvasPositionBackToTheTurtle)
 {
     // After linie and after a world rotation the canvas position and the pose disagree; clear
     // joins them, so the next move draws from the turtle.
-    for (void (*apart)(tigel&) : { +[](tigel& t) { t.linie(-100, -100, 0, -120, 90, 0); }, +[](tigel& t) { t.zrotieren(90); } }) {
-        igel.clearscreen();
-        igel.sh();
-        igel.vw(40);
-        igel.sa();
-        apart(igel);
-        igel.clear();
-        tvektor const from = igel.pos;
-        tigel probe; // where the turtle's pixel is, found without touching igel's canvas
-        probe.set_size(305, 297);
-        probe.aufpos(from.x, from.y, from.z);
-        EXPECT_EQ(igel.canvas().pen_position(), probe.canvas().pen_position());
-        igel.vw(25);
+    struct Row {
+        void (*apart)(tigel&);
+        Point turtle_pixel;
+    };
+    for (Row row : { Row { [](tigel& t) { t.linie(-100, -100, 0, -120, 90, 0); }, { 192, 148 } },
+             Row { [](tigel& t) { t.zrotieren(90); }, { 152, 108 } } }) {
+        turtle.clearscreen();
+        turtle.sh();
+        turtle.vw(40);
+        turtle.sa();
+        row.apart(turtle);
+        turtle.clear();
+        tvektor const from = turtle.pos;
+        EXPECT_EQ(turtle.canvas().pen_position(), row.turtle_pixel);
+        turtle.vw(25);
         tigel expected;
         expected.set_size(305, 297);
         expected.clearscreen();
-        expected.linie(from.x, from.y, from.z, igel.pos.x, igel.pos.y, igel.pos.z);
-        EXPECT_EQ(bild_zeilen(igel), bild_zeilen(expected));
+        expected.linie(from.x, from.y, from.z, turtle.pos.x, turtle.pos.y, turtle.pos.z);
+        EXPECT_EQ(bild_zeilen(turtle), bild_zeilen(expected));
     }
 }
 
@@ -471,19 +473,19 @@ TEST(Tigel, LinesToFarPointsLightThePixelsOfTheTrueLine)
              FarCase { "pen-up far move, then back", 2e15, 3e14, -1, 1, false },
              FarCase { "pen-up move beyond 64 bits, then back", -3e25, 1e25, 0, 0, false },
          }) {
-        tigel igel;
-        igel.set_size(width, height);
-        igel.clearscreen();
+        tigel turtle;
+        turtle.set_size(width, height);
+        turtle.clearscreen();
         if (c.by_linie) {
-            igel.linie(c.ax, c.ay, 0, c.bx, c.by, 0);
+            turtle.linie(c.ax, c.ay, 0, c.bx, c.by, 0);
         } else {
-            igel.sh();
-            igel.aufpos(c.ax, c.ay, 0);
-            igel.sa();
+            turtle.sh();
+            turtle.aufpos(c.ax, c.ay, 0);
+            turtle.sa();
             // A step of exactly the difference: heading along it, length 1 in the units chosen.
-            igel.vor = { c.bx - c.ax, c.by - c.ay, 0 };
-            igel.vw(1);
-            ASSERT_EQ(igel.pos, (tvektor { c.bx, c.by, 0 })) << c.what;
+            turtle.vor = { c.bx - c.ax, c.by - c.ay, 0 };
+            turtle.vw(1);
+            ASSERT_EQ(turtle.pos, (tvektor { c.bx, c.by, 0 })) << c.what;
         }
         // The rounded ends, the sums taken in extended precision as the turtle does.
         auto px = [&](double x) { return whole_to_i128(platform::round_to_integer(platform::extended(width / 2) + x)); };
@@ -492,12 +494,12 @@ TEST(Tigel, LinesToFarPointsLightThePixelsOfTheTrueLine)
         for (std::int32_t y = 0; y < height; ++y)
             for (std::int32_t x = 0; x < width; ++x) {
                 bool const lit = lights(px(c.ax), py(c.ay), px(c.bx), py(c.by), x, y);
-                if ((igel.pixel(x, y) == Black) != lit && ++wrong <= 3)
+                if ((turtle.pixel(x, y) == Black) != lit && ++wrong <= 3)
                     ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") should be " << (lit ? "black" : "white");
             }
         // The canvas position is the true end where the canvas holds it.
         if (std::fabs(c.bx) < 1e18 && std::fabs(c.by) < 1e18) {
-            EXPECT_EQ(igel.canvas().pen_position(), (Point64 { std::int64_t(px(c.bx)), std::int64_t(py(c.by)) })) << c.what;
+            EXPECT_EQ(turtle.canvas().pen_position(), (Point64 { std::int64_t(px(c.bx)), std::int64_t(py(c.by)) })) << c.what;
         }
     }
 }

@@ -40,21 +40,21 @@ TEST(Vektor, AddAndScaleMayWriteIntoAnInput)
 
 TEST(Vektor, SumsAreRoundedOnlyWhenStored)
 {
-    // 1 + 2^-53 + 2^-64 computed in one extended sum rounds up to the next double;
-    // two double roundings would fall back to 1.
+    // 1 + (2^-53 + 2^-102): the extended sum keeps 1 + 2^-53, an exact tie between two
+    // doubles, which rounds to even when stored: 1. A sum rounded once, straight to double,
+    // would give the next double up, 1 + 2^-52.
     tvektor r;
     addiere({ 1, 0, 0 }, { 0x1.0000000000008p-53, 0, 0 }, r);
-    EXPECT_EQ(r.x, double(extended(1.0) + extended(0x1.0000000000008p-53)));
+    EXPECT_EQ(r.x, 1.0);
 }
 
 TEST(Vektor, TurningAPairByNinetyLeavesTheResidue)
 {
     tvektor a { 1, 0, 0 }, b { 0, 1, 0 };
     drehe(a, b, 90);
-    // The processor's cosine of the double nearest pi/2: about 6.1e-17, never snapped to 0.
-    double const eps = double(platform::cos_extended(bogen(90)));
-    EXPECT_GT(eps, 6.0e-17);
-    EXPECT_LT(eps, 6.2e-17);
+    // The processor's cosine of the double nearest pi/2 (with its 66-bit pi, 6.12303e-17 as
+    // a double rather than the exact 6.12323e-17), never snapped to 0.
+    double const eps = 0x1.1a6p-54;
     EXPECT_EQ(a, (tvektor { eps, 1, 0 }));
     EXPECT_EQ(b, (tvektor { -1, eps, 0 }));
 }
@@ -100,11 +100,10 @@ TEST(Vektor, AxisRotationUsesTheOldComponents)
     // Both new components come from the old vector, each as one extended sum.
     tvektor v { 7, 3, 4 };
     xdrehung(v, 30);
-    extended const r = bogen(30);
-    extended const c = platform::cos_extended(r), s = platform::sin_extended(r);
+    // y = 3 cos 30 - 4 sin 30 = 3 sqrt(3) / 2 - 2, z = 3 sin 30 + 4 cos 30 = 1.5 + 2 sqrt(3).
     EXPECT_EQ(v.x, 7.0);
-    EXPECT_DOUBLE_EQ(v.y, double(c * 3 - s * 4));
-    EXPECT_DOUBLE_EQ(v.z, double(s * 3 + c * 4));
+    EXPECT_DOUBLE_EQ(v.y, 0.5980762113533159);
+    EXPECT_DOUBLE_EQ(v.z, 4.964101615137754);
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,4 +1,5 @@
 #include "platform/Bitmap.h"
+#include "platform/Ellipses.h"
 #include "support/RefPictures.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 
 using namespace platform;
 
@@ -257,6 +259,35 @@ TEST(Canvas, TallNarrowEllipsesAreClosed)
                 EXPECT_EQ(left - 1, 1 + width - 1 - right) << width << "x" << height << ": row " << y << " is not symmetric";
             }
         }
+    }
+}
+
+// The outline walk jumps over long runs straight down and straight left; the jumps must land
+// on the rows the step-by-step walk gives. Boxes that are not circles have runs of both kinds,
+// long enough for the jumps from a few hundred pixels on; the largest ones walk in 128 bits.
+TEST(EllipseWalk, ShortcutsGiveThePlainWalksRows)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> boxes;
+    for (std::int64_t w = 3; w <= 40; ++w)
+        for (std::int64_t h = 3; h <= 40; ++h)
+            if (w != h)
+                boxes.push_back({ w, h });
+    for (auto [w, h] : std::vector<std::pair<std::int64_t, std::int64_t>> {
+             { 1000, 7 }, { 3, 5000 }, { 2001, 300 }, { 301, 2000 }, { 4000, 3999 },
+             { 100000, 999 }, { 998, 100001 }, { 700001, 1200 }, { 1201, 700000 } }) {
+        boxes.push_back({ w, h });
+        boxes.push_back({ h, w });
+    }
+    for (auto [w, h] : boxes) {
+        auto const plain = ellipse_walk::quarter_rows(w, h, false);
+        auto const shortcut = ellipse_walk::quarter_rows(w, h, true);
+        ASSERT_EQ(plain.size(), std::size_t(h - 1 - h / 2 + 1)) << w << "x" << h;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(shortcut.at(i).q, plain[i].q) << w << "x" << h << " row " << i;
+            ASSERT_EQ(shortcut[i].first, plain[i].first) << w << "x" << h << " row " << i;
+            ASSERT_EQ(shortcut[i].last, plain[i].last) << w << "x" << h << " row " << i;
+        }
+        ASSERT_EQ(shortcut.size(), plain.size()) << w << "x" << h;
     }
 }
 
