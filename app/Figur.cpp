@@ -3,6 +3,8 @@
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
 
+#include <cassert>
+
 namespace zarn {
 
 using platform::extended;
@@ -37,6 +39,7 @@ void Kreis(igel::tigel& turtle, double radius)
 
 bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
+    assert(ecken >= 3);
     turtle.farben(platform::colors::Blue, platform::colors::White);
     turtle.aufxyz(0, 0, 0);
     double const w = double(extended(360) / ecken);

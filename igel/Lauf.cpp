@@ -78,10 +78,9 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, std::ostream& out, Fortsc
         std::string_view const line(p, std::size_t(stop - p));
         p = newline ? newline + 1 : end;
         ++nummer;
-        std::string error = skript.zeile(line);
-        if (!error.empty()) {
+        if (std::optional<std::string> error = skript.zeile(line)) {
             m_fehlerzeile = nummer;
-            m_fehler = std::move(error);
+            m_fehler = std::move(*error);
             return Ende::Fehler;
         }
         if (fortschritt && (nummer >= naechste_meldung || line.find("clear") != std::string_view::npos)) {

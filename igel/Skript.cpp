@@ -446,7 +446,7 @@ std::string Skript::befehle()
     return text;
 }
 
-std::string Skript::zeile(std::string_view line)
+std::optional<std::string> Skript::zeile(std::string_view line)
 {
     Woerter words;
     teile(line, words);

@@ -28,8 +28,8 @@ class Skript {
 public:
     Skript(tigel& turtle, std::ostream& out);
 
-    // Runs one line; returns what is wrong with it (nothing done then), or an empty string.
-    std::string zeile(std::string_view line);
+    // Runs one line; returns what is wrong with it (nothing done then), or nothing.
+    [[nodiscard]] std::optional<std::string> zeile(std::string_view line);
 
     // Every command: its name, its arguments and what it does, for a help text.
     static std::string befehle();

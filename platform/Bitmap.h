@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Color.h"
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -33,9 +34,22 @@ public:
     Canvas& canvas() { return m_canvas; }
     Canvas const& canvas() const { return m_canvas; }
 
-    Color pixel(std::int32_t x, std::int32_t y) const { return to_color(scanline(y)[x]); }
-    std::uint32_t* scanline(std::int32_t y) { return m_pixels.data() + std::size_t(y) * std::size_t(m_width); }
-    std::uint32_t const* scanline(std::int32_t y) const { return m_pixels.data() + std::size_t(y) * std::size_t(m_width); }
+    // Row y (0 <= y < height) and the pixel (x, y) in it (0 <= x < width).
+    Color pixel(std::int32_t x, std::int32_t y) const
+    {
+        assert(x >= 0 && x < m_width);
+        return to_color(scanline(y)[x]);
+    }
+    std::uint32_t* scanline(std::int32_t y)
+    {
+        assert(y >= 0 && y < m_height);
+        return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
+    }
+    std::uint32_t const* scanline(std::int32_t y) const
+    {
+        assert(y >= 0 && y < m_height);
+        return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
+    }
     std::uint32_t const* bits() const { return m_pixels.data(); }
 
 private:

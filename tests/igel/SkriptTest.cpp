@@ -145,7 +145,7 @@ TEST(Skript, ReadsWordsAndRefusesBadLines)
         tigel turtle;
         std::ostringstream out;
         Skript skript(turtle, out);
-        EXPECT_EQ(skript.zeile(row.line), row.error) << row.line;
+        EXPECT_EQ(skript.zeile(row.line).value_or(""), row.error) << row.line;
     }
 }
 
@@ -314,7 +314,7 @@ TEST(Skript, SecondTurtlesKeepPoses)
     std::ostringstream out;
     Skript skript(turtle, out);
     for (char const* line : { "vw 10", "gibkurs a", "li 90", "vw 5", "aufkurs b", "gibpos", "vw 3", "aufkurs a", "gibpos", "rad 180", "deg 1" })
-        ASSERT_EQ(skript.zeile(line), "") << line;
+        ASSERT_EQ(skript.zeile(line), std::nullopt) << line;
     EXPECT_EQ(out.str(), "0 0 0\n10 0 0\n3.1415926535897931\n57.295779513082323\n");
 }
 
@@ -356,8 +356,8 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
     tigel turtle;
     std::ostringstream out;
     Skript skript(turtle, out);
-    EXPECT_EQ(skript.zeile(std::string(1 << 20, 'q')), "unknown command '" + std::string(40, 'q') + "…'");
-    EXPECT_EQ(skript.zeile("vw " + std::string(1 << 20, '1')), "'" + std::string(40, '1') + "…' is out of range");
+    EXPECT_EQ(skript.zeile(std::string(1 << 20, 'q')).value_or(""), "unknown command '" + std::string(40, 'q') + "…'");
+    EXPECT_EQ(skript.zeile("vw " + std::string(1 << 20, '1')).value_or(""), "'" + std::string(40, '1') + "…' is out of range");
 }
 
 TEST(Skript, NumbersReadExactlyAsFromChars)
