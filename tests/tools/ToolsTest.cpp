@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,190 @@ TEST(ZarnBild, DrawsTheReferenceFigures)
         platform::Bitmap bitmap;
         ASSERT_TRUE(read_ppm(out, bitmap));
         EXPECT_EQ(compare_with(ref, bitmap), "") << ref.what;
+    }
+}
+
+namespace {
+
+std::vector<std::string> split(std::string const& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+// printf's rounding of a value to the panel's places, without trailing zeros ("###.#", "#.######").
+std::string panel(long double value, int places)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Lf", places, value);
+    std::string t = text;
+    while (t.back() == '0')
+        t.pop_back();
+    if (t.back() == '.')
+        t.pop_back();
+    return t;
+}
+
+// Within a hair of a tie at that many places: the last digit may go either way there.
+bool near_tie(double value, int places)
+{
+    double const scaled = value * std::pow(10.0, places);
+    return std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6;
+}
+
+}
+
+TEST(ZarnBild, TablesAgreeWithAnIndependentComputation)
+{
+    // Radii and corners that no other test uses; pi as the double the turtle takes.
+    long double const pi = 3.141592653589793L;
+    std::string const corners = "3..40,96,97,250,1001,65537,1000003,2147483647";
+    int compared = 0;
+    for (char const* radius : { "10", "37.3", "99.99", "128.9", "150" }) {
+        Result const r = run(zarn_bild + " --format csv --radius " + radius + " --ecken " + corners);
+        ASSERT_EQ(r.status, 0) << radius << ": " << r.err;
+        std::vector<std::string> const lines = split(r.out, '\n');
+        ASSERT_EQ(lines.size(), 1u + 38 + 7) << radius;
+        EXPECT_EQ(lines[0], "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen");
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            std::vector<std::string> const f = split(lines[i], ',');
+            ASSERT_EQ(f.size(), 5u) << lines[i];
+            long double const n = std::stold(f[0]);
+            long double const d = 2 * std::stold(radius);
+            double const values[4] = { double(sinl(pi / n) * d * n), double(sinl(pi / n) * n), double(tanl(pi / n) * d * n),
+                double(tanl(pi / n) * n) };
+            for (int k = 0; k < 4; ++k) {
+                int const places = k % 2 == 0 ? 1 : 6;
+                if (near_tie(values[k], places))
+                    continue;
+                EXPECT_EQ(f[std::size_t(k) + 1], panel(values[k], places)) << radius << " N=" << f[0] << " column " << k + 1;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 800);
+
+    // The classic bounds: 96 corners catch pi between 3.141032 and 3.142715.
+    Result const r = run(zarn_bild + " --format csv --radius 100 --ecken 96");
+    EXPECT_EQ(r.out, "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n96,628.2,3.141032,628.5,3.142715\n");
+}
+
+TEST(ZarnBild, PrintsTablesAsColumnsCsvAndMarkdown)
+{
+    struct Row {
+        std::string tool;
+        std::string arguments;
+        std::string out;
+    };
+    for (Row const& row : {
+             Row { zarn_bild, "--radius 120 --ecken 12,6",
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "   12         745.4        3.105829         771.7         3.21539\n"
+                 "    6           720               3         831.4        3.464102\n" },
+             Row { zarn_bild, "--radius 120 --ecken 4..5,1000000",
+                 "  Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "      4         678.8        2.828427           960               4\n"
+                 "      5         705.3        2.938926         871.9        3.632713\n"
+                 "1000000           754        3.141593           754        3.141593\n" },
+             Row { zarn_bild_de, "--radius 12,5 --ecken 3..3",
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "    3            65        2,598076         129,9        5,196152\n" },
+             Row { zarn_bild_de, "--radius 120 --ecken 12,6 --format csv",
+                 "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n"
+                 "12;745,4;3,105829;771,7;3,21539\n"
+                 "6;720;3;831,4;3,464102\n" },
+             Row { zarn_bild, "--radius 120 --ecken 12 --format csv",
+                 "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n"
+                 "12,745.4,3.105829,771.7,3.21539\n" },
+             Row { zarn_bild_de, "--radius 120 --ecken 12 --format markdown",
+                 "| Ecken | Umfang innen | Näherung innen | Umfang außen | Näherung außen |\n"
+                 "|---:|---:|---:|---:|---:|\n"
+                 "| 12 | 745,4 | 3,105829 | 771,7 | 3,21539 |\n" },
+         }) {
+        Result const r = run(row.tool + " " + row.arguments);
+        EXPECT_EQ(r.status, 0) << row.arguments << ": " << r.err;
+        EXPECT_EQ(r.out, row.out) << row.arguments;
+        EXPECT_EQ(r.err, "") << row.arguments;
+    }
+}
+
+TEST(ZarnBild, RefusesBadListsBeforeDrawing)
+{
+    fs::path const out = scratch("never.ppm");
+    fs::path const series = scratch("never-3.ppm");
+    struct Row {
+        std::string arguments;
+        std::string says;
+    };
+    std::string const expected = ": expected numbers from 3 to 2147483647 and ranges A..B, separated by commas\n";
+    for (Row const& row : {
+             Row { "--ecken 20..3", "zarn-bild: --ecken '20..3': the range 20..3 falls; write it from the smaller number to the larger\n" },
+             Row { "--ecken 3,10..9,12", "zarn-bild: --ecken '3,10..9,12': the range 10..9 falls; write it from the smaller number to the larger\n" },
+             Row { "--ecken 6,2", "zarn-bild: --ecken '6,2'" + expected },
+             Row { "--ecken 2..6", "zarn-bild: --ecken '2..6'" + expected },
+             Row { "--ecken 3,,4", "zarn-bild: --ecken '3,,4'" + expected },
+             Row { "--ecken 3,", "zarn-bild: --ecken '3,'" + expected },
+             Row { "--ecken 3..", "zarn-bild: --ecken '3..'" + expected },
+             Row { "--ecken 3...5", "zarn-bild: --ecken '3...5'" + expected },
+             Row { "--ecken 3..2147483648", "zarn-bild: --ecken '3..2147483648'" + expected },
+             Row { "--ecken ' 3,4'", "zarn-bild: --ecken ' 3,4'" + expected },
+             Row { "--ecken 2 --format csv", "zarn-bild: --ecken '2': a table needs at least 3 corners\n" },
+             Row { "--ecken 6 --format tsv", "zarn-bild: --format 'tsv': expected csv or markdown\n" },
+             Row { "--ecken 3,4 --output '" + out.string() + "'",
+                 "zarn-bild: " + out.string() + ": one picture per N needs {N} in the name, e.g. bild-{N}.png\n" },
+             Row { "--ecken 3..4 --output '" + out.string() + "'",
+                 "zarn-bild: " + out.string() + ": one picture per N needs {N} in the name, e.g. bild-{N}.png\n" },
+             Row { "--ecken 3,4 --output 'never-{N}.gif'", "zarn-bild: never-3.gif: unknown picture format (use .png or .ppm)\n" },
+         }) {
+        Result const r = run(zarn_bild + " --radius 120 " + row.arguments);
+        EXPECT_EQ(r.status, 2) << row.arguments;
+        EXPECT_EQ(r.err, row.says) << row.arguments;
+        EXPECT_EQ(r.out, "") << row.arguments;
+        EXPECT_FALSE(fs::exists(out)) << row.arguments;
+        EXPECT_FALSE(fs::exists(series)) << row.arguments;
+    }
+}
+
+TEST(ZarnBild, HugeRangesAreReadAsWritten)
+{
+    // Two billion rows, of which the reader takes three: at once, with no list spelled out first.
+    Result const r = run("(" + zarn_bild + " --radius 120 --ecken 5,3..2147483647 | head -n 4)");
+    EXPECT_EQ(r.out,
+        "     Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+        "         5         705.3        2.938926         871.9        3.632713\n"
+        "         3         623.5        2.598076        1247.1        5.196152\n"
+        "         4         678.8        2.828427           960               4\n");
+    EXPECT_LT(r.seconds, 2);
+}
+
+TEST(ZarnBild, DrawsSeriesPictureByPicture)
+{
+    auto const refs = read_ref_file(test_data_path("figures.ref"));
+    fs::path const dir = scratch("x").parent_path();
+    for (char const* radius : { "10", "100", "120", "121", "150" }) {
+        for (char const* n : { "2", "3", "4", "6", "12", "100", "1000" })
+            fs::remove(dir / ("serie-"s + n + ".ppm"));
+        // Falling, to see that the pictures follow the list as given; a single N takes {N} too.
+        Result const r = run(zarn_bild + " --radius " + radius + " --ecken 1000,100,12,6,4,3 --output 'serie-{N}.ppm'");
+        ASSERT_EQ(r.status, 0) << radius << ": " << r.err;
+        EXPECT_EQ(split(r.out, '\n').at(1).substr(0, 5), " 1000");
+        EXPECT_EQ(split(r.out, '\n').at(2).substr(0, 5), "  100");
+        Result const circle = run(zarn_bild + " --radius " + radius + " --ecken 2 -o 'serie-{N}.ppm'");
+        ASSERT_EQ(circle.status, 0) << radius << ": " << circle.err;
+        int compared = 0;
+        for (RefPicture const& ref : refs) {
+            if (ref.words[3] != radius || ref.words[1] != "305" || ref.words[2] != "297")
+                continue;
+            platform::Bitmap bitmap;
+            ASSERT_TRUE(read_ppm(dir / ("serie-" + ref.words[4] + ".ppm"), bitmap)) << ref.what;
+            EXPECT_EQ(compare_with(ref, bitmap), "") << ref.what;
+            ++compared;
+        }
+        EXPECT_GE(compared, 6) << radius;
     }
 }
 
