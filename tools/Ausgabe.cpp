@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <clocale>
 #include <cstdio>
 
 namespace ausgabe {
@@ -19,6 +20,11 @@ char const* g_programm = "";
 void setze_programm(char const* name)
 {
     g_programm = name;
+}
+
+void zahlen_mit_punkt()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 int scheitere(std::string const& message)

@@ -19,6 +19,10 @@ namespace ausgabe {
 // The tool's name for messages; set once in main before anything else.
 void setze_programm(char const* name);
 
+// Call after making the application object, which sets the C library's locale from the
+// environment: numbers keep the point, as scripts write them and as they are printed.
+void zahlen_mit_punkt();
+
 // Prints "NAME: message" on standard error and gives the exit status 2 of refused input.
 int scheitere(std::string const& message);
 int scheitere(QString const& message);

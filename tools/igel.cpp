@@ -74,6 +74,7 @@ int main(int argc, char* argv[])
     igel::sichere_standardkanaele();
     ausgabe::setze_programm("igel");
     QCoreApplication app(argc, argv);
+    ausgabe::zahlen_mit_punkt();
     QCoreApplication::setApplicationName(QStringLiteral("igel"));
 
     QCommandLineParser parser;

@@ -40,6 +40,7 @@ int main(int argc, char* argv[])
     igel::sichere_standardkanaele();
     ausgabe::setze_programm("zarn-bild");
     QCoreApplication app(argc, argv);
+    ausgabe::zahlen_mit_punkt();
     QCoreApplication::setApplicationName(QStringLiteral("zarn-bild"));
 
     QCommandLineParser parser;

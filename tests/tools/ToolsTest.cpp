@@ -174,6 +174,27 @@ TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
     EXPECT_LT(r.seconds, prompt);
 }
 
+TEST(Tools, NumbersKeepThePointInAGermanLocale)
+{
+    // A German locale of the C library, made here: the test machine need not have one installed.
+    fs::path const locales = scratch("locales");
+    fs::create_directories(locales);
+    std::string const german = "env -u LC_ALL LOCPATH='" + locales.string() + "' LANG=de_DE.UTF-8 ";
+    run("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "'");
+    if (run(german + "bash -c 'printf %.1f 1'").out != "1,0")
+        GTEST_SKIP() << "no German locale can be made here (localedef and the locales' sources)";
+
+    std::string const script = "vw 10.5\nre 30.25\nvw 1e1\ngibpos\n";
+    Result const c = run(igel_tool, script);
+    Result const de = run(german + IGEL_TOOL, script);
+    EXPECT_EQ(c.out, "19.138355052043956 -5.0377397704552624 0\n") << c.err;
+    EXPECT_EQ(de.out, c.out) << de.err;
+    EXPECT_EQ(run(german + IGEL_TOOL, "vw 10,5\n").status, 2);
+    // The window's separator still comes from the regional settings.
+    Result const bild = run(german + ZARN_BILD_TOOL " --radius 12,5 --ecken 3,96 --format csv");
+    EXPECT_EQ(bild.out, "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n3;65;2,598076;129,9;5,196152\n96;78,5;3,141032;78,6;3,142715\n") << bild.err;
+}
+
 TEST(IgelTool, RefusesBadFilesAndOptions)
 {
     fs::path const out = scratch("never.png");
@@ -678,6 +699,7 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
     for (Row const& row : {
              Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "", "of 2147483647 corners, about", SIGINT },
              Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "", "of 2147483647 corners, about", SIGTERM },
+             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
              Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGHUP },
              Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGINT },
          }) {
@@ -694,6 +716,37 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
         EXPECT_EQ(slurp(pic), "previous");
         for (auto const& entry : fs::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename().string().find("previous.ppm."), std::string::npos) << entry.path();
+    }
+}
+
+TEST(ZarnBild, AStoppedSeriesKeepsItsFinishedPictures)
+{
+    fs::path const dir = scratch("x").parent_path() / "serie";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // A few tenths of a second per picture: some are done when the progress line shows.
+    OnTerminal tool({ ZARN_BILD_TOOL, "--radius", "120", "--size", "64x64", "--ecken", "200000..200999", "--output", "stop-{N}.ppm" },
+        dir.string(), "");
+    ASSERT_GT(tool.pid, 0);
+    EXPECT_TRUE(tool.wait_for(" of 1000 pictures, about", 60)) << tool.seen;
+    kill(tool.pid, SIGINT);
+    int const status = tool.finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    int pictures = 0;
+    for (auto const& entry : fs::directory_iterator(dir)) {
+        std::string const name = entry.path().filename().string();
+        if (name == "terminal-in" || name == "terminal-out")
+            continue;
+        // Nothing else: no temporary file of the picture that was being drawn.
+        EXPECT_TRUE(name.starts_with("stop-") && name.ends_with(".ppm") && name.find(".ppm.") == std::string::npos) << name;
+        ++pictures;
+    }
+    ASSERT_GT(pictures, 0);
+    // The finished ones are the first of the list, each whole.
+    for (int n = 200000; n < 200000 + pictures; ++n) {
+        platform::Bitmap bitmap;
+        EXPECT_TRUE(read_ppm(dir / ("stop-" + std::to_string(n) + ".ppm"), bitmap)) << n;
+        EXPECT_EQ(bitmap.width(), 64);
     }
 }
 
