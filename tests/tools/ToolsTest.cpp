@@ -524,6 +524,8 @@ TEST(Tools, EveryFailedWriteIsAnError)
     fs::path const link_ppm = scratch("disk-full.ppm"), link_png = scratch("disk-full.png");
     fs::create_symlink("/dev/full", link_ppm);
     fs::create_symlink("/dev/full", link_png);
+    fs::remove(scratch("serie-voll-3.ppm"));
+    fs::create_symlink("/dev/full", scratch("serie-voll-4.ppm"));
     for (Row const& row : {
              Row { igel_tool + " - > /dev/full", "igel: standard output: No space left on device", {} },
              Row { igel_tool + " - >&-", "igel: standard output: Bad file descriptor", {} },
@@ -534,7 +536,12 @@ TEST(Tools, EveryFailedWriteIsAnError)
              Row { zarn_bild + " --help >&-", "zarn-bild: standard output: Bad file descriptor", {} },
              // The values are written before the picture is put in place.
              Row { zarn_bild + " --radius 120 --ecken 5 --output '" + pic.string() + "' > /dev/full", "zarn-bild: standard output: No space left on device", pic },
-             // A full disk says so.
+             Row { zarn_bild + " --radius 120 --ecken 3..5 > /dev/full", "zarn-bild: standard output: No space left on device", {} },
+             // A table of two billion rows ends at the first rows that cannot be written.
+             Row { "timeout 20 env " + zarn_bild + " --radius 120 --ecken 3..2147483647 > /dev/full", "zarn-bild: standard output: No space left on device", {} },
+             Row { zarn_bild + " --radius 120 --ecken 3,4 --output 'voll-{N}.ppm' > /dev/full", "zarn-bild: standard output: No space left on device", dir / "voll-3.ppm" },
+             // A full disk says so; in a series, the pictures before stay.
+             Row { zarn_bild + " --radius 120 --ecken 3,4,5 --output 'serie-voll-{N}.ppm' > out", "zarn-bild: serie-voll-4.ppm: No space left on device", dir / "serie-voll-5.ppm" },
              Row { igel_tool + " --output '" + link_ppm.string() + "' - > out", "igel: " + link_ppm.string() + ": No space left on device", {} },
              Row { igel_tool + " --output '" + link_png.string() + "' - > out", "igel: " + link_png.string() + ": No space left on device", {} },
              Row { zarn_bild + " --radius 120 --ecken 5 --output '" + link_ppm.string() + "' > out", "zarn-bild: " + link_ppm.string() + ": No space left on device", {} },
@@ -547,6 +554,7 @@ TEST(Tools, EveryFailedWriteIsAnError)
             EXPECT_FALSE(fs::exists(row.no_file)) << row.command;
         }
     }
+    EXPECT_TRUE(fs::exists(dir / "serie-voll-3.ppm"));
     // Nothing left beside the pictures that failed.
     for (auto const& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find(".ppm."), std::string::npos) << entry.path();
