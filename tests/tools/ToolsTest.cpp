@@ -482,7 +482,7 @@ TEST(ZarnBild, HugeRangesAreReadAsWritten)
         "         5         705.3        2.938926         871.9        3.632713\n"
         "         3         623.5        2.598076        1247.1        5.196152\n"
         "         4         678.8        2.828427           960               4\n");
-    EXPECT_LT(r.seconds, 2);
+    EXPECT_LT(r.seconds, prompt);
 }
 
 TEST(ZarnBild, DrawsSeriesPictureByPicture)
