@@ -1,86 +1,75 @@
 #pragma once
 
-// Writing the tools' pictures: the format from the file's suffix, all or nothing.
+// What both tools share: the standard options, messages and quoting, the size option, and
+// writing the picture (the format from the file's suffix, all or nothing).
 
 #include "app/BildQt.h"
 #include "igel/Ppm.h"
 #include "igel/Skript.h"
 #include "igel/Werkzeug.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QCommandLineParser>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace ausgabe {
 
-enum class Format { Unbekannt, Png, Ppm };
+// The tool's name for messages; set once in main before anything else.
+void setze_programm(char const* name);
 
-inline Format format_of(QString const& path)
-{
-    QString const suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return Format::Png;
-    if (suffix == QLatin1String("ppm"))
-        return Format::Ppm;
-    return Format::Unbekannt;
-}
+// Call after making the application object, which sets the C library's locale from the
+// environment: numbers keep the point, as scripts write them and as they are printed.
+void zahlen_mit_punkt();
+
+// Prints "NAME: message" on standard error and gives the exit status 2 of refused input.
+int scheitere(std::string const& message);
+int scheitere(QString const& message);
+
+// A value from the command line as messages quote it: shortened, in quotes.
+std::string zitiert(QString const& value);
+
+// The parser's options --help and --version, added by the caller with addHelpOption() and
+// the "version" option. Parses the arguments and answers these two: the exit status if the
+// program is done then (an unknown option, help or version printed), else nothing.
+std::optional<int> lies_argumente(QCommandLineParser& parser, QStringList const& arguments);
+
+// The option --size WxH: "--size 'text': expected WIDTHxHEIGHT, each from 1 to 65536" if not.
+// With ohne_leere, a side of 0 is refused as well (the size a script's own line cannot change).
+struct Groessenangabe {
+    std::optional<igel::Groesse> groesse;
+    std::string fehler;
+};
+Groessenangabe lies_groesse(QString const& value, bool ohne_leere);
+
+// Why a picture of this size would be empty, or empty.
+std::string leer(igel::Groesse groesse);
+
+// The help text of --size: "Size of the picture (default 305x297)."
+QString groesse_hilfe();
+
+enum class Format { Unbekannt, Png, Ppm };
+Format format_of(QString const& path);
 
 // The path as the system takes it.
-inline std::string bytes(QString const& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string bytes(QString const& path);
 
 // The path as messages show it.
-inline std::string gezeigt(QString const& path)
-{
-    return igel::sichtbar(bytes(path));
-}
+std::string gezeigt(QString const& path);
 
 // Whether a picture can be written to path, asked before drawing it: a known format and a
 // file that can be made there. Empty if so, else why not; nothing is left behind.
-inline std::string pruefe_ziel(QString const& path)
-{
-    if (format_of(path) == Format::Unbekannt)
-        return gezeigt(path) + ": unknown picture format (use .png or .ppm)";
-    if (int const error = igel::Zieldatei::pruefe(bytes(path)))
-        return gezeigt(path) + ": " + igel::fehlertext(error);
-    return {};
-}
+std::string pruefe_ziel(QString const& path);
 
 // Writes the bitmap into the opened ziel (not yet in place): empty, or why not (ziel discarded then).
-inline std::string schreibe(platform::Bitmap const& bitmap, QString const& path, igel::Zieldatei& ziel,
-    igel::Fortschritt const& fortschritt = {})
-{
-    if (bitmap.width() == 0 || bitmap.height() == 0)
-        return gezeigt(path) + ": an empty picture cannot be written";
-    int error = ziel.oeffne(bytes(path));
-    if (!error)
-        error = format_of(path) == Format::Png ? schreibe_png(bitmap, ziel.datei())
-                                               : igel::schreibe_ppm(bitmap, ziel.datei(), fortschritt);
-    if (error) {
-        ziel.verwirf();
-        return gezeigt(path) + ": " + igel::fehlertext(error);
-    }
-    return {};
-}
+std::string schreibe(platform::Bitmap const& bitmap, QString const& path, igel::Zieldatei& ziel,
+    igel::Fortschritt const& fortschritt = {});
 
 // Puts the written file in place: empty, or why not.
-inline std::string uebernimm(QString const& path, igel::Zieldatei& ziel)
-{
-    if (int const error = ziel.uebernimm())
-        return gezeigt(path) + ": " + igel::fehlertext(error);
-    return {};
-}
+std::string uebernimm(QString const& path, igel::Zieldatei& ziel);
 
 // After everything else went to standard output: empty, or why it could not be written.
-inline std::string pruefe_stdout(int frueher = 0)
-{
-    if (int const error = igel::beende_stdout(frueher))
-        return "standard output: " + igel::fehlertext(error);
-    return {};
-}
+std::string pruefe_stdout(int frueher = 0);
 
 }

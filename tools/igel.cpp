@@ -15,24 +15,9 @@
 #include <streambuf>
 #include <string>
 
+using ausgabe::scheitere;
+
 namespace {
-
-int fail(std::string const& message)
-{
-    std::fprintf(stderr, "igel: %s\n", message.c_str());
-    return 2;
-}
-
-int fail(QString const& message)
-{
-    return fail(igel::sichtbar(message.toStdString()));
-}
-
-// A value from the command line as messages quote it: shortened, in quotes.
-std::string zitiert(QString const& value)
-{
-    return igel::zitat(value.toStdString());
-}
 
 // Scripts are short; anything longer than this is not one (and /dev/zero never ends).
 constexpr std::size_t laengstes_skript = std::size_t(8) << 20;
@@ -87,7 +72,9 @@ int main(int argc, char* argv[])
 {
     zarn::utf8_zeichensatz();
     igel::sichere_standardkanaele();
+    ausgabe::setze_programm("igel");
     QCoreApplication app(argc, argv);
+    ausgabe::zahlen_mit_punkt();
     QCoreApplication::setApplicationName(QStringLiteral("igel"));
 
     QCommandLineParser parser;
@@ -101,33 +88,25 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
     QCommandLineOption const size_option(QStringList { QStringLiteral("size") },
-        QStringLiteral("Size of the picture (default 305x297)."), QStringLiteral("WxH"));
+        ausgabe::groesse_hilfe(), QStringLiteral("WxH"));
     QCommandLineOption const output_option(QStringList { QStringLiteral("output"), QStringLiteral("o") },
         QStringLiteral("Write the picture to FILE (.png or .ppm)."), QStringLiteral("FILE"));
     parser.addOption(size_option);
     parser.addOption(output_option);
     parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."),
         QStringLiteral("[SCRIPT]"));
-    if (!parser.parse(app.arguments()))
-        return fail(parser.errorText().size() > 200 ? parser.errorText().left(200) + QStringLiteral("…") : parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        std::string const problem = ausgabe::pruefe_stdout();
-        return problem.empty() ? 0 : fail(problem);
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), ZARN_VERSION);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : fail(QStringLiteral("cannot write the version"));
-    }
+    if (auto const done = ausgabe::lies_argumente(parser, app.arguments()))
+        return *done;
     QStringList const positional = parser.positionalArguments();
     if (positional.size() > 1)
-        return fail(QStringLiteral("only one script at a time"));
+        return scheitere(QStringLiteral("only one script at a time"));
 
     std::optional<igel::Groesse> size;
     if (parser.isSet(size_option)) {
-        size = igel::lies_groesse(parser.value(size_option).toStdString());
-        if (!size)
-            return fail("--size " + zitiert(parser.value(size_option)) + ": expected WIDTHxHEIGHT, each from 1 to 65536");
+        ausgabe::Groessenangabe const given = ausgabe::lies_groesse(parser.value(size_option), false);
+        if (!given.fehler.empty())
+            return scheitere(given.fehler);
+        size = given.groesse;
     }
     QString const output = parser.value(output_option);
     bool const with_output = parser.isSet(output_option);
@@ -135,7 +114,7 @@ int main(int argc, char* argv[])
     if (with_output) {
         std::string const problem = ausgabe::pruefe_ziel(output);
         if (!problem.empty())
-            return fail(problem);
+            return scheitere(problem);
     }
 
     bool const from_stdin = positional.isEmpty() || positional.front() == QLatin1String("-");
@@ -143,9 +122,9 @@ int main(int argc, char* argv[])
     std::string const shown_name = from_stdin ? "<stdin>" : igel::sichtbar(path);
     std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
-        return fail(shown_name + ": " + igel::fehlertext(errno));
+        return scheitere(shown_name + ": " + igel::fehlertext(errno));
     if (with_output && igel::dieselbe_datei(fileno(file), ausgabe::bytes(output)))
-        return fail(ausgabe::gezeigt(output) + ": is the script itself; the picture would replace it");
+        return scheitere(ausgabe::gezeigt(output) + ": is the script itself; the picture would replace it");
     std::string text;
     {
         char buffer[1 << 16];
@@ -154,10 +133,10 @@ int main(int argc, char* argv[])
         while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
             text.append(buffer, n);
             if (text.size() > laengstes_skript)
-                return fail(shown_name + ": longer than " + std::to_string(laengstes_skript >> 20) + " MiB, not a turtle script");
+                return scheitere(shown_name + ": longer than " + std::to_string(laengstes_skript >> 20) + " MiB, not a turtle script");
         }
         if (std::ferror(file))
-            return fail(shown_name + ": " + igel::fehlertext(errno ? errno : EIO));
+            return scheitere(shown_name + ": " + igel::fehlertext(errno ? errno : EIO));
         if (!from_stdin)
             std::fclose(file);
     }
@@ -168,11 +147,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     igel::Groesse const groesse = lauf.groesse();
-    if (groesse.breite == 0 || groesse.hoehe == 0)
-        return fail("a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe)
-            + " pixels would be empty; each side from 1 to 65536");
+    if (std::string const empty = ausgabe::leer(groesse); !empty.empty())
+        return scheitere(empty);
     if (std::string const problem = igel::speicher_fehlt(groesse); !problem.empty())
-        return fail(problem);
+        return scheitere(problem);
 
     igel::fange_signale();
     igel::Fortschrittsanzeige anzeige("igel", "script lines");
@@ -193,14 +171,14 @@ int main(int argc, char* argv[])
         std::string const problem = ausgabe::schreibe(turtle, output, ziel, std::ref(anzeige));
         anzeige.loesche();
         if (!problem.empty())
-            return fail(problem);
+            return scheitere(problem);
     }
     // What the script printed must have arrived before the picture is put in place.
     if (std::string const problem = ausgabe::pruefe_stdout(ausgabe_puffer.fehler()); !problem.empty())
-        return fail(problem);
+        return scheitere(problem);
     if (with_output) {
         if (std::string const problem = ausgabe::uebernimm(output, ziel); !problem.empty())
-            return fail(problem);
+            return scheitere(problem);
     }
     return 0;
 }

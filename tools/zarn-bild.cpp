@@ -1,9 +1,11 @@
-// zarn-bild --radius TEXT --ecken N [--size WxH] [--output FILE]
-// The window's picture and values without the window.
+// zarn-bild --radius TEXT --ecken N[,N|A..B]... [--format csv|markdown] [--size WxH] [--output FILE]
+// The window's pictures and values without the window.
 
 #include "Ausgabe.h"
+#include "Tabelle.h"
 #include "app/Figur.h"
 #include "app/Radius.h"
+#include "app/Trennzeichen.h"
 #include "app/Zeichensatz.h"
 #include "igel/Skript.h"
 #include "igel/Werkzeug.h"
@@ -11,38 +13,25 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLocale>
 
-#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <unistd.h>
+
+using ausgabe::scheitere;
+using ausgabe::zitiert;
 
 namespace {
 
-int fail(std::string const& message)
+// The name of the picture for N: every "{N}" replaced by N.
+QString bildname(QString name, std::int32_t ecken)
 {
-    std::fprintf(stderr, "zarn-bild: %s\n", message.c_str());
-    return 2;
+    return name.replace(QStringLiteral("{N}"), QString::number(ecken));
 }
 
-int fail(QString const& message)
-{
-    return fail(igel::sichtbar(message.toStdString()));
-}
-
-// A value from the command line as messages quote it: shortened, in quotes.
-QString zitiert(QString const& value)
-{
-    return QString::fromStdString(igel::zitat(value.toStdString()));
-}
-
-// The decimal separator of the user's regional settings.
-char decimal_separator()
-{
-    QString const point = QLocale::system().decimalPoint();
-    return point == QLatin1String(",") ? ',' : '.';
-}
+// Rows between two looks at the clock and at standard output.
+constexpr std::int64_t zeilen_je_blick = 1024;
 
 }
 
@@ -50,101 +39,149 @@ int main(int argc, char* argv[])
 {
     zarn::utf8_zeichensatz();
     igel::sichere_standardkanaele();
+    ausgabe::setze_programm("zarn-bild");
     QCoreApplication app(argc, argv);
+    ausgabe::zahlen_mit_punkt();
     QCoreApplication::setApplicationName(QStringLiteral("zarn-bild"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The picture and the values of the window after N-2 approximation steps.\n"
         "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
-        "decimal separator of the regional settings; with --output it also draws the picture."));
+        "decimal separator of the regional settings; with --output it also draws the picture.\n"
+        "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
+        "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient."));
     parser.addHelpOption();
     parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
     QCommandLineOption const radius_option(QStringList { QStringLiteral("radius") },
-        QStringLiteral("The radius as typed into the window, 10 to 150."), QStringLiteral("TEXT"));
+        QStringLiteral("The radius as typed into the window, %1 to %2.").arg(zarn::kleinster_radius).arg(zarn::groesster_radius),
+        QStringLiteral("TEXT"));
     QCommandLineOption const corners_option(QStringList { QStringLiteral("ecken") },
-        QStringLiteral("The number of corners N, at least 2 (2: the circle alone)."), QStringLiteral("N"));
-    QCommandLineOption const size_option(QStringList { QStringLiteral("size") },
-        QStringLiteral("Size of the picture (default 305x297)."), QStringLiteral("WxH"));
+        QStringLiteral("The number of corners N, at least 2 (2: the circle alone); or a list of N and ranges A..B, "
+                       "each at least 3, e.g. 6,12,24 or 3..20."),
+        QStringLiteral("N"));
+    QCommandLineOption const format_option(QStringList { QStringLiteral("format") },
+        QStringLiteral("Print the table as csv (separator ';' where the decimal separator is a comma) or markdown "
+                       "instead of aligned columns."),
+        QStringLiteral("FORMAT"));
+    QCommandLineOption const size_option(QStringList { QStringLiteral("size") }, ausgabe::groesse_hilfe(), QStringLiteral("WxH"));
     QCommandLineOption const output_option(QStringList { QStringLiteral("output"), QStringLiteral("o") },
-        QStringLiteral("Write the picture to FILE (.png or .ppm)."), QStringLiteral("FILE"));
-    parser.addOptions({ radius_option, corners_option, size_option, output_option });
-    if (!parser.parse(app.arguments()))
-        return fail(parser.errorText().size() > 200 ? parser.errorText().left(200) + QStringLiteral("…") : parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        std::string const problem = ausgabe::pruefe_stdout();
-        return problem.empty() ? 0 : fail(problem);
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), ZARN_VERSION);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : fail(QStringLiteral("cannot write the version"));
-    }
+        QStringLiteral("Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N."),
+        QStringLiteral("FILE"));
+    parser.addOptions({ radius_option, corners_option, format_option, size_option, output_option });
+    if (auto const done = ausgabe::lies_argumente(parser, app.arguments()))
+        return *done;
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument %1").arg(zitiert(parser.positionalArguments().front())));
+        return scheitere(QStringLiteral("unexpected argument %1").arg(QString::fromStdString(zitiert(parser.positionalArguments().front()))));
     if (!parser.isSet(radius_option) || !parser.isSet(corners_option))
-        return fail(QStringLiteral("--radius and --ecken are required (see --help)"));
+        return scheitere(QStringLiteral("--radius and --ecken are required (see --help)"));
 
-    char const separator = decimal_separator();
+    char const separator = dezimaltrenner();
     std::string const radius_text = parser.value(radius_option).toStdString();
-    zarn::CheckResult const radius = zarn::check_real(radius_text, separator, 120, 10, 150);
+    zarn::CheckResult const radius
+        = zarn::check_real(radius_text, separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
     if (radius.code != 0) {
         std::fprintf(stderr, "%s\n", std::string(zarn::check_message(radius.code)).c_str());
         return 2;
     }
 
-    std::string const corners_text = parser.value(corners_option).toStdString();
-    std::int32_t corners = 0;
-    auto const [end, error] = std::from_chars(corners_text.data(), corners_text.data() + corners_text.size(), corners);
-    if (corners_text.empty() || error != std::errc {} || end != corners_text.data() + corners_text.size() || corners < 2)
-        return fail(QStringLiteral("--ecken %1: expected a whole number from 2 to 2147483647").arg(zitiert(parser.value(corners_option))));
+    std::string const ecken_meldung = "--ecken " + zitiert(parser.value(corners_option)) + ": ";
+    tabelle::Gelesen const gelesen = tabelle::lies_ecken(parser.value(corners_option).toStdString());
+    if (!gelesen.liste)
+        return scheitere(ecken_meldung + gelesen.fehler);
+    tabelle::Eckenliste const& liste = *gelesen.liste;
 
-    igel::Groesse size { 305, 297 };
+    std::optional<tabelle::Format> format;
+    if (parser.isSet(format_option)) {
+        format = tabelle::lies_format(parser.value(format_option).toStdString());
+        if (!format)
+            return scheitere("--format " + zitiert(parser.value(format_option)) + ": expected csv or markdown");
+    } else if (liste.reihe) {
+        format = tabelle::Format::Spalten;
+    }
+    if (format && liste.groesstes() < 3)
+        return scheitere(ecken_meldung + "a table needs at least 3 corners");
+
+    igel::Groesse size { zarn::bild_breite, zarn::bild_hoehe };
     if (parser.isSet(size_option)) {
-        auto const given = igel::lies_groesse(parser.value(size_option).toStdString());
-        if (!given)
-            return fail(QStringLiteral("--size %1: expected WIDTHxHEIGHT, each from 1 to 65536").arg(zitiert(parser.value(size_option))));
-        size = *given;
-        if (size.breite == 0 || size.hoehe == 0)
-            return fail(QStringLiteral("a picture of %1x%2 pixels would be empty; each side from 1 to 65536").arg(size.breite).arg(size.hoehe));
+        ausgabe::Groessenangabe const given = ausgabe::lies_groesse(parser.value(size_option), true);
+        if (!given.fehler.empty())
+            return scheitere(given.fehler);
+        size = *given.groesse;
     }
     QString const output = parser.value(output_option);
     bool const with_output = parser.isSet(output_option);
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (with_output) {
-        std::string const problem = ausgabe::pruefe_ziel(output);
+        if (liste.reihe && !output.contains(QStringLiteral("{N}")))
+            return scheitere(ausgabe::gezeigt(output) + ": one picture per N needs {N} in the name, e.g. bild-{N}.png");
+        std::string const problem = ausgabe::pruefe_ziel(bildname(output, liste.bereiche.front().von));
         if (!problem.empty())
-            return fail(problem);
+            return scheitere(problem);
         if (std::string const memory = igel::speicher_fehlt(size); !memory.empty())
-            return fail(memory);
+            return scheitere(memory);
     }
 
     igel::fange_signale();
-    igel::Fortschrittsanzeige anzeige("zarn-bild", "corners");
-    igel::Zieldatei ziel;
-    if (with_output) {
-        igel::tigel turtle;
-        if (!turtle.set_size(size.breite, size.hoehe))
-            return fail(QStringLiteral("a picture of %1x%2 pixels is too large").arg(size.breite).arg(size.hoehe));
-        zarn::zeichne_bild(turtle, radius.value, corners, std::ref(anzeige));
-        anzeige.setze_was("rows written");
-        std::string const problem = ausgabe::schreibe(turtle, output, ziel, std::ref(anzeige));
-        anzeige.loesche();
-        if (!problem.empty())
-            return fail(problem);
+    std::int64_t const anzahl = liste.anzahl();
+    bool const reihe = anzahl > 1;
+    igel::Fortschrittsanzeige anzeige("zarn-bild", reihe ? (with_output ? "pictures" : "rows") : "corners");
+    // Rows on the terminal that shows the progress line too: the line is erased first.
+    bool const stdout_terminal = ::isatty(STDOUT_FILENO) == 1;
+    igel::tigel turtle;
+    if (with_output && !turtle.set_size(size.breite, size.hoehe))
+        return scheitere(QStringLiteral("a picture of %1x%2 pixels is too large").arg(size.breite).arg(size.hoehe));
+    std::optional<tabelle::Schreiber> schreiber;
+    if (format) {
+        schreiber.emplace(*format, separator, liste.groesstes());
+        std::fputs(schreiber->kopf().c_str(), stdout);
     }
 
-    // The values go out before the picture is put in place: if they cannot be written, there
-    // is no picture either.
-    if (corners >= 3) {
-        zarn::Anzeige const texts = zarn::auswertung(radius.value, corners, separator);
-        std::printf("%s\n%s\n%s\n", texts.ecken.c_str(), texts.umfang.c_str(), texts.naeherung.c_str());
-    }
-    if (std::string const problem = ausgabe::pruefe_stdout(); !problem.empty())
-        return fail(problem);
-    if (with_output) {
-        if (std::string const problem = ausgabe::uebernimm(output, ziel); !problem.empty())
-            return fail(problem);
-    }
+    std::string problem;
+    std::int64_t fertig = 0;
+    liste.fuer_jedes([&](std::int32_t ecken) {
+        QString const name = bildname(output, ecken);
+        igel::Zieldatei ziel;
+        if (with_output) {
+            if (fertig > 0 && !(problem = ausgabe::pruefe_ziel(name)).empty())
+                return false;
+            if (!reihe)
+                zarn::zeichne_bild(turtle, radius.value, ecken, std::ref(anzeige));
+            else
+                zarn::zeichne_bild(turtle, radius.value, ecken);
+            if (!reihe)
+                anzeige.setze_was("rows written");
+            problem = ausgabe::schreibe(turtle, name, ziel, reihe ? igel::Fortschritt {} : std::ref(anzeige));
+            if (!reihe)
+                anzeige.loesche();
+            if (!problem.empty())
+                return false;
+        }
+        // The values go out before the picture is put in place: if they cannot be written,
+        // there is no picture either.
+        if (stdout_terminal)
+            anzeige.loesche();
+        if (schreiber) {
+            std::fputs(schreiber->zeile(tabelle::zeile(radius.value, ecken, separator)).c_str(), stdout);
+        } else if (ecken >= 3) {
+            zarn::Anzeige const texts = zarn::auswertung(radius.value, ecken, separator);
+            std::printf("%s\n%s\n%s\n", texts.ecken.c_str(), texts.umfang.c_str(), texts.naeherung.c_str());
+        }
+        ++fertig;
+        if (with_output) {
+            if (!(problem = ausgabe::pruefe_stdout()).empty() || !(problem = ausgabe::uebernimm(name, ziel)).empty())
+                return false;
+        } else if (fertig % zeilen_je_blick == 0 && std::ferror(stdout)) {
+            return false;
+        }
+        if (reihe && (with_output || fertig % zeilen_je_blick == 0))
+            anzeige(fertig, anzahl);
+        return true;
+    });
+    anzeige.loesche();
+    if (!problem.empty())
+        return scheitere(problem);
+    if (std::string const stdout_problem = ausgabe::pruefe_stdout(); !stdout_problem.empty())
+        return scheitere(stdout_problem);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,27 @@ TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
     EXPECT_LT(r.seconds, prompt);
 }
 
+TEST(Tools, NumbersKeepThePointInAGermanLocale)
+{
+    // A German locale of the C library, made here: the test machine need not have one installed.
+    fs::path const locales = scratch("locales");
+    fs::create_directories(locales);
+    std::string const german = "env -u LC_ALL LOCPATH='" + locales.string() + "' LANG=de_DE.UTF-8 ";
+    run("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "'");
+    if (run(german + "bash -c 'printf %.1f 1'").out != "1,0")
+        GTEST_SKIP() << "no German locale can be made here (localedef and the locales' sources)";
+
+    std::string const script = "vw 10.5\nre 30.25\nvw 1e1\ngibpos\n";
+    Result const c = run(igel_tool, script);
+    Result const de = run(german + IGEL_TOOL, script);
+    EXPECT_EQ(c.out, "19.138355052043956 -5.0377397704552624 0\n") << c.err;
+    EXPECT_EQ(de.out, c.out) << de.err;
+    EXPECT_EQ(run(german + IGEL_TOOL, "vw 10,5\n").status, 2);
+    // The window's separator still comes from the regional settings.
+    Result const bild = run(german + ZARN_BILD_TOOL " --radius 12,5 --ecken 3,96 --format csv");
+    EXPECT_EQ(bild.out, "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n3;65;2,598076;129,9;5,196152\n96;78,5;3,141032;78,6;3,142715\n") << bild.err;
+}
+
 TEST(IgelTool, RefusesBadFilesAndOptions)
 {
     fs::path const out = scratch("never.png");
@@ -306,6 +328,190 @@ TEST(ZarnBild, DrawsTheReferenceFigures)
     }
 }
 
+namespace {
+
+std::vector<std::string> split(std::string const& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+// printf's rounding of a value to the panel's places, without trailing zeros ("###.#", "#.######").
+std::string panel(long double value, int places)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Lf", places, value);
+    std::string t = text;
+    while (t.back() == '0')
+        t.pop_back();
+    if (t.back() == '.')
+        t.pop_back();
+    return t;
+}
+
+// Within a hair of a tie at that many places: the last digit may go either way there.
+bool near_tie(double value, int places)
+{
+    double const scaled = value * std::pow(10.0, places);
+    return std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6;
+}
+
+}
+
+TEST(ZarnBild, TablesAgreeWithAnIndependentComputation)
+{
+    // Radii and corners that no other test uses; pi as the double the turtle takes.
+    long double const pi = 3.141592653589793L;
+    std::string const corners = "3..40,96,97,250,1001,65537,1000003,2147483647";
+    int compared = 0;
+    for (char const* radius : { "10", "37.3", "99.99", "128.9", "150" }) {
+        Result const r = run(zarn_bild + " --format csv --radius " + radius + " --ecken " + corners);
+        ASSERT_EQ(r.status, 0) << radius << ": " << r.err;
+        std::vector<std::string> const lines = split(r.out, '\n');
+        ASSERT_EQ(lines.size(), 1u + 38 + 7) << radius;
+        EXPECT_EQ(lines[0], "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen");
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            std::vector<std::string> const f = split(lines[i], ',');
+            ASSERT_EQ(f.size(), 5u) << lines[i];
+            long double const n = std::stold(f[0]);
+            long double const d = 2 * std::stold(radius);
+            double const values[4] = { double(sinl(pi / n) * d * n), double(sinl(pi / n) * n), double(tanl(pi / n) * d * n),
+                double(tanl(pi / n) * n) };
+            for (int k = 0; k < 4; ++k) {
+                int const places = k % 2 == 0 ? 1 : 6;
+                if (near_tie(values[k], places))
+                    continue;
+                EXPECT_EQ(f[std::size_t(k) + 1], panel(values[k], places)) << radius << " N=" << f[0] << " column " << k + 1;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 800);
+
+    // The classic bounds: 96 corners catch pi between 3.141032 and 3.142715.
+    Result const r = run(zarn_bild + " --format csv --radius 100 --ecken 96");
+    EXPECT_EQ(r.out, "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n96,628.2,3.141032,628.5,3.142715\n");
+}
+
+TEST(ZarnBild, PrintsTablesAsColumnsCsvAndMarkdown)
+{
+    struct Row {
+        std::string tool;
+        std::string arguments;
+        std::string out;
+    };
+    for (Row const& row : {
+             Row { zarn_bild, "--radius 120 --ecken 12,6",
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "   12         745.4        3.105829         771.7         3.21539\n"
+                 "    6           720               3         831.4        3.464102\n" },
+             Row { zarn_bild, "--radius 120 --ecken 4..5,1000000",
+                 "  Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "      4         678.8        2.828427           960               4\n"
+                 "      5         705.3        2.938926         871.9        3.632713\n"
+                 "1000000           754        3.141593           754        3.141593\n" },
+             Row { zarn_bild_de, "--radius 12,5 --ecken 3..3",
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "    3            65        2,598076         129,9        5,196152\n" },
+             Row { zarn_bild_de, "--radius 120 --ecken 12,6 --format csv",
+                 "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n"
+                 "12;745,4;3,105829;771,7;3,21539\n"
+                 "6;720;3;831,4;3,464102\n" },
+             Row { zarn_bild, "--radius 120 --ecken 12 --format csv",
+                 "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n"
+                 "12,745.4,3.105829,771.7,3.21539\n" },
+             Row { zarn_bild_de, "--radius 120 --ecken 12 --format markdown",
+                 "| Ecken | Umfang innen | Näherung innen | Umfang außen | Näherung außen |\n"
+                 "|---:|---:|---:|---:|---:|\n"
+                 "| 12 | 745,4 | 3,105829 | 771,7 | 3,21539 |\n" },
+         }) {
+        Result const r = run(row.tool + " " + row.arguments);
+        EXPECT_EQ(r.status, 0) << row.arguments << ": " << r.err;
+        EXPECT_EQ(r.out, row.out) << row.arguments;
+        EXPECT_EQ(r.err, "") << row.arguments;
+    }
+}
+
+TEST(ZarnBild, RefusesBadListsBeforeDrawing)
+{
+    fs::path const out = scratch("never.ppm");
+    fs::path const series = scratch("never-3.ppm");
+    struct Row {
+        std::string arguments;
+        std::string says;
+    };
+    std::string const expected = ": expected numbers from 3 to 2147483647 and ranges A..B, separated by commas\n";
+    for (Row const& row : {
+             Row { "--ecken 20..3", "zarn-bild: --ecken '20..3': the range 20..3 falls; write it from the smaller number to the larger\n" },
+             Row { "--ecken 3,10..9,12", "zarn-bild: --ecken '3,10..9,12': the range 10..9 falls; write it from the smaller number to the larger\n" },
+             Row { "--ecken 6,2", "zarn-bild: --ecken '6,2'" + expected },
+             Row { "--ecken 2..6", "zarn-bild: --ecken '2..6'" + expected },
+             Row { "--ecken 3,,4", "zarn-bild: --ecken '3,,4'" + expected },
+             Row { "--ecken 3,", "zarn-bild: --ecken '3,'" + expected },
+             Row { "--ecken 3..", "zarn-bild: --ecken '3..'" + expected },
+             Row { "--ecken 3...5", "zarn-bild: --ecken '3...5'" + expected },
+             Row { "--ecken 3..2147483648", "zarn-bild: --ecken '3..2147483648'" + expected },
+             Row { "--ecken ' 3,4'", "zarn-bild: --ecken ' 3,4'" + expected },
+             Row { "--ecken 2 --format csv", "zarn-bild: --ecken '2': a table needs at least 3 corners\n" },
+             Row { "--ecken 6 --format tsv", "zarn-bild: --format 'tsv': expected csv or markdown\n" },
+             Row { "--ecken 3,4 --output '" + out.string() + "'",
+                 "zarn-bild: " + out.string() + ": one picture per N needs {N} in the name, e.g. bild-{N}.png\n" },
+             Row { "--ecken 3..4 --output '" + out.string() + "'",
+                 "zarn-bild: " + out.string() + ": one picture per N needs {N} in the name, e.g. bild-{N}.png\n" },
+             Row { "--ecken 3,4 --output 'never-{N}.gif'", "zarn-bild: never-3.gif: unknown picture format (use .png or .ppm)\n" },
+         }) {
+        Result const r = run(zarn_bild + " --radius 120 " + row.arguments);
+        EXPECT_EQ(r.status, 2) << row.arguments;
+        EXPECT_EQ(r.err, row.says) << row.arguments;
+        EXPECT_EQ(r.out, "") << row.arguments;
+        EXPECT_FALSE(fs::exists(out)) << row.arguments;
+        EXPECT_FALSE(fs::exists(series)) << row.arguments;
+    }
+}
+
+TEST(ZarnBild, HugeRangesAreReadAsWritten)
+{
+    // Two billion rows, of which the reader takes three: at once, with no list spelled out first.
+    Result const r = run("(" + zarn_bild + " --radius 120 --ecken 5,3..2147483647 | head -n 4)");
+    EXPECT_EQ(r.out,
+        "     Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+        "         5         705.3        2.938926         871.9        3.632713\n"
+        "         3         623.5        2.598076        1247.1        5.196152\n"
+        "         4         678.8        2.828427           960               4\n");
+    EXPECT_LT(r.seconds, prompt);
+}
+
+TEST(ZarnBild, DrawsSeriesPictureByPicture)
+{
+    auto const refs = read_ref_file(test_data_path("figures.ref"));
+    fs::path const dir = scratch("x").parent_path();
+    for (char const* radius : { "10", "100", "120", "121", "150" }) {
+        for (char const* n : { "2", "3", "4", "6", "12", "100", "1000" })
+            fs::remove(dir / ("serie-"s + n + ".ppm"));
+        // Falling, to see that the pictures follow the list as given; a single N takes {N} too.
+        Result const r = run(zarn_bild + " --radius " + radius + " --ecken 1000,100,12,6,4,3 --output 'serie-{N}.ppm'");
+        ASSERT_EQ(r.status, 0) << radius << ": " << r.err;
+        EXPECT_EQ(split(r.out, '\n').at(1).substr(0, 5), " 1000");
+        EXPECT_EQ(split(r.out, '\n').at(2).substr(0, 5), "  100");
+        Result const circle = run(zarn_bild + " --radius " + radius + " --ecken 2 -o 'serie-{N}.ppm'");
+        ASSERT_EQ(circle.status, 0) << radius << ": " << circle.err;
+        int compared = 0;
+        for (RefPicture const& ref : refs) {
+            if (ref.words[3] != radius || ref.words[1] != "305" || ref.words[2] != "297")
+                continue;
+            platform::Bitmap bitmap;
+            ASSERT_TRUE(read_ppm(dir / ("serie-" + ref.words[4] + ".ppm"), bitmap)) << ref.what;
+            EXPECT_EQ(compare_with(ref, bitmap), "") << ref.what;
+            ++compared;
+        }
+        EXPECT_GE(compared, 6) << radius;
+    }
+}
+
 TEST(Tools, EveryFailedWriteIsAnError)
 {
     fs::path const pic = scratch("full.ppm");
@@ -318,6 +524,8 @@ TEST(Tools, EveryFailedWriteIsAnError)
     fs::path const link_ppm = scratch("disk-full.ppm"), link_png = scratch("disk-full.png");
     fs::create_symlink("/dev/full", link_ppm);
     fs::create_symlink("/dev/full", link_png);
+    fs::remove(scratch("serie-voll-3.ppm"));
+    fs::create_symlink("/dev/full", scratch("serie-voll-4.ppm"));
     for (Row const& row : {
              Row { igel_tool + " - > /dev/full", "igel: standard output: No space left on device", {} },
              Row { igel_tool + " - >&-", "igel: standard output: Bad file descriptor", {} },
@@ -328,7 +536,12 @@ TEST(Tools, EveryFailedWriteIsAnError)
              Row { zarn_bild + " --help >&-", "zarn-bild: standard output: Bad file descriptor", {} },
              // The values are written before the picture is put in place.
              Row { zarn_bild + " --radius 120 --ecken 5 --output '" + pic.string() + "' > /dev/full", "zarn-bild: standard output: No space left on device", pic },
-             // A full disk says so.
+             Row { zarn_bild + " --radius 120 --ecken 3..5 > /dev/full", "zarn-bild: standard output: No space left on device", {} },
+             // A table of two billion rows ends at the first rows that cannot be written.
+             Row { "timeout 20 env " + zarn_bild + " --radius 120 --ecken 3..2147483647 > /dev/full", "zarn-bild: standard output: No space left on device", {} },
+             Row { zarn_bild + " --radius 120 --ecken 3,4 --output 'voll-{N}.ppm' > /dev/full", "zarn-bild: standard output: No space left on device", dir / "voll-3.ppm" },
+             // A full disk says so; in a series, the pictures before stay.
+             Row { zarn_bild + " --radius 120 --ecken 3,4,5 --output 'serie-voll-{N}.ppm' > out", "zarn-bild: serie-voll-4.ppm: No space left on device", dir / "serie-voll-5.ppm" },
              Row { igel_tool + " --output '" + link_ppm.string() + "' - > out", "igel: " + link_ppm.string() + ": No space left on device", {} },
              Row { igel_tool + " --output '" + link_png.string() + "' - > out", "igel: " + link_png.string() + ": No space left on device", {} },
              Row { zarn_bild + " --radius 120 --ecken 5 --output '" + link_ppm.string() + "' > out", "zarn-bild: " + link_ppm.string() + ": No space left on device", {} },
@@ -341,6 +554,7 @@ TEST(Tools, EveryFailedWriteIsAnError)
             EXPECT_FALSE(fs::exists(row.no_file)) << row.command;
         }
     }
+    EXPECT_TRUE(fs::exists(dir / "serie-voll-3.ppm"));
     // Nothing left beside the pictures that failed.
     for (auto const& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find(".ppm."), std::string::npos) << entry.path();
@@ -493,6 +707,7 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
     for (Row const& row : {
              Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "", "of 2147483647 corners, about", SIGINT },
              Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "", "of 2147483647 corners, about", SIGTERM },
+             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
              Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGHUP },
              Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGINT },
          }) {
@@ -509,6 +724,37 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
         EXPECT_EQ(slurp(pic), "previous");
         for (auto const& entry : fs::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename().string().find("previous.ppm."), std::string::npos) << entry.path();
+    }
+}
+
+TEST(ZarnBild, AStoppedSeriesKeepsItsFinishedPictures)
+{
+    fs::path const dir = scratch("x").parent_path() / "serie";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // A few tenths of a second per picture: some are done when the progress line shows.
+    OnTerminal tool({ ZARN_BILD_TOOL, "--radius", "120", "--size", "64x64", "--ecken", "200000..200999", "--output", "stop-{N}.ppm" },
+        dir.string(), "");
+    ASSERT_GT(tool.pid, 0);
+    EXPECT_TRUE(tool.wait_for(" of 1000 pictures, about", 60)) << tool.seen;
+    kill(tool.pid, SIGINT);
+    int const status = tool.finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    int pictures = 0;
+    for (auto const& entry : fs::directory_iterator(dir)) {
+        std::string const name = entry.path().filename().string();
+        if (name == "terminal-in" || name == "terminal-out")
+            continue;
+        // Nothing else: no temporary file of the picture that was being drawn.
+        EXPECT_TRUE(name.starts_with("stop-") && name.ends_with(".ppm") && name.find(".ppm.") == std::string::npos) << name;
+        ++pictures;
+    }
+    ASSERT_GT(pictures, 0);
+    // The finished ones are the first of the list, each whole.
+    for (int n = 200000; n < 200000 + pictures; ++n) {
+        platform::Bitmap bitmap;
+        EXPECT_TRUE(read_ppm(dir / ("stop-" + std::to_string(n) + ".ppm"), bitmap)) << n;
+        EXPECT_EQ(bitmap.width(), 64);
     }
 }
 
