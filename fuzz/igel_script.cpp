@@ -84,8 +84,10 @@ bool endlich(igel::tigel const& t)
 
 bool gleiche_pixel(igel::tigel const& a, igel::tigel const& b)
 {
+    std::size_t const bytes = std::size_t(a.width()) * std::size_t(a.height()) * 4;
+    // An empty picture has no pixel memory to compare (memcmp must not see a null pointer).
     return a.width() == b.width() && a.height() == b.height()
-        && std::memcmp(a.bits(), b.bits(), std::size_t(a.width()) * std::size_t(a.height()) * 4) == 0;
+        && (bytes == 0 || std::memcmp(a.bits(), b.bits(), bytes) == 0);
 }
 
 bool gleiche_pose(igel::tigel const& a, igel::tigel const& b)
