@@ -18,9 +18,7 @@ using extended = long double;
 using extended = extended80;
 #endif
 
-// True everywhere now; kept for code that still asks.
-inline constexpr bool has_extended_precision = std::numeric_limits<extended>::digits == 64;
-static_assert(has_extended_precision);
+static_assert(std::numeric_limits<extended>::digits == 64, "extended has a 64-bit significand everywhere");
 
 // pi to 64 bits: 3.14159265358979323851...
 #if defined(__x86_64__) || defined(__i386__)
