@@ -8,29 +8,31 @@
 namespace igel {
 
 using platform::extended;
+using platform::to_double;
+using platform::to_extended;
 
 double bogen(double w)
 {
-    return double((platform::pi_extended * extended(w)) / 180);
+    return to_double((platform::pi_extended * to_extended(w)) / 180);
 }
 
 double grad(double w)
 {
-    return double((180 * extended(w)) / platform::pi_extended);
+    return to_double((180 * to_extended(w)) / platform::pi_extended);
 }
 
 void addiere(tvektor a, tvektor b, tvektor& r)
 {
-    r.x = double(extended(a.x) + extended(b.x));
-    r.y = double(extended(a.y) + extended(b.y));
-    r.z = double(extended(a.z) + extended(b.z));
+    r.x = to_double(to_extended(a.x) + to_extended(b.x));
+    r.y = to_double(to_extended(a.y) + to_extended(b.y));
+    r.z = to_double(to_extended(a.z) + to_extended(b.z));
 }
 
 void skaliere(tvektor a, double f, tvektor& r)
 {
-    r.x = double(extended(f) * extended(a.x));
-    r.y = double(extended(f) * extended(a.y));
-    r.z = double(extended(f) * extended(a.z));
+    r.x = to_double(to_extended(f) * to_extended(a.x));
+    r.y = to_double(to_extended(f) * to_extended(a.y));
+    r.z = to_double(to_extended(f) * to_extended(a.z));
 }
 
 namespace {
@@ -67,8 +69,8 @@ Turn turn(double w)
 void drehe(tvektor& a, tvektor& b, double w)
 {
     Turn const turned = turn(w);
-    double const c = double(turned.c);
-    double const s = double(turned.s);
+    double const c = to_double(turned.c);
+    double const s = to_double(turned.s);
     tvektor p, q, t, u;
     skaliere(a, c, p);
     skaliere(b, s, q);
@@ -82,24 +84,24 @@ void xdrehung(tvektor& v, double w)
 {
     auto const [c, s] = turn(w);
     tvektor const old = v;
-    v.z = double(s * old.y + c * old.z);
-    v.y = double(c * old.y - s * old.z);
+    v.z = to_double(s * to_extended(old.y) + c * to_extended(old.z));
+    v.y = to_double(c * to_extended(old.y) - s * to_extended(old.z));
 }
 
 void ydrehung(tvektor& v, double w)
 {
     auto const [c, s] = turn(w);
     tvektor const old = v;
-    v.x = double(c * old.x + s * old.z);
-    v.z = double(-s * old.x + c * old.z);
+    v.x = to_double(c * to_extended(old.x) + s * to_extended(old.z));
+    v.z = to_double(-s * to_extended(old.x) + c * to_extended(old.z));
 }
 
 void zdrehung(tvektor& v, double w)
 {
     auto const [c, s] = turn(w);
     tvektor const old = v;
-    v.x = double(c * old.x - s * old.y);
-    v.y = double(s * old.x + c * old.y);
+    v.x = to_double(c * to_extended(old.x) - s * to_extended(old.y));
+    v.y = to_double(s * to_extended(old.x) + c * to_extended(old.y));
 }
 
 }

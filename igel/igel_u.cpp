@@ -236,9 +236,11 @@ void tigel::sa()
 
 tigel::Projected tigel::bild(tvektor const& p) const
 {
-    double const d = double(extended(p.x) - cos_quarter_pi() * (extended(p.z) / 2));
-    double const e = double(extended(p.y) - sin_quarter_pi() * (extended(p.z) / 2));
-    return { extended(width() / 2) + d, extended(height() / 2) - e };
+    using platform::to_double;
+    using platform::to_extended;
+    double const d = to_double(to_extended(p.x) - cos_quarter_pi() * (to_extended(p.z) / 2));
+    double const e = to_double(to_extended(p.y) - sin_quarter_pi() * (to_extended(p.z) / 2));
+    return { to_extended(width() / 2) + to_extended(d), to_extended(height() / 2) - to_extended(e) };
 }
 
 void tigel::setze(Projected to)

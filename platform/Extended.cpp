@@ -4,7 +4,7 @@
 
 namespace platform {
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZARN_EXTENDED_NATIVE
 
 // fsin and fcos take arguments below 2^63 in magnitude and leave larger ones unchanged (with
 // C2 set). Those go to the library, whose reduction modulo 2 pi is exact for every argument

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#if !(defined(__x86_64__) || defined(__i386__))
+// ZARN_EXTENDED_MODEL builds the software model on x86 too (to profile and check it natively).
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(ZARN_EXTENDED_MODEL)
+#define ZARN_EXTENDED_NATIVE 1
+#else
 #include "Extended80.h"
 #endif
 
@@ -12,7 +15,7 @@ namespace platform {
 
 // Extended precision: a 64-bit mantissa, the type every intermediate result is computed in.
 // The processor's own 80-bit type on x86, elsewhere an exact software model of it.
-#if defined(__x86_64__) || defined(__i386__)
+#if ZARN_EXTENDED_NATIVE
 using extended = long double;
 #else
 using extended = extended80;
@@ -21,7 +24,7 @@ using extended = extended80;
 static_assert(std::numeric_limits<extended>::digits == 64, "extended has a 64-bit significand everywhere");
 
 // pi to 64 bits: 3.14159265358979323851...
-#if defined(__x86_64__) || defined(__i386__)
+#if ZARN_EXTENDED_NATIVE
 inline constexpr extended pi_extended = 3.14159265358979323846264338327950288L;
 #else
 inline extended const pi_extended = pi_extended80;
@@ -32,6 +35,29 @@ inline extended const pi_extended = pi_extended80;
 // not take, are reduced exactly by the library: the result is the sine or cosine of that very value.
 extended sin_extended(extended radians);
 extended cos_extended(extended radians);
+
+// A double as an extended value (exact), and an extended value rounded to double. The same
+// as extended(value) and double(value); the model's conversions are much faster this way, so
+// the turtle's arithmetic, which reads and stores doubles all the time, uses them.
+#if ZARN_EXTENDED_NATIVE
+inline extended to_extended(double value)
+{
+    return value;
+}
+inline double to_double(extended value)
+{
+    return double(value);
+}
+#else
+inline extended to_extended(double value)
+{
+    return to_extended80(value);
+}
+inline double to_double(extended const& value)
+{
+    return to_double80(value);
+}
+#endif
 
 // 2^63: from here on every extended value is an integer.
 inline extended const two_to_63 = extended(9223372036854775808.0);
@@ -46,7 +72,7 @@ Real round_to_integer(Real value)
 {
     using std::fabs;
     using std::signbit;
-    Real const limit(9223372036854775808.0);
+    static Real const limit(9223372036854775808.0);
     Real const magnitude = fabs(value);
     if (magnitude < limit) {
         Real const rounded = (magnitude + limit) - limit;

@@ -2,7 +2,9 @@
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 
 namespace boost::multiprecision::backends {
 
@@ -44,6 +46,61 @@ static_assert(std::is_same_v<extended80, boost::multiprecision::cpp_bin_float_do
 
 // pi to 64 bits: 0xC.90FDAA22168C235p-2 = 3.14159265358979323851...
 inline extended80 const pi_extended80 = ldexp(extended80(UINT64_C(0xC90FDAA22168C235)), -62);
+
+// A double as a model value, exactly (every double has one), by taking its bits apart: the
+// library's own conversion goes through frexp and ldexp and costs more than an addition.
+//   1.0 -> significand 2^63, exponent 0;  5e-324 -> significand 2^63, exponent -1074
+inline extended80 to_extended80(double value)
+{
+    std::uint64_t const bits = std::bit_cast<std::uint64_t>(value);
+    int const biased = int(bits >> 52) & 0x7ff;
+    std::uint64_t const fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased == 0x7ff || (biased == 0 && fraction == 0)) [[unlikely]]
+        return extended80(value); // infinities, NaN and zeros
+    extended80 result;
+    auto& backend = result.backend();
+    // The backend holds the significand with its leading bit at bit 63; the exponent is that bit's.
+    if (biased == 0) {
+        int const shift = std::countl_zero(fraction);
+        backend.bits() = fraction << shift;
+        backend.exponent() = -1074 + 63 - shift;
+    } else {
+        backend.bits() = (fraction | (std::uint64_t(1) << 52)) << 11;
+        backend.exponent() = biased - 1023;
+    }
+    backend.sign() = (bits >> 63) != 0;
+    return result;
+}
+
+// A model value rounded to the nearest double, ties to even, by the bits (the library's own
+// conversion goes through ldexp). Beyond the largest double: infinity; below the smallest
+// normal double: a subnormal one or zero, rounded likewise.
+//   1 + 2^-53 -> 1.0 (a tie: to even);  1 + 3 * 2^-53 -> 1 + 2^-51
+inline double to_double80(extended80 const& value)
+{
+    auto const& backend = value.backend();
+    int const exponent = backend.exponent();
+    if (exponent == backend.exponent_zero || exponent == backend.exponent_infinity
+        || exponent == backend.exponent_nan) [[unlikely]]
+        return value.convert_to<double>();
+    std::uint64_t const significand = backend.bits().limbs()[0];
+    std::uint64_t const sign = backend.sign() ? std::uint64_t(1) << 63 : 0;
+    if (exponent > 1023)
+        return std::bit_cast<double>(sign | (std::uint64_t(0x7ff) << 52));
+    // Keep the bits down to 2^-52 of the leading one, or down to 2^-1074 below the normal range.
+    int const dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
+    if (dropped > 64)
+        return std::bit_cast<double>(sign);
+    std::uint64_t kept = dropped == 64 ? 0 : significand >> dropped;
+    std::uint64_t const rest = dropped == 64 ? significand : significand & ((std::uint64_t(1) << dropped) - 1);
+    std::uint64_t const half = std::uint64_t(1) << (dropped - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0))
+        ++kept;
+    // A normal number: the leading bit becomes the exponent field's lowest bit, so a carry out
+    // of the significand raises the exponent, up to infinity. A subnormal one has field 0.
+    std::uint64_t const field = exponent >= -1022 ? std::uint64_t(exponent + 1022) << 52 : 0;
+    return std::bit_cast<double>(sign | (field + kept));
+}
 
 // Sine and cosine as the processor's instructions compute them: the argument is reduced by
 // multiples of pi/2 with pi rounded to 66 bits, the exact remainder's sine or cosine is rounded

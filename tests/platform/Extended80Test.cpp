@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <vector>
 
 using platform::extended80;
 
@@ -74,6 +76,47 @@ TEST(Extended80, SineAndCosineReduceByPiToSixtySixBits)
         EXPECT_EQ(row.value, row.expected) << row.what << ": " << row.value.str(25);
     EXPECT_TRUE(signbit(platform::sin80(extended80(-0.0))));
     EXPECT_TRUE(isnan(platform::sin80(extended80(INFINITY))));
+}
+
+// The quick conversion from double against the library's own, on every kind of double.
+TEST(Extended80, TakesDoublesApartExactly)
+{
+    std::vector<double> values { 1.0, -1.0, 0.1, 1e300, -2.5e-300, 0x1p-1022, 0x1.8p-1030, 5e-324, -5e-324,
+        0x1.fffffffffffffp1023, 0.0, -0.0, INFINITY, -INFINITY };
+    std::mt19937_64 random(53);
+    for (int n = 0; n < 100000; ++n)
+        values.push_back(std::bit_cast<double>(random()));
+    for (double const value : values) {
+        if (std::isnan(value)) {
+            EXPECT_TRUE(isnan(platform::to_extended80(value)));
+            continue;
+        }
+        extended80 const quick = platform::to_extended80(value), library(value);
+        ASSERT_TRUE(quick == library && signbit(quick) == signbit(library)) << std::hexfloat << value;
+        ASSERT_EQ(platform::to_double80(quick), value) << std::hexfloat << value;
+    }
+}
+
+// The quick rounding to double against the library's own: every exponent from beyond the
+// largest double down past the smallest subnormal, with ties and near-ties in the dropped bits.
+TEST(Extended80, RoundsToDoubleByTheBitsAsTheLibraryDoes)
+{
+    std::mt19937_64 random(64);
+    for (int n = 0; n < 300000; ++n) {
+        std::uint64_t mantissa = random() | (std::uint64_t(1) << 63);
+        switch (n % 4) {
+        case 0: mantissa = (mantissa & ~std::uint64_t(0x7ff)) | 0x400; break; // a tie in the normal range
+        case 1: mantissa &= ~std::uint64_t(0) << (random() % 64); break; // a short one
+        default: break;
+        }
+        int const exponent = int(random() % 2140) - 1100 - 63;
+        extended80 const value = exact(mantissa, exponent, random() % 2 == 0);
+        double const quick = platform::to_double80(value), library = value.convert_to<double>();
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(quick), std::bit_cast<std::uint64_t>(library)) << value.str(25);
+    }
+    for (extended80 const& value : { extended80(0.0), extended80(-0.0), extended80(INFINITY), ldexp(extended80(1), 2000) })
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(platform::to_double80(value)), std::bit_cast<std::uint64_t>(value.convert_to<double>()));
+    EXPECT_TRUE(std::isnan(platform::to_double80(extended80(NAN))));
 }
 
 // The turtle's rounding, carried out in the model.
