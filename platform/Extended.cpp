@@ -65,7 +65,7 @@ static std::int64_t integral_to_int64(extended integral)
 
 #endif
 
-std::int64_t round_to_pixel(extended value)
+std::int64_t round_to_pixel_anywhere(extended value)
 {
     extended const rounded = round_to_integer(value);
     if (rounded >= two_to_63)

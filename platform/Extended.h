@@ -84,6 +84,26 @@ Real round_to_integer(Real value)
 // To the nearest integer, ties to even, as a 64-bit pixel coordinate:
 //   2.5 -> 2, 3.5 -> 4, -0.5 -> 0, 1e12 + 0.5 -> 1000000000000
 // Results beyond the 64-bit range saturate at INT64_MIN or INT64_MAX; NaN gives 0.
-std::int64_t round_to_pixel(extended value);
+std::int64_t round_to_pixel_anywhere(extended value);
+#if ZARN_EXTENDED_NATIVE
+// Inline, as the turtle rounds two coordinates on every move: below 2^62 in magnitude fistp
+// rounds in the default mode, to nearest with ties to even, as the addition in
+// round_to_integer does. (From 2^62 on the values are halves apart, and 2^63 - 0.5 would
+// round out of range.)
+inline std::int64_t round_to_pixel(extended value)
+{
+    if (std::fabs(value) < 0x1p62L) [[likely]] {
+        std::int64_t result;
+        asm("fistpll %0" : "=m"(result) : "t"(value) : "st");
+        return result;
+    }
+    return round_to_pixel_anywhere(value);
+}
+#else
+inline std::int64_t round_to_pixel(extended value)
+{
+    return round_to_pixel_anywhere(value);
+}
+#endif
 
 }
