@@ -31,7 +31,7 @@ void zaehle(benchmark::State& state, std::int64_t items, std::int64_t pixels)
     double const iterations = double(state.iterations());
     state.counters["ns/item"] = Counter(iterations * double(items) * 1e-9, Counter::kIsRate | Counter::kInvert);
     if (pixels > 0) {
-        state.counters["px/s"] = Counter(iterations * double(pixels), Counter::kIsRate);
+        state.counters["Mpx/s"] = Counter(iterations * double(pixels) * 1e-6, Counter::kIsRate);
         state.counters["ns/px"] = Counter(iterations * double(pixels) * 1e-9, Counter::kIsRate | Counter::kInvert);
     }
 }
@@ -156,11 +156,11 @@ void kreis_qpainter(benchmark::State& state)
 
 void clearscreen_zarn(benchmark::State& state)
 {
-    igel::tigel igel;
-    igel.set_size(bild_breite, bild_hoehe);
+    igel::tigel turtle;
+    turtle.set_size(bild_breite, bild_hoehe);
     for (auto _ : state) {
-        igel.clearscreen();
-        benchmark::DoNotOptimize(igel.bits());
+        turtle.clearscreen();
+        benchmark::DoNotOptimize(turtle.bits());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, std::int64_t(bild_breite) * bild_hoehe);
@@ -182,11 +182,11 @@ void clearscreen_qpainter(benchmark::State& state)
 
 void bild_zarn(benchmark::State& state, std::int32_t ecken)
 {
-    igel::tigel igel;
-    igel.set_size(bild_breite, bild_hoehe);
+    igel::tigel turtle;
+    turtle.set_size(bild_breite, bild_hoehe);
     for (auto _ : state) {
-        zarn::zeichne_bild(igel, bild_radius, ecken);
-        benchmark::DoNotOptimize(igel.bits());
+        zarn::zeichne_bild(turtle, bild_radius, ecken);
+        benchmark::DoNotOptimize(turtle.bits());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, bild_pixel(ecken));
@@ -224,11 +224,11 @@ void bild_qpainter(benchmark::State& state, std::int32_t ecken)
 
 void image_ausgabe(benchmark::State& state)
 {
-    igel::tigel igel;
-    igel.set_size(bild_breite, bild_hoehe);
-    zarn::zeichne_bild(igel, bild_radius, 12);
+    igel::tigel turtle;
+    turtle.set_size(bild_breite, bild_hoehe);
+    zarn::zeichne_bild(turtle, bild_radius, 12);
     for (auto _ : state) {
-        QImage image = als_qimage(igel);
+        QImage image = als_qimage(turtle);
         benchmark::DoNotOptimize(image.constBits());
     }
     zaehle(state, 1, std::int64_t(bild_breite) * bild_hoehe);
@@ -240,15 +240,15 @@ constexpr int turtle_paare = 1'000'000;
 
 void turtle_rechnen(benchmark::State& state)
 {
-    igel::tigel igel;
-    igel.set_size(bild_breite, bild_hoehe);
-    igel.sh();
+    igel::tigel turtle;
+    turtle.set_size(bild_breite, bild_hoehe);
+    turtle.sh();
     for (auto _ : state) {
         for (int i = 0; i < turtle_paare; ++i) {
-            igel.vw(1.5);
-            igel.re(0.7);
+            turtle.vw(1.5);
+            turtle.re(0.7);
         }
-        benchmark::DoNotOptimize(igel.pos);
+        benchmark::DoNotOptimize(turtle.pos);
     }
     zaehle(state, turtle_paare, 0);
 }

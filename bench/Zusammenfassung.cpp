@@ -1,7 +1,10 @@
 #include "Zusammenfassung.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iomanip>
+#include <sstream>
 #include <limits>
 #include <thread>
 
@@ -150,6 +153,73 @@ void Sammler::ReportRuns(std::vector<Run> const& runs)
         else if (run.aggregate_name == "median")
             m_medians[zeilenname(run)] = m;
     }
+}
+
+namespace {
+
+constexpr int zahlbreite = 13;
+
+// A counter's column: its name, with the library's own name for items per second spelled out.
+std::string spaltenname(std::string const& counter)
+{
+    return counter == "items_per_second" ? "items/s" : counter;
+}
+
+int spaltenbreite(std::string const& counter)
+{
+    return std::max(zahlbreite, int(spaltenname(counter).size()) + 1);
+}
+
+std::string klartext(double value, char const* format)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Three significant digits or more: 0.0123, 2.31, 23.6, 434, 41235.
+std::string zahl_klar(double value)
+{
+    double const magnitude = std::fabs(value);
+    return klartext(value, magnitude >= 100 || magnitude == 0 ? "%.0f" : magnitude >= 10 ? "%.1f" : magnitude >= 1 ? "%.2f" : "%.3g");
+}
+
+}
+
+void Sammler::PrintHeader(Run const& run)
+{
+    std::ostringstream line;
+    line << std::left << std::setw(int(name_field_width_)) << "Benchmark" << std::right;
+    for (char const* column : { "Time", "CPU", "Iterations" })
+        line << std::setw(zahlbreite) << column;
+    for (auto const& [name, counter] : run.counters)
+        line << std::setw(spaltenbreite(name)) << spaltenname(name);
+    std::string const text = line.str();
+    GetOutputStream() << text << "\n" << std::string(text.size(), '-') << "\n";
+}
+
+void Sammler::PrintRunData(Run const& run)
+{
+    std::ostream& out = GetOutputStream();
+    out << std::left << std::setw(int(name_field_width_)) << run.benchmark_name() << std::right;
+    if (run.error_occurred) {
+        out << " ERROR: " << run.error_message << "\n";
+        return;
+    }
+    // The coefficient of variation keeps its ratios in the accumulated times and the counters.
+    bool const percent = run.run_type == Run::RT_Aggregate && run.aggregate_unit == benchmark::kPercentage;
+    if (percent) {
+        out << std::setw(zahlbreite) << klartext(run.real_accumulated_time * 100, "%.2f %%")
+            << std::setw(zahlbreite) << klartext(run.cpu_accumulated_time * 100, "%.2f %%") << std::setw(zahlbreite) << "";
+    } else {
+        std::string const unit = std::string(" ") + benchmark::GetTimeUnitString(run.time_unit);
+        out << std::setw(zahlbreite) << zahl_klar(run.GetAdjustedRealTime()) + unit
+            << std::setw(zahlbreite) << zahl_klar(run.GetAdjustedCPUTime()) + unit
+            << std::setw(zahlbreite) << (run.run_type == Run::RT_Aggregate ? "" : std::to_string(run.iterations));
+    }
+    for (auto const& [name, counter] : run.counters)
+        out << std::setw(spaltenbreite(name)) << (percent ? klartext(counter.value * 100, "%.2f %%") : zahl_klar(counter.value));
+    out << "\n";
 }
 
 Ergebnisse Sammler::ergebnisse() const

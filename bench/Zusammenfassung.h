@@ -23,12 +23,20 @@ struct NatuerlicheOrdnung {
 };
 using Ergebnisse = std::map<std::string, Messung, NatuerlicheOrdnung>;
 
-// Shows every run on the console as usual and keeps the figures for the summary.
+// Shows every run on the console and keeps the figures for the summary. Counters are printed
+// as plain numbers, their unit in the column's name (the library would print 24,000 ns/item
+// as "24.0k"):
+//   Benchmark                        Time    CPU   Iterations   Mpx/s   ns/item   ns/px
+//   picture/N:100/zarn/process_time  49.4 us 49.0 us    14196    3854     49004   0.259
 class Sammler : public benchmark::ConsoleReporter {
 public:
-    using benchmark::ConsoleReporter::ConsoleReporter;
+    Sammler() : benchmark::ConsoleReporter(OO_Tabular) { }
     void ReportRuns(std::vector<Run> const& runs) override;
     Ergebnisse ergebnisse() const;
+
+protected:
+    void PrintHeader(Run const& run) override;
+    void PrintRunData(Run const& run) override;
 
 private:
     std::map<std::string, std::vector<Messung>> m_runs;
