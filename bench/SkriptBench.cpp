@@ -70,14 +70,21 @@ void lesen(benchmark::State& state, std::string const& script)
     state.SetItemsProcessed(state.iterations() * befehle);
 }
 
-[[maybe_unused]] auto const linie = benchmark::RegisterBenchmark("script/linie", [](benchmark::State& state) {
+void linien_lesen(benchmark::State& state)
+{
     static std::string const script = linien_skript();
     lesen(state, script);
-})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+}
 
-[[maybe_unused]] auto const vw_li = benchmark::RegisterBenchmark("script/vw_li", [](benchmark::State& state) {
+void vw_li_lesen(benchmark::State& state)
+{
     static std::string const script = vw_li_skript();
     lesen(state, script);
-})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+}
+
+[[maybe_unused]] auto const linie
+    = benchmark::RegisterBenchmark("script/linie", linien_lesen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+[[maybe_unused]] auto const vw_li
+    = benchmark::RegisterBenchmark("script/vw_li", vw_li_lesen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }
