@@ -33,8 +33,10 @@ std::string linien_skript()
     std::string text;
     for (int i = 0; i < befehle; ++i) {
         text += "linie";
-        for (int k = 0; k < 6; ++k)
-            text += " " + zahl(random);
+        for (int k = 0; k < 6; ++k) {
+            text += ' ';
+            text += zahl(random);
+        }
         text += "\n";
     }
     return text;
@@ -44,8 +46,11 @@ std::string vw_li_skript()
 {
     std::mt19937 random(18);
     std::string text;
-    for (int i = 0; i < befehle; ++i)
-        text += (i % 2 == 0 ? "vw " : "li ") + zahl(random) + "\n";
+    for (int i = 0; i < befehle; ++i) {
+        text += i % 2 == 0 ? "vw " : "li ";
+        text += zahl(random);
+        text += '\n';
+    }
     return text;
 }
 
@@ -82,9 +87,13 @@ void vw_li_lesen(benchmark::State& state)
     lesen(state, script);
 }
 
-[[maybe_unused]] auto const linie
-    = benchmark::RegisterBenchmark("script/linie", linien_lesen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-[[maybe_unused]] auto const vw_li
-    = benchmark::RegisterBenchmark("script/vw_li", vw_li_lesen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+int registriere()
+{
+    benchmark::RegisterBenchmark("script/linie", linien_lesen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark("script/vw_li", vw_li_lesen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    return 0;
+}
+
+[[maybe_unused]] int const registriert = registriere();
 
 }
