@@ -9,8 +9,8 @@ QImage als_qimage(platform::Bitmap const& bitmap)
 {
     if (bitmap.width() == 0 || bitmap.height() == 0)
         return QImage(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
-    QImage const view(reinterpret_cast<uchar const*>(bitmap.bits()), bitmap.width(), bitmap.height(),
-        qsizetype(bitmap.width()) * 4, QImage::Format_RGB32);
+    QImage const view(reinterpret_cast<uchar const*>(bitmap.bits()), bitmap.width(), bitmap.height(), qsizetype(bitmap.width()) * 4,
+        QImage::Format_RGB32);
     return view.copy();
 }
 
@@ -51,8 +51,8 @@ int schreibe_png(platform::Bitmap const& bitmap, std::FILE* out)
 {
     if (bitmap.width() == 0 || bitmap.height() == 0)
         return EINVAL;
-    QImage const view(reinterpret_cast<uchar const*>(bitmap.bits()), bitmap.width(), bitmap.height(),
-        qsizetype(bitmap.width()) * 4, QImage::Format_RGB32);
+    QImage const view(reinterpret_cast<uchar const*>(bitmap.bits()), bitmap.width(), bitmap.height(), qsizetype(bitmap.width()) * 4,
+        QImage::Format_RGB32);
     StromGeraet device(out);
     QImageWriter writer(&device, "PNG");
     bool const written = writer.write(view);

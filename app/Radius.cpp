@@ -6,15 +6,14 @@
 
 namespace zarn {
 
-CheckResult check_real(std::string_view text, char decimal_separator, double previous, double lower,
-                       double upper)
+CheckResult check_real(std::string_view text, char decimal_separator, double previous, double lower, double upper)
 {
     std::optional<double> const value = platform::text_to_real(text, decimal_separator);
     if (!value)
-        return {1, previous};
+        return { 1, previous };
     if (*value < lower || *value > upper)
-        return {2, previous};
-    return {0, *value};
+        return { 2, previous };
+    return { 0, *value };
 }
 
 std::string_view check_message(int code)

@@ -14,8 +14,7 @@ struct CheckResult {
 };
 
 inline constexpr std::string_view message_not_a_number = "Allgemeiner Eingabefehler!";
-inline constexpr std::string_view message_out_of_range
-    = "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!";
+inline constexpr std::string_view message_out_of_range = "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!";
 
 // Reads the text with platform::text_to_real. Not readable: code 1. Read but below lower or
 // above upper: code 2. In both cases value is previous. Otherwise code 0 and the value read.
@@ -32,8 +31,7 @@ inline constexpr std::string_view message_out_of_range
 //   ""                    -> 1, 100
 //   "abc"                 -> 1, 100
 //   "1E400"               -> 1, 100
-CheckResult check_real(std::string_view text, char decimal_separator, double previous, double lower,
-                       double upper);
+CheckResult check_real(std::string_view text, char decimal_separator, double previous, double lower, double upper);
 
 // The message for a check result code: message_not_a_number for 1, message_out_of_range for 2,
 // empty for anything else.

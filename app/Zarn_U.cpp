@@ -45,8 +45,7 @@ T* erzeuge(QWidget* parent, char const* name, int left, int top, int width, int 
 
 // The contents are placed for a frame line through the middle of the title, which not every
 // style draws; the plain style does, and it is always built in.
-QGroupBox* gruppe(QWidget* parent, char const* name, int left, int top, int width, int height, char const* titel,
-    QStyle* rahmen)
+QGroupBox* gruppe(QWidget* parent, char const* name, int left, int top, int width, int height, char const* titel, QStyle* rahmen)
 {
     auto* box = erzeuge<QGroupBox>(parent, name, left, top, width, height);
     box->setTitle(QString::fromUtf8(titel));
@@ -114,9 +113,8 @@ void TBild::paintEvent(QPaintEvent*)
 }
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent,
-          Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-              | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(
+        parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
     setFixedSize(465, 338);
@@ -254,8 +252,7 @@ void TForm1::PanelsFuellen()
 
 void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze)
 {
-    zarn::CheckResult const ergebnis
-        = zarn::check_real(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
+    zarn::CheckResult const ergebnis = zarn::check_real(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
     Fehler = ergebnis.code;
     wert = ergebnis.value;
     if (Fehler > 0 && focusWidget() != edit) {
@@ -270,8 +267,7 @@ void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double o
 
 void TForm1::Fehlermeldung(int code)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(zarn::check_message(code)),
-        QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(zarn::check_message(code)), QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -312,8 +308,8 @@ void TForm1::Button2Click()
     QMimeData const* const inhalt = ablage ? ablage->mimeData() : nullptr;
     if (inhalt && inhalt->hasImage())
         return;
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-        QString::fromUtf8(zwischenablage_fehler), QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Critical, QGuiApplication::applicationDisplayName(), QString::fromUtf8(zwischenablage_fehler), QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -347,8 +343,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             // is a system key. Shift and the keypad's Enter change nothing.
             if (!(taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
                 Edit1KeyPress('\r');
-        }
-        else if (taste->key() == Qt::Key_Escape)
+        } else if (taste->key() == Qt::Key_Escape)
             Edit1KeyPress('\x1b');
         else if (taste->text().size() == 1 && taste->text().at(0).unicode() < 0x80)
             Edit1KeyPress(char(taste->text().at(0).unicode()));

@@ -28,9 +28,8 @@ inline void utf8_zeichensatz()
     char const* const alle = std::getenv("LC_ALL");
     if (alle && *alle) {
         std::string const wert = alle;
-        for (char const* kategorie : { "LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY",
-                 "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
-                 "LC_IDENTIFICATION" })
+        for (char const* kategorie : { "LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
+                 "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION" })
             unsetenv(kategorie);
         setenv("LANG", wert.c_str(), 1);
     }

@@ -23,8 +23,14 @@ struct Oktant {
 };
 
 constexpr Oktant oktanten[8] = {
-    { true, 1, 1 }, { false, 1, 1 }, { false, -1, 1 }, { true, -1, 1 },
-    { true, -1, -1 }, { false, -1, -1 }, { false, 1, -1 }, { true, 1, -1 },
+    { true, 1, 1 },
+    { false, 1, 1 },
+    { false, -1, 1 },
+    { true, -1, 1 },
+    { true, -1, -1 },
+    { false, -1, -1 },
+    { false, 1, -1 },
+    { true, 1, -1 },
 };
 
 Point gerundet(double x, double y)
@@ -39,8 +45,8 @@ std::int64_t gezeichnete_pixel(void (*draw)(platform::Bitmap&), std::int32_t wid
     bitmap.set_size(width, height);
     draw(bitmap);
     std::uint32_t const black = platform::to_pixel(platform::colors::Black);
-    return std::count_if(bitmap.bits(), bitmap.bits() + std::size_t(width) * std::size_t(height),
-        [black](std::uint32_t p) { return p != black; });
+    return std::count_if(
+        bitmap.bits(), bitmap.bits() + std::size_t(width) * std::size_t(height), [black](std::uint32_t p) { return p != black; });
 }
 
 }
@@ -57,10 +63,10 @@ std::vector<Linie> oktant_linien(int octant, std::int32_t length, int count, std
         std::int32_t const minor = std::int32_t(std::int64_t(i) * length / count);
         std::int32_t const major_start = std::int32_t(std::int64_t(i) * 7919 % (room + 1));
         std::int32_t const minor_start = std::int32_t(std::int64_t(i) * 104729 % (room + 1));
-        std::int32_t const major0 = o.x_major ? (o.sx > 0 ? major_start : field - 1 - major_start)
-                                              : (o.sy > 0 ? major_start : field - 1 - major_start);
-        std::int32_t const minor0 = o.x_major ? (o.sy > 0 ? minor_start : field - 1 - minor_start)
-                                              : (o.sx > 0 ? minor_start : field - 1 - minor_start);
+        std::int32_t const major0
+            = o.x_major ? (o.sx > 0 ? major_start : field - 1 - major_start) : (o.sy > 0 ? major_start : field - 1 - major_start);
+        std::int32_t const minor0
+            = o.x_major ? (o.sy > 0 ? minor_start : field - 1 - minor_start) : (o.sx > 0 ? minor_start : field - 1 - minor_start);
         Point const from = o.x_major ? Point { major0, minor0 } : Point { minor0, major0 };
         std::int32_t const dx = o.x_major ? o.sx * length : o.sx * minor;
         std::int32_t const dy = o.x_major ? o.sy * minor : o.sy * length;
@@ -125,8 +131,8 @@ std::int64_t sichtbare_pixel(Linie const& line, std::int32_t width, std::int32_t
         bitmap.canvas().move_to(line.from);
         bitmap.canvas().line_to(line.to);
         std::uint32_t const black = platform::to_pixel(platform::colors::Black);
-        return std::count_if(bitmap.bits(), bitmap.bits() + std::size_t(width) * std::size_t(height),
-            [black](std::uint32_t p) { return p != black; });
+        return std::count_if(
+            bitmap.bits(), bitmap.bits() + std::size_t(width) * std::size_t(height), [black](std::uint32_t p) { return p != black; });
     }
     // Step i lies i/n of the way; which of two neighbours it lights matters only at the border.
     std::int64_t visible = 0;

@@ -272,7 +272,9 @@ void registriere_benchmarks()
     for (std::int32_t ecken : { 3, 100, 10'000, 100'000 }) {
         std::string const name = "picture/N:" + std::to_string(ecken);
         benchmark::RegisterBenchmark((name + "/zarn").c_str(), bild_zarn, ecken)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-        benchmark::RegisterBenchmark((name + "/qpainter").c_str(), bild_qpainter, ecken)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark((name + "/qpainter").c_str(), bild_qpainter, ecken)
+            ->Unit(benchmark::kMicrosecond)
+            ->MeasureProcessCPUTime();
     }
 
     benchmark::RegisterBenchmark("image/als_qimage", image_ausgabe)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

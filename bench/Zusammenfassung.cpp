@@ -85,10 +85,7 @@ public:
         zeile(what, shown, goal_shown, value >= low && value <= high);
     }
 
-    void fehlt(std::string const& what)
-    {
-        m_out << "| " << what << " | not measured | | |\n";
-    }
+    void fehlt(std::string const& what) { m_out << "| " << what << " | not measured | | |\n"; }
 
     bool alle_gehalten() const { return m_all; }
 
@@ -209,13 +206,13 @@ void Sammler::PrintRunData(Run const& run)
     // The coefficient of variation keeps its ratios in the accumulated times and the counters.
     bool const percent = run.run_type == Run::RT_Aggregate && run.aggregate_unit == benchmark::kPercentage;
     if (percent) {
-        out << std::setw(zahlbreite) << klartext(run.real_accumulated_time * 100, "%.2f %%")
-            << std::setw(zahlbreite) << klartext(run.cpu_accumulated_time * 100, "%.2f %%") << std::setw(zahlbreite) << "";
+        out << std::setw(zahlbreite) << klartext(run.real_accumulated_time * 100, "%.2f %%") << std::setw(zahlbreite)
+            << klartext(run.cpu_accumulated_time * 100, "%.2f %%") << std::setw(zahlbreite) << "";
     } else {
         std::string const unit = std::string(" ") + benchmark::GetTimeUnitString(run.time_unit);
-        out << std::setw(zahlbreite) << zahl_klar(run.GetAdjustedRealTime()) + unit
-            << std::setw(zahlbreite) << zahl_klar(run.GetAdjustedCPUTime()) + unit
-            << std::setw(zahlbreite) << (run.run_type == Run::RT_Aggregate ? "" : std::to_string(run.iterations));
+        out << std::setw(zahlbreite) << zahl_klar(run.GetAdjustedRealTime()) + unit << std::setw(zahlbreite)
+            << zahl_klar(run.GetAdjustedCPUTime()) + unit << std::setw(zahlbreite)
+            << (run.run_type == Run::RT_Aggregate ? "" : std::to_string(run.iterations));
     }
     for (auto const& [name, counter] : run.counters)
         out << std::setw(spaltenbreite(name)) << (percent ? klartext(counter.value * 100, "%.2f %%") : zahl_klar(counter.value));
@@ -259,20 +256,18 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
         << "| case | ns/item | QPainter ns/item | ns/px | QPainter ns/px | speed-up |\n"
         << "| --- | ---: | ---: | ---: | ---: | ---: |\n";
     for (Paar const& p : pairs)
-        out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << zahl(p.qpainter.ns_item) << " | "
-            << zahl(p.zarn.ns_px) << " | " << zahl(p.qpainter.ns_px) << " | " << faktor(p.speedup()) << " |\n";
+        out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << zahl(p.qpainter.ns_item) << " | " << zahl(p.zarn.ns_px) << " | "
+            << zahl(p.qpainter.ns_px) << " | " << faktor(p.speedup()) << " |\n";
     for (auto const& [name, m] : results) {
-        bool const paired = std::any_of(pairs.begin(), pairs.end(), [&](Paar const& p) {
-            return name == p.name + "/zarn" || name == p.name + "/qpainter";
-        });
+        bool const paired = std::any_of(
+            pairs.begin(), pairs.end(), [&](Paar const& p) { return name == p.name + "/zarn" || name == p.name + "/qpainter"; });
         if (!paired)
             out << "| " << name << " | " << zahl(m.ns_item) << " | | " << (m.ns_px > 0 ? zahl(m.ns_px) : "") << " | | |\n";
     }
 
     Ziele ziele(out);
     // The slowest of a group of rows against QPainter, and the slowest per pixel.
-    auto group = [&](std::string const& prefix, std::string const& what, double goal = 1.5,
-                     std::string const& except = "") {
+    auto group = [&](std::string const& prefix, std::string const& what, double goal = 1.5, std::string const& except = "") {
         double slowest = std::numeric_limits<double>::infinity();
         std::string which;
         for (Paar const& p : pairs)
@@ -319,8 +314,8 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
         double const low = (p10k->second.ns_item - p100->second.ns_item) / (pixels(p10k->second) - pixels(p100->second));
         double const high = (p100k->second.ns_item - p10k->second.ns_item) / (pixels(p100k->second) - pixels(p10k->second));
         double const ratio = high / low;
-        ziele.zwischen("picture: ns per further pixel, N 10,000→100,000 over N 100→10,000 (" + zahl(high) + " / " + zahl(low) + ")",
-            ratio, 0.8, 1.25, faktor(ratio), "0.80× … 1.25×");
+        ziele.zwischen("picture: ns per further pixel, N 10,000→100,000 over N 100→10,000 (" + zahl(high) + " / " + zahl(low) + ")", ratio,
+            0.8, 1.25, faktor(ratio), "0.80× … 1.25×");
     } else {
         ziele.fehlt("picture: linear growth from N = 100 to 100,000");
     }

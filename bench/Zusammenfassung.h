@@ -30,7 +30,10 @@ using Ergebnisse = std::map<std::string, Messung, NatuerlicheOrdnung>;
 //   picture/N:100/zarn/process_time  49.4 us 49.0 us    14196    3854     49004   0.259
 class Sammler : public benchmark::ConsoleReporter {
 public:
-    Sammler() : benchmark::ConsoleReporter(OO_Tabular) { }
+    Sammler()
+        : benchmark::ConsoleReporter(OO_Tabular)
+    {
+    }
     void ReportRuns(std::vector<Run> const& runs) override;
     Ergebnisse ergebnisse() const;
 

@@ -42,10 +42,14 @@ public:
     std::int64_t coordinate(int kind)
     {
         switch (kind) {
-        case 3: return std::int64_t(u64() << 2) >> 2; // -2^61 .. 2^61 - 1
-        case 0: return std::int32_t(u32());
-        case 1: return std::int16_t(u16());
-        default: return std::int32_t(std::int8_t(byte())) * 4 + 256;
+        case 3:
+            return std::int64_t(u64() << 2) >> 2; // -2^61 .. 2^61 - 1
+        case 0:
+            return std::int32_t(u32());
+        case 1:
+            return std::int16_t(u16());
+        default:
+            return std::int32_t(std::int8_t(byte())) * 4 + 256;
         }
     }
 
@@ -165,8 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         platform::Point64 q2;
         if (!shift(p2, dx, dy, q2))
             continue;
-        if (!fits(p1.x) || !fits(p1.y) || !fits(p2.x) || !fits(p2.y) || !fits(q1.x) || !fits(q1.y)
-            || !fits(q2.x) || !fits(q2.y))
+        if (!fits(p1.x) || !fits(p1.y) || !fits(p2.x) || !fits(p2.y) || !fits(q1.x) || !fits(q1.y) || !fits(q2.x) || !fits(q2.y))
             continue;
         platform::Rect const r { std::int32_t(p1.x), std::int32_t(p1.y), std::int32_t(p2.x), std::int32_t(p2.y) };
         platform::Rect const s { std::int32_t(q1.x), std::int32_t(q1.y), std::int32_t(q2.x), std::int32_t(q2.y) };
@@ -175,8 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             b.rectangle(s);
         } else {
             constexpr i64 largest = i64(1) << 20;
-            if (i64(r.right) - r.left > largest || i64(r.left) - r.right > largest
-                || i64(r.bottom) - r.top > largest || i64(r.top) - r.bottom > largest)
+            if (i64(r.right) - r.left > largest || i64(r.left) - r.right > largest || i64(r.bottom) - r.top > largest
+                || i64(r.top) - r.bottom > largest)
                 continue;
             a.ellipse(r);
             b.ellipse(s);

@@ -86,8 +86,7 @@ bool gleiche_pixel(igel::tigel const& a, igel::tigel const& b)
 {
     std::size_t const bytes = std::size_t(a.width()) * std::size_t(a.height()) * 4;
     // An empty picture has no pixel memory to compare (memcmp must not see a null pointer).
-    return a.width() == b.width() && a.height() == b.height()
-        && (bytes == 0 || std::memcmp(a.bits(), b.bits(), bytes) == 0);
+    return a.width() == b.width() && a.height() == b.height() && (bytes == 0 || std::memcmp(a.bits(), b.bits(), bytes) == 0);
 }
 
 bool gleiche_pose(igel::tigel const& a, igel::tigel const& b)

@@ -178,7 +178,7 @@ void check(std::string_view text, char separator)
         if (std::fabs(*value) != DBL_MAX || std::signbit(*value) != std::signbit(expected))
             __builtin_trap();
     } else if (!same_double(*value, expected) && *value != std::nextafter(expected, -INFINITY)
-               && *value != std::nextafter(expected, INFINITY)) {
+        && *value != std::nextafter(expected, INFINITY)) {
         __builtin_trap();
     }
 

@@ -17,8 +17,7 @@ bool sieht_nach_utf16_aus(std::string_view text)
         return false;
     auto const a = static_cast<unsigned char>(text[0]);
     auto const b = static_cast<unsigned char>(text[1]);
-    return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (a == 0 && b != 0 && b < 0x80)
-        || (b == 0 && a != 0 && a < 0x80);
+    return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (a == 0 && b != 0 && b < 0x80) || (b == 0 && a != 0 && a < 0x80);
 }
 
 }
@@ -29,7 +28,7 @@ Skriptlauf::Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe)
     if (m_text.substr(0, utf8_bom.size()) == utf8_bom)
         m_text.remove_prefix(utf8_bom.size());
     m_zeilen = 1;
-    for (char const* p = m_text.data(), *end = p + m_text.size();
+    for (char const *p = m_text.data(), *end = p + m_text.size();
          (p = static_cast<char const*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
         ++m_zeilen;
     if (!m_text.empty() && m_text.back() == '\n')
@@ -61,8 +60,7 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, std::ostream& out, Fortsc
         return Ende::Fehler;
     if (!turtle.set_size(m_groesse.breite, m_groesse.hoehe)) {
         m_fehlerzeile = 1;
-        m_fehler = "a picture of " + std::to_string(m_groesse.breite) + "x" + std::to_string(m_groesse.hoehe)
-            + " pixels is too large";
+        m_fehler = "a picture of " + std::to_string(m_groesse.breite) + "x" + std::to_string(m_groesse.hoehe) + " pixels is too large";
         return Ende::Fehler;
     }
     turtle.clearscreen();

@@ -78,8 +78,7 @@ Zeichen utf8_zeichen(std::string_view text, std::size_t i)
     }
     // No overlong forms, no surrogates, nothing beyond U+10FFFF.
     unsigned const second = byte(i + 1);
-    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90)
-        || (c == 0xF4 && second >= 0x90))
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90) || (c == 0xF4 && second >= 0x90))
         return {};
     return { code, n };
 }
@@ -87,11 +86,10 @@ Zeichen utf8_zeichen(std::string_view text, std::size_t i)
 // Code points that show as nothing or as a blank that is not a space, or that reorder text.
 bool unsichtbar(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F
-        || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x2000 && c <= 0x200F)
-        || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164
-        || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB)
-        || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4
+        || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F)
+        || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0
+        || (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
 // Appends text[i...] as sichtbar shows it; returns the number of bytes taken (at least 1).
@@ -265,8 +263,8 @@ Befehl const* finde(std::string_view name)
 enum class Lesung { Gut, KeineZahl, Bereich };
 
 // Powers of ten that a double holds exactly.
-constexpr double zehn_hoch[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+constexpr double zehn_hoch[]
+    = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
 
 // The common case of a script, "-123.456": an optional '-', digits, an optional point and
 // digits, at most 15 digits in all. Such a number is an integer below 2^53 divided by an exact
@@ -432,9 +430,7 @@ Skript::Skript(tigel& turtle, std::ostream& out)
 std::string Skript::befehle()
 {
     // "  NAME ARGUMENTS", then the descriptions in one column two blanks after the longest.
-    auto const aufruf = [](Befehl const& b) {
-        return std::string(b.name) + (b.argumente.empty() ? "" : " ") + std::string(b.argumente);
-    };
+    auto const aufruf = [](Befehl const& b) { return std::string(b.name) + (b.argumente.empty() ? "" : " ") + std::string(b.argumente); };
     std::size_t breite = 0;
     for (auto const& b : befehle_tabelle)
         breite = std::max(breite, aufruf(b).size());
@@ -459,8 +455,8 @@ std::optional<std::string> Skript::zeile(std::string_view line)
         return "unknown command " + zitat(name);
     int const given = words.anzahl - 1;
     if (given != befehl->anzahl)
-        return std::string(name) + " takes " + std::to_string(befehl->anzahl) + " argument"
-            + (befehl->anzahl == 1 ? "" : "s") + ", not " + std::to_string(given);
+        return std::string(name) + " takes " + std::to_string(befehl->anzahl) + " argument" + (befehl->anzahl == 1 ? "" : "s") + ", not "
+            + std::to_string(given);
 
     Argumente argumente;
     argumente.out = &m_out;

@@ -54,7 +54,7 @@ std::string aufgeloest(std::string const& path)
 
 bool ist_andere_art(std::string const& path)
 {
-    struct stat s {};
+    struct stat s { };
     return ::stat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode);
 }
 
@@ -81,7 +81,7 @@ int Zieldatei::oeffne(std::string const& path)
     verwirf();
     m_ziel = aufgeloest(path);
     if (ist_andere_art(m_ziel)) {
-        struct stat s {};
+        struct stat s { };
         ::stat(m_ziel.c_str(), &s);
         if (S_ISDIR(s.st_mode))
             return EISDIR;
@@ -151,11 +151,11 @@ void Zieldatei::verwirf()
 void fange_signale()
 {
     for (int const s : { SIGINT, SIGHUP, SIGTERM }) {
-        struct sigaction old {};
+        struct sigaction old { };
         ::sigaction(s, nullptr, &old);
         if (old.sa_handler == SIG_IGN)
             continue;
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_handler = beende_durch_signal;
         sigemptyset(&action.sa_mask);
         ::sigaction(s, &action, nullptr);
@@ -189,8 +189,8 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
         else
             std::snprintf(left, sizeof left, ", about %.1f h left", rest / 3600);
     }
-    std::fprintf(stderr, "\r%s: %lld of %lld %s%s\033[K", m_programm.c_str(), static_cast<long long>(done),
-        static_cast<long long>(total), m_was.c_str(), left);
+    std::fprintf(stderr, "\r%s: %lld of %lld %s%s\033[K", m_programm.c_str(), static_cast<long long>(done), static_cast<long long>(total),
+        m_was.c_str(), left);
     std::fflush(stderr);
     g_zeile_zeigt = 1;
     return true;
@@ -226,14 +226,15 @@ std::string speicher_fehlt(Groesse groesse)
     if (!available || bytes <= *available)
         return {};
     std::ostringstream text;
-    text << "a picture of " << groesse.breite << "x" << groesse.hoehe << " pixels needs " << (bytes >> 20)
-         << " MiB of memory, but only " << (*available >> 20) << " MiB are available";
+    text << "a picture of " << groesse.breite << "x" << groesse.hoehe << " pixels needs " << (bytes >> 20) << " MiB of memory, but only "
+         << (*available >> 20) << " MiB are available";
     return text.str();
 }
 
 bool dieselbe_datei(int fd, std::string const& path)
 {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b {};
     return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 

@@ -276,8 +276,7 @@ void tigel::ziehe(Projected to)
     // where it leaves: an end that stays keeps its exact value, and a clipped one is as exact
     // as the nearer end allows, however far the other lies.
     Projected const from = far_start ? m_far : Projected { extended(c.pen_position().x), extended(c.pen_position().y) };
-    Projected const end { without_infinity(platform::round_to_integer(to.x)),
-        without_infinity(platform::round_to_integer(to.y)) };
+    Projected const end { without_infinity(platform::round_to_integer(to.x)), without_infinity(platform::round_to_integer(to.y)) };
     if (end.x != end.x || end.y != end.y)
         return;
     extended const dx = end.x - from.x;
@@ -288,8 +287,9 @@ void tigel::ziehe(Projected to)
     extended t0 = 0, u0 = 1; // entering
     extended t1 = 1, u1 = 0; // leaving
     bool visible = true;
-    for (Edge const& e : { Edge { -dx, from.x + clip_limit(), end.x + clip_limit() }, Edge { dx, clip_limit() - from.x, clip_limit() - end.x },
-             Edge { -dy, from.y + clip_limit(), end.y + clip_limit() }, Edge { dy, clip_limit() - from.y, clip_limit() - end.y } }) {
+    for (Edge const& e :
+        { Edge { -dx, from.x + clip_limit(), end.x + clip_limit() }, Edge { dx, clip_limit() - from.x, clip_limit() - end.x },
+            Edge { -dy, from.y + clip_limit(), end.y + clip_limit() }, Edge { dy, clip_limit() - from.y, clip_limit() - end.y } }) {
         if (e.p == 0) {
             visible = visible && e.q_from >= 0;
         } else if (e.p < 0) {

@@ -50,8 +50,7 @@ void Canvas::rectangle(Rect box)
     // With the pen in the brush's colour the outline and the inside together cover the whole
     // box (but a 1 x 1 box, which draws nothing): the part that shows is filled in one go, and
     // a box over all of the bitmap, as when clearing it, is one run through the pixels.
-    if (m_brush_style == BrushStyle::Solid && to_pixel(m_pen) == to_pixel(m_brush)
-        && i64(r.right) - r.left + i64(r.bottom) - r.top > 2) {
+    if (m_brush_style == BrushStyle::Solid && to_pixel(m_pen) == to_pixel(m_brush) && i64(r.right) - r.left + i64(r.bottom) - r.top > 2) {
         i64 const width = m_target.width();
         i64 const left = std::max<i64>(r.left, 0);
         i64 const right = std::min<i64>(i64(r.right) - 1, width - 1);
@@ -68,9 +67,7 @@ void Canvas::rectangle(Rect box)
         for (i64 y = top; y <= bottom; ++y)
             fill_span(y, i64(r.left) + 1, i64(r.right) - 2, m_brush);
     }
-    Point64 const corners[4] = {
-        { r.left, r.top }, { r.right - 1, r.top }, { r.right - 1, r.bottom - 1 }, { r.left, r.bottom - 1 }
-    };
+    Point64 const corners[4] = { { r.left, r.top }, { r.right - 1, r.top }, { r.right - 1, r.bottom - 1 }, { r.left, r.bottom - 1 } };
     polyline_closed(corners, 4);
 }
 

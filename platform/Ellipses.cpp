@@ -28,7 +28,7 @@ i64 triangle(i64 j)
 
 // The largest j in [0, limit] for which steps 0..j-1 all pass, given that passing is
 // monotone (true up to some step, false from there on) and step 0 passes.
-template<typename Passes>
+template <typename Passes>
 i64 run_length(i64 limit, Passes passes)
 {
     i64 good = 1;
@@ -54,7 +54,7 @@ i64 run_length(i64 limit, Passes passes)
 // at most limit) and leave err and the moving difference as the plain walk would.
 
 // Straight down: step j passes while 2 err_j < dx and 2 err_j <= dy_j, dy_j = dy + j * asq.
-template<typename Int>
+template <typename Int>
 i64 jump_down(Int& err, Int& dy, Int dx, Int asq, i64 limit)
 {
     i128 const e0 = err, d0 = dy, step = asq, limit_dx = dx;
@@ -70,7 +70,7 @@ i64 jump_down(Int& err, Int& dy, Int dx, Int asq, i64 limit)
 
 // Straight left while dx stays negative: step j passes while 2 err_j >= dx_j and
 // 2 err_j > dy, dx_j = dx + j * bsq.
-template<typename Int>
+template <typename Int>
 i64 jump_left(Int& err, Int& dx, Int dy, Int bsq, i64 limit)
 {
     i128 const e0 = err, d0 = dx, step = bsq, limit_dy = dy;
@@ -95,7 +95,7 @@ i64 jump_left(Int& err, Int& dx, Int dy, Int bsq, i64 limit)
 //
 // With shortcuts, long runs of steps straight down or straight left are taken in one jump
 // (jump_down, jump_left); without, every step is walked.
-template<typename Int, typename Out>
+template <typename Int, typename Out>
 i64 quarter_outline(i64 w, i64 h, i64 q_stop, Out& out, bool shortcuts)
 {
     i64 const a = w - 1;
@@ -161,7 +161,7 @@ i64 quarter_outline(i64 w, i64 h, i64 q_stop, Out& out, bool shortcuts)
 }
 
 // Boxes up to 2^19 pixels a side keep the error terms within 64 bits.
-template<typename Out>
+template <typename Out>
 i64 walk_quarter(i64 w, i64 h, i64 q_stop, Out& out, bool shortcuts)
 {
     return std::max(w, h) < (i64(1) << 19) ? quarter_outline<i64>(w, h, q_stop, out, shortcuts)

@@ -20,8 +20,7 @@ inline void do_eval_subtract(x87_backend& res, x87_backend const& a, x87_backend
         return x.exponent() != x87_backend::exponent_zero && x.exponent() != x87_backend::exponent_infinity
             && x.exponent() != x87_backend::exponent_nan;
     };
-    if (finite_nonzero(a) && finite_nonzero(b)
-        && (a.exponent() - b.exponent() == 65 || b.exponent() - a.exponent() == 65)) {
+    if (finite_nonzero(a) && finite_nonzero(b) && (a.exponent() - b.exponent() == 65 || b.exponent() - a.exponent() == 65)) {
         using narrow = number<x87_backend, et_off>;
         using wide = number<cpp_bin_float<192, digit_base_2, void, std::int32_t>, et_off>;
         narrow result(wide(abs(narrow(a))) - wide(abs(narrow(b))));
@@ -40,8 +39,7 @@ namespace platform {
 // operation (+ - * /, conversions from and to double) rounded once to nearest, ties to even.
 // Unlike the hardware type it has no subnormal numbers: results below 2^-16382 become zero,
 // which no value the program computes comes near.
-using extended80 = boost::multiprecision::number<boost::multiprecision::backends::x87_backend,
-    boost::multiprecision::et_off>;
+using extended80 = boost::multiprecision::number<boost::multiprecision::backends::x87_backend, boost::multiprecision::et_off>;
 static_assert(std::is_same_v<extended80, boost::multiprecision::cpp_bin_float_double_extended>);
 
 // pi to 64 bits: 0xC.90FDAA22168C235p-2 = 3.14159265358979323851...
@@ -80,8 +78,7 @@ inline double to_double80(extended80 const& value)
 {
     auto const& backend = value.backend();
     int const exponent = backend.exponent();
-    if (exponent == backend.exponent_zero || exponent == backend.exponent_infinity
-        || exponent == backend.exponent_nan) [[unlikely]]
+    if (exponent == backend.exponent_zero || exponent == backend.exponent_infinity || exponent == backend.exponent_nan) [[unlikely]]
         return value.convert_to<double>();
     std::uint64_t const significand = backend.bits().limbs()[0];
     std::uint64_t const sign = backend.sign() ? std::uint64_t(1) << 63 : 0;

@@ -27,8 +27,7 @@ void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
     std::fill_n(last_block, block, pixel);
 }
 
-void fill_box(Bitmap& bitmap, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-              std::uint32_t pixel)
+void fill_box(Bitmap& bitmap, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, std::uint32_t pixel)
 {
     std::int64_t const width = bitmap.width();
     if (left == 0 && right == width - 1)

@@ -13,8 +13,7 @@ namespace platform {
 
 // Values rounded to 64 bits here are stored in long double: exactly, where it has at least 64
 // bits and the 80-bit type's exponent range (x86: the 80-bit type; 64-bit ARM: 113 bits).
-static_assert(std::numeric_limits<long double>::digits >= 64
-    && std::numeric_limits<long double>::max_exponent >= 16384
+static_assert(std::numeric_limits<long double>::digits >= 64 && std::numeric_limits<long double>::max_exponent >= 16384
     && std::numeric_limits<long double>::min_exponent <= -16381);
 
 namespace {
@@ -107,8 +106,7 @@ public:
     {
         std::int64_t borrow = 0;
         for (std::size_t i = 0; i < m_words.size(); ++i) {
-            std::int64_t t = std::int64_t(m_words[i]) - borrow
-                             - (i < other.m_words.size() ? std::int64_t(other.m_words[i]) : 0);
+            std::int64_t t = std::int64_t(m_words[i]) - borrow - (i < other.m_words.size() ? std::int64_t(other.m_words[i]) : 0);
             borrow = t < 0 ? 1 : 0;
             if (t < 0)
                 t += std::int64_t(1) << 32;
@@ -144,7 +142,7 @@ public:
         }
         while (reversed.size() > 1 && reversed.back() == '0')
             reversed.pop_back();
-        return {reversed.rbegin(), reversed.rend()};
+        return { reversed.rbegin(), reversed.rend() };
     }
 
 private:
@@ -169,8 +167,8 @@ long double quotient_to_extended(BigNat num, BigNat den)
         den.shift_left(-scale);
 
     std::uint64_t mantissa = 0;
-    int taken = 0;      // mantissa bits collected so far
-    int top = -1;       // position of the leading quotient bit
+    int taken = 0; // mantissa bits collected so far
+    int top = -1; // position of the leading quotient bit
     bool round = false; // the bit after the mantissa
     bool sticky = false;
     for (long i = num.bit_length() - den.bit_length(); i >= 0; --i) {
@@ -357,7 +355,7 @@ std::optional<double> text_to_real(std::string_view text, char decimal_separator
         long long const lead = scale + (long long)digits.size() - 1;
         if (lead > 310)
             return std::nullopt; // far beyond the largest double
-        if (lead >= -340) {      // further down the value rounds to zero as a double anyway
+        if (lead >= -340) { // further down the value rounds to zero as a double anyway
             BigNat num;
             for (char c : digits)
                 num.mul_add(10u, std::uint32_t(c - '0'));
@@ -385,8 +383,7 @@ std::string real_to_text_general(double value, char decimal_separator)
 
     // "d.dddddddddddddde+XX": the value correctly rounded to 15 significant digits.
     char buffer[64];
-    auto const result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, precision - 1);
+    auto const result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, precision - 1);
     std::string_view const sci(buffer, std::size_t(result.ptr - buffer));
     auto const e = sci.find('e');
     std::string digits;

@@ -112,15 +112,13 @@ std::string pruefe_ziel(QString const& path)
     return {};
 }
 
-std::string schreibe(platform::Bitmap const& bitmap, QString const& path, igel::Zieldatei& ziel,
-    igel::Fortschritt const& fortschritt)
+std::string schreibe(platform::Bitmap const& bitmap, QString const& path, igel::Zieldatei& ziel, igel::Fortschritt const& fortschritt)
 {
     if (bitmap.width() == 0 || bitmap.height() == 0)
         return gezeigt(path) + ": an empty picture cannot be written";
     int error = ziel.oeffne(bytes(path));
     if (!error)
-        error = format_of(path) == Format::Png ? schreibe_png(bitmap, ziel.datei())
-                                               : igel::schreibe_ppm(bitmap, ziel.datei(), fortschritt);
+        error = format_of(path) == Format::Png ? schreibe_png(bitmap, ziel.datei()) : igel::schreibe_ppm(bitmap, ziel.datei(), fortschritt);
     if (error) {
         ziel.verwirf();
         return gezeigt(path) + ": " + igel::fehlertext(error);

@@ -63,8 +63,7 @@ std::string gezeigt(QString const& path);
 std::string pruefe_ziel(QString const& path);
 
 // Writes the bitmap into the opened ziel (not yet in place): empty, or why not (ziel discarded then).
-std::string schreibe(platform::Bitmap const& bitmap, QString const& path, igel::Zieldatei& ziel,
-    igel::Fortschritt const& fortschritt = {});
+std::string schreibe(platform::Bitmap const& bitmap, QString const& path, igel::Zieldatei& ziel, igel::Fortschritt const& fortschritt = {});
 
 // Puts the written file in place: empty, or why not.
 std::string uebernimm(QString const& path, igel::Zieldatei& ziel);

@@ -78,23 +78,22 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("igel"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromStdString(
-        "Draws a turtle script with the 3D turtle and writes the picture.\n\n"
-        "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
-        "One command a line; blank lines and lines starting with # are ignored. A first line\n"
-        "\"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
-        "angles are degrees, colours #RRGGBB. Commands:\n"
-        + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1)));
+    parser.setApplicationDescription(
+        QString::fromStdString("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
+                               "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
+                               "One command a line; blank lines and lines starting with # are ignored. A first line\n"
+                               "\"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
+                               "angles are degrees, colours #RRGGBB. Commands:\n"
+            + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1)));
     parser.addHelpOption();
     parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
-    QCommandLineOption const size_option(QStringList { QStringLiteral("size") },
-        ausgabe::groesse_hilfe(), QStringLiteral("WxH"));
+    QCommandLineOption const size_option(QStringList { QStringLiteral("size") }, ausgabe::groesse_hilfe(), QStringLiteral("WxH"));
     QCommandLineOption const output_option(QStringList { QStringLiteral("output"), QStringLiteral("o") },
         QStringLiteral("Write the picture to FILE (.png or .ppm)."), QStringLiteral("FILE"));
     parser.addOption(size_option);
     parser.addOption(output_option);
-    parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."),
-        QStringLiteral("[SCRIPT]"));
+    parser.addPositionalArgument(
+        QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."), QStringLiteral("[SCRIPT]"));
     if (auto const done = ausgabe::lies_argumente(parser, app.arguments()))
         return *done;
     QStringList const positional = parser.positionalArguments();

@@ -45,12 +45,12 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("zarn-bild"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The picture and the values of the window after N-2 approximation steps.\n"
-        "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
-        "decimal separator of the regional settings; with --output it also draws the picture.\n"
-        "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
-        "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient."));
+    parser.setApplicationDescription(
+        QStringLiteral("The picture and the values of the window after N-2 approximation steps.\n"
+                       "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
+                       "decimal separator of the regional settings; with --output it also draws the picture.\n"
+                       "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
+                       "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient."));
     parser.addHelpOption();
     parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
     QCommandLineOption const radius_option(QStringList { QStringLiteral("radius") },
@@ -72,7 +72,8 @@ int main(int argc, char* argv[])
     if (auto const done = ausgabe::lies_argumente(parser, app.arguments()))
         return *done;
     if (!parser.positionalArguments().isEmpty())
-        return scheitere(QStringLiteral("unexpected argument %1").arg(QString::fromStdString(zitiert(parser.positionalArguments().front()))));
+        return scheitere(
+            QStringLiteral("unexpected argument %1").arg(QString::fromStdString(zitiert(parser.positionalArguments().front()))));
     if (!parser.isSet(radius_option) || !parser.isSet(corners_option))
         return scheitere(QStringLiteral("--radius and --ecken are required (see --help)"));
 

@@ -28,8 +28,7 @@ inline QSize const fenster_groesse(465, 338);
 // Where a window of the given outer size stands in the middle of the screen.
 inline QPoint mitte(QRect const& bildschirm, QSize const& aussen)
 {
-    return bildschirm.topLeft()
-        + QPoint((bildschirm.width() - aussen.width()) / 2, (bildschirm.height() - aussen.height()) / 2);
+    return bildschirm.topLeft() + QPoint((bildschirm.width() - aussen.width()) / 2, (bildschirm.height() - aussen.height()) / 2);
 }
 
 // A new window, shown; the caller waits for it to become active.
@@ -122,8 +121,8 @@ inline Meldung beantworte(QWidget* fenster, std::function<void()> const& aktion)
 // A view of the bitmap as an image, without copying.
 inline QImage als_bild(platform::Bitmap const& bitmap)
 {
-    return QImage(reinterpret_cast<uchar const*>(bitmap.bits()), bitmap.width(), bitmap.height(),
-        qsizetype(bitmap.width()) * 4, QImage::Format_RGB32);
+    return QImage(reinterpret_cast<uchar const*>(bitmap.bits()), bitmap.width(), bitmap.height(), qsizetype(bitmap.width()) * 4,
+        QImage::Format_RGB32);
 }
 
 // Empty when the image shows exactly the bitmap's pixels (both rows of 0xFFRRGGBB words).
@@ -132,8 +131,7 @@ inline QString vergleiche(QImage const& bild, platform::Bitmap const& bitmap)
     if (bild.isNull())
         return QStringLiteral("no image");
     if (bild.width() != bitmap.width() || bild.height() != bitmap.height())
-        return QStringLiteral("image %1x%2, bitmap %3x%4")
-            .arg(bild.width()).arg(bild.height()).arg(bitmap.width()).arg(bitmap.height());
+        return QStringLiteral("image %1x%2, bitmap %3x%4").arg(bild.width()).arg(bild.height()).arg(bitmap.width()).arg(bitmap.height());
     QImage const rgb = bild.format() == QImage::Format_RGB32 ? bild : bild.convertToFormat(QImage::Format_RGB32);
     std::size_t const zeile = std::size_t(bitmap.width()) * 4;
     for (int y = 0; y < bitmap.height(); ++y) {
@@ -144,7 +142,8 @@ inline QString vergleiche(QImage const& bild, platform::Bitmap const& bitmap)
         for (int x = 0; x < bitmap.width(); ++x)
             if ((links[x] | 0xFF000000u) != rechts[x])
                 return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x).arg(y)
+                    .arg(x)
+                    .arg(y)
                     .arg(links[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
                     .arg(rechts[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
     }

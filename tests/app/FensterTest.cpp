@@ -138,7 +138,8 @@ private slots:
         QPoint const mitte = fenster_test::mitte(bildschirm, aussen.size());
         int const spiel = qApp->devicePixelRatio() == 1 ? 0 : 1;
         QVERIFY2(qAbs(aussen.x() - mitte.x()) <= spiel && qAbs(aussen.y() - mitte.y()) <= spiel,
-            qPrintable(QStringLiteral("frame at %1,%2, the middle is %3,%4").arg(aussen.x()).arg(aussen.y()).arg(mitte.x()).arg(mitte.y())));
+            qPrintable(
+                QStringLiteral("frame at %1,%2, the middle is %3,%4").arg(aussen.x()).arg(aussen.y()).arg(mitte.x()).arg(mitte.y())));
 
         struct Zeile {
             char const* name;
@@ -180,12 +181,19 @@ private slots:
                         if (panel->geometry().top() <= label->geometry().bottom() && panel->geometry().bottom() >= label->geometry().top()
                             && panel->x() >= rechts)
                             nachbar = std::min(nachbar, panel->x());
-                    QVERIFY2(nachbar - rechts >= 4, qPrintable(QStringLiteral("%1 ends at %2, its neighbour starts at %3").arg(QLatin1String(z.name)).arg(rechts).arg(nachbar)));
+                    QVERIFY2(nachbar - rechts >= 4,
+                        qPrintable(QStringLiteral("%1 ends at %2, its neighbour starts at %3")
+                                       .arg(QLatin1String(z.name))
+                                       .arg(rechts)
+                                       .arg(nachbar)));
                 }
                 int const breite = label->fontMetrics().horizontalAdvance(label->text());
                 QVERIFY2(qAbs(breite - z.geometrie.width()) <= 2,
                     qPrintable(QStringLiteral("%1: text %2 px wide, designed for %3 (font %4)")
-                                   .arg(QLatin1String(z.name)).arg(breite).arg(z.geometrie.width()).arg(QFontInfo(label->font()).family())));
+                                   .arg(QLatin1String(z.name))
+                                   .arg(breite)
+                                   .arg(z.geometrie.width())
+                                   .arg(QFontInfo(label->font()).family())));
                 continue;
             }
             QCOMPARE(widget->size(), z.geometrie.size());
@@ -327,16 +335,21 @@ private slots:
         QTest::addColumn<QString>("weg");
         QTest::addColumn<QString>("eingabe");
         QTest::addColumn<bool>("markiert");
-        QTest::newRow("Start") << "Start" << "120" << true;
-        QTest::newRow("Tab") << "Tab" << "12" << true;
-        QTest::newRow("Shift+Tab") << "Shift+Tab" << "12" << true;
-        QTest::newRow("Mausklick ins Feld") << "Mausklick" << "12" << false;
-        QTest::newRow("Fenster wieder aktiv") << "Aktivieren" << "12" << false;
+        QTest::newRow("Start") << "Start"
+                               << "120" << true;
+        QTest::newRow("Tab") << "Tab"
+                             << "12" << true;
+        QTest::newRow("Shift+Tab") << "Shift+Tab"
+                                   << "12" << true;
+        QTest::newRow("Mausklick ins Feld") << "Mausklick"
+                                            << "12" << false;
+        QTest::newRow("Fenster wieder aktiv") << "Aktivieren"
+                                              << "12" << false;
         for (char const* eingabe : { "200", "abc" }) {
-            for (char const* weg : { "Klick auf Annähern", "Klick auf Löschen", "Leertaste auf Annähern",
-                     "Leertaste auf Löschen", "Enter im Feld" })
-                QTest::addRow("%s, %s", weg, eingabe) << QString::fromUtf8(weg) << QString::fromLatin1(eingabe)
-                                                      << (QByteArray(weg) != "Enter im Feld");
+            for (char const* weg :
+                { "Klick auf Annähern", "Klick auf Löschen", "Leertaste auf Annähern", "Leertaste auf Löschen", "Enter im Feld" })
+                QTest::addRow("%s, %s", weg, eingabe)
+                    << QString::fromUtf8(weg) << QString::fromLatin1(eingabe) << (QByteArray(weg) != "Enter im Feld");
         }
     }
 
@@ -417,12 +430,18 @@ private slots:
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<int>("ecken");
         QTest::addColumn<bool>("panels_leer");
-        QTest::newRow("Annähern, Buchstaben") << "Annähern" << "abc" << nicht_lesbar << 3 << false;
-        QTest::newRow("Annähern, zu groß") << "Annähern" << "200" << ausserhalb << 3 << false;
-        QTest::newRow("Löschen, Buchstaben") << "Löschen" << "abc" << nicht_lesbar << 2 << true;
-        QTest::newRow("Löschen, zu klein") << "Löschen" << "9" << ausserhalb << 2 << true;
-        QTest::newRow("Enter, zu groß") << "Enter" << "200" << ausserhalb << 3 << false;
-        QTest::newRow("Enter, leer") << "Enter" << "" << nicht_lesbar << 3 << false;
+        QTest::newRow("Annähern, Buchstaben") << "Annähern"
+                                              << "abc" << nicht_lesbar << 3 << false;
+        QTest::newRow("Annähern, zu groß") << "Annähern"
+                                           << "200" << ausserhalb << 3 << false;
+        QTest::newRow("Löschen, Buchstaben") << "Löschen"
+                                             << "abc" << nicht_lesbar << 2 << true;
+        QTest::newRow("Löschen, zu klein") << "Löschen"
+                                           << "9" << ausserhalb << 2 << true;
+        QTest::newRow("Enter, zu groß") << "Enter"
+                                        << "200" << ausserhalb << 3 << false;
+        QTest::newRow("Enter, leer") << "Enter"
+                                     << "" << nicht_lesbar << 3 << false;
     }
 
     void abgelehnte_eingabe()
@@ -501,7 +520,8 @@ private slots:
                 klick(1);
                 if (ecken == 3 || ecken == 4 || ecken == 6 || ecken == 12 || ecken == 100) {
                     QString const unterschied = bild_vergleich(radius, ecken);
-                    QVERIFY2(unterschied.isEmpty(), qPrintable(QStringLiteral("r = %1, N = %2: %3").arg(QLatin1String(radius)).arg(ecken).arg(unterschied)));
+                    QVERIFY2(unterschied.isEmpty(),
+                        qPrintable(QStringLiteral("r = %1, N = %2: %3").arg(QLatin1String(radius)).arg(ecken).arg(unterschied)));
                 }
             }
         }
@@ -543,13 +563,12 @@ private slots:
         auto klick_einreihen = [](QWidget* ziel) {
             QPointF const mitte = QRectF(ziel->rect()).center();
             QPointF const global = ziel->mapToGlobal(mitte);
-            QCoreApplication::postEvent(ziel,
-                new QMouseEvent(QEvent::MouseButtonPress, mitte, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(ziel,
-                new QMouseEvent(QEvent::MouseButtonRelease, mitte, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                ziel, new QMouseEvent(QEvent::MouseButtonPress, mitte, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                ziel, new QMouseEvent(QEvent::MouseButtonRelease, mitte, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         };
-        auto taste_einreihen = [](QWidget* ziel, Qt::Key key, QString const& text,
-                                   Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        auto taste_einreihen = [](QWidget* ziel, Qt::Key key, QString const& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
             QCoreApplication::postEvent(ziel, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
             QCoreApplication::postEvent(ziel, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
         };

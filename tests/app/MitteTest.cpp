@@ -53,14 +53,12 @@ std::optional<QRect> x_geometrie(QStringList const& fenster)
 // Left, right, top and bottom of the frame, once the window manager has said them.
 std::optional<QMargins> rahmen(WId fenster)
 {
-    QString const text = ausgabe(QStringLiteral("xprop"),
-        { QStringLiteral("-id"), QString::number(fenster), QStringLiteral("_NET_FRAME_EXTENTS") });
-    QRegularExpressionMatch const treffer
-        = QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(text);
+    QString const text
+        = ausgabe(QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(fenster), QStringLiteral("_NET_FRAME_EXTENTS") });
+    QRegularExpressionMatch const treffer = QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(text);
     if (!treffer.hasMatch())
         return std::nullopt;
-    return QMargins(treffer.captured(1).toInt(), treffer.captured(3).toInt(), treffer.captured(2).toInt(),
-        treffer.captured(4).toInt());
+    return QMargins(treffer.captured(1).toInt(), treffer.captured(3).toInt(), treffer.captured(2).toInt(), treffer.captured(4).toInt());
 }
 
 }
@@ -97,8 +95,7 @@ private slots:
         auto const form = fenster_test::neues_fenster();
         WId const fenster = form->winId();
         std::optional<QMargins> rand;
-        QVERIFY2(QTest::qWaitFor([&] { return bool(rand = rahmen(fenster)); }, 30000),
-            "the window manager gave the window no frame");
+        QVERIFY2(QTest::qWaitFor([&] { return bool(rand = rahmen(fenster)); }, 30000), "the window manager gave the window no frame");
         QVERIFY(!rand->isNull());
 
         // The frame is known; the window must now settle in the middle of the screen.
@@ -118,8 +115,14 @@ private slots:
             10000);
         QVERIFY2(mittig,
             qPrintable(QStringLiteral("frame at %1,%2 %3x%4, expected at %5,%6 on a screen of %7x%8")
-                           .arg(aussen.x()).arg(aussen.y()).arg(aussen.width()).arg(aussen.height())
-                           .arg(soll.x()).arg(soll.y()).arg(bildschirm->width()).arg(bildschirm->height())));
+                           .arg(aussen.x())
+                           .arg(aussen.y())
+                           .arg(aussen.width())
+                           .arg(aussen.height())
+                           .arg(soll.x())
+                           .arg(soll.y())
+                           .arg(bildschirm->width())
+                           .arg(bildschirm->height())));
         // Qt sees the same.
         QCOMPARE(form->frameGeometry(), aussen);
         QCOMPARE(form->size(), fenster_test::fenster_groesse);

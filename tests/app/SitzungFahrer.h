@@ -29,7 +29,10 @@ public:
     int zwischen(int lower, int upper) { return lower + bis(upper - lower + 1); }
     bool chance(int prozent) { return bis(100) < prozent; }
     template <class T, std::size_t N>
-    T const& eines(std::array<T, N> const& liste) { return liste[std::size_t(bis(int(N)))]; }
+    T const& eines(std::array<T, N> const& liste)
+    {
+        return liste[std::size_t(bis(int(N)))];
+    }
 
 private:
     std::mt19937_64 m_gen;
@@ -139,14 +142,10 @@ public:
     // Something typed into the field: a good radius, a number outside 10 to 150, or no number.
     QString eingabe()
     {
-        static constexpr std::array<char const*, 16> ausserhalb {
-            "9.99", "200", "-50", "1E-400", ".", "0", "150.01", "-0", "9", "151", "1E3", "-120", "-.", "12E-1",
-            "150.0000000001", "9.999999999999999"
-        };
-        static constexpr std::array<char const*, 19> unlesbar {
-            "", "abc", "1E400", "12a", " ", "E5", "- 5", "1.2.3", "1E5000", "--5", "+", "-", "0x10", "inf", "nan",
-            "1 2", "12..5", "1E4999", "e"
-        };
+        static constexpr std::array<char const*, 16> ausserhalb { "9.99", "200", "-50", "1E-400", ".", "0", "150.01", "-0", "9", "151",
+            "1E3", "-120", "-.", "12E-1", "150.0000000001", "9.999999999999999" };
+        static constexpr std::array<char const*, 19> unlesbar { "", "abc", "1E400", "12a", " ", "E5", "- 5", "1.2.3", "1E5000", "--5", "+",
+            "-", "0x10", "inf", "nan", "1 2", "12..5", "1E4999", "e" };
         int const w = m_zufall.bis(100);
         if (w < 35)
             return gueltiger_radius();
@@ -164,8 +163,7 @@ public:
         static QString const fremd = QStringLiteral("äöüßÄµ²°§");
         QString text;
         for (int i = m_zufall.zwischen(0, 10); i > 0; --i)
-            text += m_zufall.chance(5) ? fremd.at(m_zufall.bis(int(fremd.size())))
-                                       : QChar(char16_t(m_zufall.zwischen(0x20, 0x7E)));
+            text += m_zufall.chance(5) ? fremd.at(m_zufall.bis(int(fremd.size()))) : QChar(char16_t(m_zufall.zwischen(0x20, 0x7E)));
         return text;
     }
 
@@ -203,15 +201,23 @@ private:
         QTest::keyClick(edit, Qt::Key_End);
     }
 
-    QString mit_trenner(char const* text) const
-    {
-        return QString::fromLatin1(text).replace(QLatin1Char('.'), QLatin1Char(m_trenner));
-    }
+    QString mit_trenner(char const* text) const { return QString::fromLatin1(text).replace(QLatin1Char('.'), QLatin1Char(m_trenner)); }
 
     QString gueltiger_radius()
     {
         static constexpr std::array<char const*, 12> feste {
-            "10", "150", "12.5", "120", "1.5E2", " 120 ", "+50", "1E1", "0150", "150.000000000000001", "10.0", "99.99",
+            "10",
+            "150",
+            "12.5",
+            "120",
+            "1.5E2",
+            " 120 ",
+            "+50",
+            "1E1",
+            "0150",
+            "150.000000000000001",
+            "10.0",
+            "99.99",
         };
         switch (m_zufall.bis(3)) {
         case 0:

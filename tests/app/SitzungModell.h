@@ -78,8 +78,7 @@ private:
     void auswerten()
     {
         zarn::Anzeige const a = zarn::auswertung(radius, ecken, m_trenner);
-        panels = QStringList { QString::fromStdString(a.ecken), QString::fromStdString(a.umfang),
-            QString::fromStdString(a.naeherung) };
+        panels = QStringList { QString::fromStdString(a.ecken), QString::fromStdString(a.umfang), QString::fromStdString(a.naeherung) };
     }
     void zeichnen()
     {

@@ -122,8 +122,8 @@ inline QString pruefe_feld(TForm1 const& form, SitzungFahrer const& fahrer, Sitz
 
 // The picture: the turtle's bitmap and the image on the form, now and then what the form really
 // paints, and after "Kopieren" the clipboard.
-inline QString pruefe_bild(TForm1 const& form, SitzungFahrer const& fahrer, SitzungModell const& m,
-    SitzungSchritt const& s, platform::Bitmap const& vorlage)
+inline QString pruefe_bild(
+    TForm1 const& form, SitzungFahrer const& fahrer, SitzungModell const& m, SitzungSchritt const& s, platform::Bitmap const& vorlage)
 {
     using fenster_test::vergleiche;
     if (!form.igel())
@@ -131,11 +131,15 @@ inline QString pruefe_bild(TForm1 const& form, SitzungFahrer const& fahrer, Sitz
     QString const igel_fehler = vergleiche(fenster_test::als_bild(*form.igel()), vorlage);
     if (!igel_fehler.isEmpty())
         return QStringLiteral("turtle bitmap is not the drawing for r = %1, N = %2: %3")
-            .arg(m.bild_radius, 0, 'g', 17).arg(m.bild_ecken).arg(igel_fehler);
+            .arg(m.bild_radius, 0, 'g', 17)
+            .arg(m.bild_ecken)
+            .arg(igel_fehler);
     QString const bild_fehler = vergleiche(fahrer.bild->image(), vorlage);
     if (!bild_fehler.isEmpty())
         return QStringLiteral("picture is not the drawing for r = %1, N = %2: %3")
-            .arg(m.bild_radius, 0, 'g', 17).arg(m.bild_ecken).arg(bild_fehler);
+            .arg(m.bild_radius, 0, 'g', 17)
+            .arg(m.bild_ecken)
+            .arg(bild_fehler);
     if (s.nummer % 50 == 0 && qFuzzyCompare(fahrer.bild->devicePixelRatioF(), 1.0)) {
         QString const gemalt = vergleiche(fahrer.bild->grab().toImage(), vorlage);
         if (!gemalt.isEmpty())
@@ -178,8 +182,7 @@ inline QString pruefe_nach_beenden(TForm1 const& form, SitzungFahrer const& fahr
     if (form.igel())
         return QStringLiteral("a turtle again");
     if (form.radius() != m.radius || form.ecken() != m.ecken || form.fehler() != m.fehler)
-        return QStringLiteral("radius %1, Ecken %2, Fehler %3 changed")
-            .arg(form.radius(), 0, 'g', 17).arg(form.ecken()).arg(form.fehler());
+        return QStringLiteral("radius %1, Ecken %2, Fehler %3 changed").arg(form.radius(), 0, 'g', 17).arg(form.ecken()).arg(form.fehler());
     if (fahrer.panel_texte() != m.panels)
         return QStringLiteral("panels \"%1\"").arg(verbunden(fahrer.panel_texte()));
     if (fahrer.edit->text() != feld)

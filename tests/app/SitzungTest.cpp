@@ -196,16 +196,17 @@ private slots:
             if (verlauf.size() > 8)
                 verlauf.removeFirst();
 
-            QString const fehler
-                = pruefe_schritt(*form, fahrer, m, meldungen, schritt, vorlage.fuer(m.bild_radius, m.bild_ecken));
+            QString const fehler = pruefe_schritt(*form, fahrer, m, meldungen, schritt, vorlage.fuer(m.bild_radius, m.bild_ecken));
             if (!fehler.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("step %1 (%2), ZARN_SITZUNG_SEED=%3: %4\nlast actions:\n  %5")
-                                     .arg(nummer).arg(beschreibung).arg(seed).arg(fehler, verlauf.join(QStringLiteral("\n  ")))));
+                                     .arg(nummer)
+                                     .arg(beschreibung)
+                                     .arg(seed)
+                                     .arg(fehler, verlauf.join(QStringLiteral("\n  ")))));
         }
         qInfo("%d actions: %d Annähern, %d Kopieren, %d Löschen, %d typed, %d added to, %d Enter, %d Escape; "
               "%d messages, at most %d corners",
-            schritte, anzahl[0], anzahl[1], anzahl[2], anzahl[3], anzahl[4], anzahl[5], anzahl[6], meldungen_gesamt,
-            hoechste_ecken);
+            schritte, anzahl[0], anzahl[1], anzahl[2], anzahl[3], anzahl[4], anzahl[5], anzahl[6], meldungen_gesamt, hoechste_ecken);
 
         // Then "Beenden", and the person goes on clicking and typing: none of it may do anything.
         meldungen.clear();
@@ -247,7 +248,10 @@ private slots:
             QString const fehler = pruefe_nach_beenden(*form, fahrer, m, meldungen, feld, gezeigt);
             if (!fehler.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("after Beenden, action %1 (%2), ZARN_SITZUNG_SEED=%3: %4")
-                                     .arg(nachher).arg(beschreibung).arg(seed).arg(fehler)));
+                                     .arg(nachher)
+                                     .arg(beschreibung)
+                                     .arg(seed)
+                                     .arg(fehler)));
         }
     }
 };

@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr std::array kategorien { "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY",
-    "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
-    "LC_IDENTIFICATION" };
+constexpr std::array kategorien { "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
+    "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION" };
 constexpr std::array variablen { "LC_ALL", "LANG", "LC_CTYPE", "LC_NUMERIC", "LC_MESSAGES" };
 
 // The locale a category gets from the environment, as the C library and Qt read it.
@@ -81,15 +80,11 @@ TEST_P(Zeichensatz, OnlyTheCharacterSetOfThePlainLocaleBecomesUtf8)
 }
 
 INSTANTIATE_TEST_SUITE_P(Umgebungen, Zeichensatz,
-    testing::Values(
-        Fall { {}, "C.UTF-8" },
-        Fall { { { "LANG", "C" } }, "C.UTF-8" },
-        Fall { { { "LC_ALL", "C" } }, "C.UTF-8" },
+    testing::Values(Fall { {}, "C.UTF-8" }, Fall { { { "LANG", "C" } }, "C.UTF-8" }, Fall { { { "LC_ALL", "C" } }, "C.UTF-8" },
         Fall { { { "LC_ALL", "POSIX" }, { "LC_NUMERIC", "de_DE.UTF-8" }, { "LANG", "de_DE.UTF-8" } }, "C.UTF-8" },
         Fall { { { "LANG", "C" }, { "LC_NUMERIC", "de_DE.UTF-8" }, { "LC_MESSAGES", "POSIX" } }, "C.UTF-8" },
         // Any other locale is left alone.
-        Fall { { { "LANG", "de_DE.UTF-8" } }, "de_DE.UTF-8" },
-        Fall { { { "LC_ALL", "C.UTF-8" } }, "C.UTF-8" },
+        Fall { { { "LANG", "de_DE.UTF-8" } }, "de_DE.UTF-8" }, Fall { { { "LC_ALL", "C.UTF-8" } }, "C.UTF-8" },
         Fall { { { "LANG", "C.UTF-8" }, { "LC_NUMERIC", "C" } }, "C.UTF-8" }));
 
 }

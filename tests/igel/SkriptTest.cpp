@@ -103,8 +103,8 @@ TEST_P(TurtleScripts, MatchReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reference, TurtleScripts,
-    testing::Values("t00", "t01", "t02", "t03", "t04", "t05", "t06", "t07", "cube", "spiral", "star"));
+INSTANTIATE_TEST_SUITE_P(
+    Reference, TurtleScripts, testing::Values("t00", "t01", "t02", "t03", "t04", "t05", "t06", "t07", "cube", "spiral", "star"));
 
 TEST(Skript, ReadsWordsAndRefusesBadLines)
 {
@@ -161,8 +161,8 @@ TEST(Skript, SizesAndTheSizeLine)
     EXPECT_EQ(lies_groesse("200x150"), (Groesse { 200, 150 }));
     EXPECT_EQ(lies_groesse("0x0"), (Groesse { 0, 0 }));
     EXPECT_EQ(lies_groesse("65536x1"), (Groesse { 65536, 1 }));
-    for (char const* bad : { "", "200", "x150", "200x", "-1x5", "5x-1", "axb", "200x150x3", "100000x10", " 1x1",
-             "65537x1", "10X10", "4294967306x10", "+5x5" })
+    for (char const* bad :
+        { "", "200", "x150", "200x", "-1x5", "5x-1", "axb", "200x150x3", "100000x10", " 1x1", "65537x1", "10X10", "4294967306x10", "+5x5" })
         EXPECT_FALSE(lies_groesse(bad)) << bad;
 
     // A first line of a script: a size line or not, and its size if it is a valid one.
@@ -313,7 +313,8 @@ TEST(Skript, SecondTurtlesKeepPoses)
     turtle.clearscreen();
     std::ostringstream out;
     Skript skript(turtle, out);
-    for (char const* line : { "vw 10", "gibkurs a", "li 90", "vw 5", "aufkurs b", "gibpos", "vw 3", "aufkurs a", "gibpos", "rad 180", "deg 1" })
+    for (char const* line :
+        { "vw 10", "gibkurs a", "li 90", "vw 5", "aufkurs b", "gibpos", "vw 3", "aufkurs a", "gibpos", "rad 180", "deg 1" })
         ASSERT_EQ(skript.zeile(line), std::nullopt) << line;
     EXPECT_EQ(out.str(), "0 0 0\n10 0 0\n3.1415926535897931\n57.295779513082323\n");
 }
@@ -337,18 +338,23 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
              // A sequence that would straddle the 40th byte is left out whole.
              Row { "x" + ae_20, "'x" + ae_20.substr(0, 38) + "…'" },
              Row { std::string("a\0b\x01\x7f\x1b", 6), "'a\\x00b\\x01\\x7F\\x1B'" },
-             Row { "\xe2\x82\xac", "'\xe2\x82\xac'" },        // €
-             Row { "\xff\xc3\x28", "'\\xFF\\xC3('" },           // no UTF-8, a lead byte without its follower
-             Row { "\xe2\x82", "'\\xE2\\x82'" },                 // cut short
+             Row { "\xe2\x82\xac", "'\xe2\x82\xac'" }, // €
+             Row { "\xff\xc3\x28", "'\\xFF\\xC3('" }, // no UTF-8, a lead byte without its follower
+             Row { "\xe2\x82", "'\\xE2\\x82'" }, // cut short
              Row { "\xc0\xaf\xe0\x80\xaf", "'\\xC0\\xAF\\xE0\\x80\\xAF'" }, // overlong forms
              Row { "\xed\xa0\x80\xf4\x90\x80\x80", "'\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80'" }, // a surrogate, beyond U+10FFFF
              // Invisible code points: byte-order mark, zero-width space, bidirectional override,
              // a C1 control, no-break space; letters stay.
              Row { "\xef\xbb\xbfvw", "'\\u{FEFF}vw'" },
              Row { "v\xe2\x80\x8bw", "'v\\u{200B}w'" },
-             Row { "\xe2\x80\xae" "ab", "'\\u{202E}ab'" },
+             Row { "\xe2\x80\xae"
+                   "ab",
+                 "'\\u{202E}ab'" },
              Row { "\xc2\x85\xc2\xa0", "'\\u{0085}\\u{00A0}'" },
-             Row { "Gr\xc3\xb6\xc3\x9f" "e \xce\xb1", "'Gr\xc3\xb6\xc3\x9f" "e \xce\xb1'" },
+             Row { "Gr\xc3\xb6\xc3\x9f"
+                   "e \xce\xb1",
+                 "'Gr\xc3\xb6\xc3\x9f"
+                 "e \xce\xb1'" },
          })
         EXPECT_EQ(zitat(row.word), row.quoted) << row.word;
 

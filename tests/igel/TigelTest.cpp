@@ -288,17 +288,47 @@ TEST(Tigel, HugeAndNonFiniteArgumentsLeaveAPoseAndPicture)
              Row { "linie from an infinite y", [](tigel& t) { t.linie(-3, -INFINITY, 0, 0, 0, 0); },
                  [](tigel& t) { t.linie(0, -1e12, 0, 0, 0, 0); }, { 0, 0, 0 } },
              Row { "vw nan: nothing drawn", [](tigel& t) { t.vw(NAN); }, [](tigel&) {}, { nan, nan, nan } },
-             Row { "li inf: the frame is NaN, nothing drawn", [](tigel& t) { t.li(INFINITY); t.vw(5); }, [](tigel&) {}, { nan, nan, nan } },
+             Row { "li inf: the frame is NaN, nothing drawn",
+                 [](tigel& t) {
+                     t.li(INFINITY);
+                     t.vw(5);
+                 },
+                 [](tigel&) {}, { nan, nan, nan } },
              Row { "li 1e21, vw 30: one step of 30",
-                 [](tigel& t) { t.li(1e21); t.vw(30); },
-                 [](tigel& t) { t.vor = { std::cos(igel::bogen(1e21)), std::sin(igel::bogen(1e21)), 0 }; t.vw(30); }, { finite, finite, 0 } },
+                 [](tigel& t) {
+                     t.li(1e21);
+                     t.vw(30);
+                 },
+                 [](tigel& t) {
+                     t.vor = { std::cos(igel::bogen(1e21)), std::sin(igel::bogen(1e21)), 0 };
+                     t.vw(30);
+                 },
+                 { finite, finite, 0 } },
              Row { "li 1e300 twice, vw 20",
-                 [](tigel& t) { t.li(1e300); t.li(1e300); t.vw(20); },
-                 [](tigel& t) { t.li(1e300); t.li(1e300); t.vw(20); }, { finite, finite, 0 } },
+                 [](tigel& t) {
+                     t.li(1e300);
+                     t.li(1e300);
+                     t.vw(20);
+                 },
+                 [](tigel& t) {
+                     t.li(1e300);
+                     t.li(1e300);
+                     t.vw(20);
+                 },
+                 { finite, finite, 0 } },
              Row { "linie over 1e308", [](tigel& t) { t.linie(1e308, -1e308, 0, 0, 0, 0); },
                  [](tigel& t) { t.linie(1e12, -1e12, 0, 0, 0, 0); }, { 0, 0, 0 } },
-             Row { "zrotieren 1e300", [](tigel& t) { t.vw(10); t.zrotieren(1e300); }, [](tigel& t) { t.vw(10); }, { finite, finite, 0 } },
-             Row { "aufxyz inf, vw -inf", [](tigel& t) { t.aufxyz(INFINITY, INFINITY, INFINITY); t.vw(-INFINITY); },
+             Row { "zrotieren 1e300",
+                 [](tigel& t) {
+                     t.vw(10);
+                     t.zrotieren(1e300);
+                 },
+                 [](tigel& t) { t.vw(10); }, { finite, finite, 0 } },
+             Row { "aufxyz inf, vw -inf",
+                 [](tigel& t) {
+                     t.aufxyz(INFINITY, INFINITY, INFINITY);
+                     t.vw(-INFINITY);
+                 },
                  [](tigel&) {}, { nan, nan, nan } },
          }) {
         tigel turtle, expected;
@@ -309,7 +339,8 @@ TEST(Tigel, HugeAndNonFiniteArgumentsLeaveAPoseAndPicture)
         row.act(turtle);
         row.stand_in(expected);
         EXPECT_EQ(bild_zeilen(turtle), bild_zeilen(expected)) << row.what;
-        for (auto [got, want] : { std::pair { turtle.pos.x, row.pos.x }, std::pair { turtle.pos.y, row.pos.y }, std::pair { turtle.pos.z, row.pos.z } }) {
+        for (auto [got, want] :
+            { std::pair { turtle.pos.x, row.pos.x }, std::pair { turtle.pos.y, row.pos.y }, std::pair { turtle.pos.z, row.pos.z } }) {
             if (want == finite)
                 EXPECT_TRUE(std::isfinite(got)) << row.what;
             else if (want == want)
@@ -438,9 +469,7 @@ i128 whole_to_i128(platform::extended v)
     int exponent = 0;
     platform::extended const fraction = frexp(fabs(v), &exponent); // in [0.5, 1)
     auto const significand = static_cast<std::uint64_t>(ldexp(fraction, 64));
-    i128 const magnitude = exponent <= 0 ? 0
-        : exponent >= 64                  ? i128(significand) << (exponent - 64)
-                                          : i128(significand >> (64 - exponent));
+    i128 const magnitude = exponent <= 0 ? 0 : exponent >= 64 ? i128(significand) << (exponent - 64) : i128(significand >> (64 - exponent));
     return v < 0 ? -magnitude : magnitude;
 }
 

@@ -52,7 +52,7 @@ void draw_ellipse_case(Bitmap& bitmap, RefPicture const& ref, Point shift = {})
     bitmap.canvas().ellipse({ word(ref, 1) + shift.x, word(ref, 2) + shift.y, word(ref, 3) + shift.x, word(ref, 4) + shift.y });
 }
 
-template<typename Draw>
+template <typename Draw>
 void expect_all_cases(char const* file, Draw draw)
 {
     auto const refs = read_ref_file(test_data_path(file));
@@ -70,7 +70,7 @@ void expect_all_cases(char const* file, Draw draw)
 }
 
 // Draws the same case on a bitmap 64 pixels larger on every side and crops it back.
-template<typename Draw>
+template <typename Draw>
 void expect_shift_invariance(char const* file, Draw draw)
 {
     auto const refs = read_ref_file(test_data_path(file));
@@ -272,9 +272,8 @@ TEST(EllipseWalk, ShortcutsGiveThePlainWalksRows)
         for (std::int64_t h = 3; h <= 40; ++h)
             if (w != h)
                 boxes.push_back({ w, h });
-    for (auto [w, h] : std::vector<std::pair<std::int64_t, std::int64_t>> {
-             { 1000, 7 }, { 3, 5000 }, { 2001, 300 }, { 301, 2000 }, { 4000, 3999 },
-             { 100000, 999 }, { 998, 100001 }, { 700001, 1200 }, { 1201, 700000 } }) {
+    for (auto [w, h] : std::vector<std::pair<std::int64_t, std::int64_t>> { { 1000, 7 }, { 3, 5000 }, { 2001, 300 }, { 301, 2000 },
+             { 4000, 3999 }, { 100000, 999 }, { 998, 100001 }, { 700001, 1200 }, { 1201, 700000 } }) {
         boxes.push_back({ w, h });
         boxes.push_back({ h, w });
     }

@@ -30,7 +30,7 @@ TEST(Extended80, RoundsEveryOperationToSixtyFourBitsTiesToEven)
 {
     extended80 const one = 1;
     extended80 const ulp = ldexp(one, -63); // the step just above 1
-    EXPECT_EQ(one + ulp / 2, one);          // a tie: to the even 1
+    EXPECT_EQ(one + ulp / 2, one); // a tie: to the even 1
     EXPECT_EQ(one + ulp + ulp / 2, one + 2 * ulp); // a tie: to the even 1 + 2 ulp
     EXPECT_EQ(one + (ulp / 2 + ldexp(one, -100)), one + ulp);
     // Exponents exactly 65 apart: a far smaller b still decides the rounding.
@@ -81,8 +81,8 @@ TEST(Extended80, SineAndCosineReduceByPiToSixtySixBits)
 // The quick conversion from double against the library's own, on every kind of double.
 TEST(Extended80, TakesDoublesApartExactly)
 {
-    std::vector<double> values { 1.0, -1.0, 0.1, 1e300, -2.5e-300, 0x1p-1022, 0x1.8p-1030, 5e-324, -5e-324,
-        0x1.fffffffffffffp1023, 0.0, -0.0, INFINITY, -INFINITY };
+    std::vector<double> values { 1.0, -1.0, 0.1, 1e300, -2.5e-300, 0x1p-1022, 0x1.8p-1030, 5e-324, -5e-324, 0x1.fffffffffffffp1023, 0.0,
+        -0.0, INFINITY, -INFINITY };
     std::mt19937_64 random(53);
     for (int n = 0; n < 100000; ++n)
         values.push_back(std::bit_cast<double>(random()));
@@ -105,9 +105,14 @@ TEST(Extended80, RoundsToDoubleByTheBitsAsTheLibraryDoes)
     for (int n = 0; n < 300000; ++n) {
         std::uint64_t mantissa = random() | (std::uint64_t(1) << 63);
         switch (n % 4) {
-        case 0: mantissa = (mantissa & ~std::uint64_t(0x7ff)) | 0x400; break; // a tie in the normal range
-        case 1: mantissa &= ~std::uint64_t(0) << (random() % 64); break; // a short one
-        default: break;
+        case 0:
+            mantissa = (mantissa & ~std::uint64_t(0x7ff)) | 0x400;
+            break; // a tie in the normal range
+        case 1:
+            mantissa &= ~std::uint64_t(0) << (random() % 64);
+            break; // a short one
+        default:
+            break;
         }
         int const exponent = int(random() % 2140) - 1100 - 63;
         extended80 const value = exact(mantissa, exponent, random() % 2 == 0);
@@ -181,8 +186,8 @@ long double radians(double degrees)
 
 struct Tally {
     long compared = 0;
-    long differ64 = 0;   // in the extended result
-    long differ53 = 0;   // after rounding to double
+    long differ64 = 0; // in the extended result
+    long differ53 = 0; // after rounding to double
     long beyond_one = 0; // by more than one unit in the last extended place
 
     void add(long double hardware, long double model)
@@ -206,8 +211,8 @@ struct Tally {
 
     void report(char const* what) const
     {
-        std::cout << what << ": " << compared << " compared, " << differ64
-                  << " differ at 64 bits, " << differ53 << " after rounding to double\n";
+        std::cout << what << ": " << compared << " compared, " << differ64 << " differ at 64 bits, " << differ53
+                  << " after rounding to double\n";
     }
 };
 
@@ -236,8 +241,7 @@ TEST(Extended80Hardware, ArithmeticAndConversionsAgreeExactly)
         ++compared;
         if (hardware != to_hardware(model) && !(std::isnan(hardware) && isnan(model))) {
             if (++differ <= 5)
-                std::cout << std::hexfloat << "processor " << hardware << ", model " << to_hardware(model)
-                          << std::defaultfloat << "\n";
+                std::cout << std::hexfloat << "processor " << hardware << ", model " << to_hardware(model) << std::defaultfloat << "\n";
         }
     };
     for (int n = 0; n < 100000; ++n) {
@@ -274,7 +278,7 @@ TEST(Extended80Hardware, SineAndCosineOfTheProgramsAngles)
         tally.check(radians(step));
         tally.check(radians(double(180.0L / n)));
         tally.check(radians(double((long double)step / 2 + 90))); // the polygon's turn
-        tally.check((long double)double(pi) / n);                 // sin(pi / N) of the panel
+        tally.check((long double)double(pi) / n); // sin(pi / N) of the panel
     }
     for (int tenth = -3600; tenth <= 3600; ++tenth)
         tally.check(radians(tenth / 10.0));

@@ -124,70 +124,70 @@ TEST(TextToReal, Table)
 {
     std::optional<double> const refused;
     TextRow const rows[] = {
-        {"120", '.', 120},
-        {" 120 ", '.', 120},
-        {"1.2E2", '.', 120},
-        {"1e2", '.', 100},
-        {"+5", '.', 5},
-        {"-50", '.', -50},
-        {"5.", '.', 5},
-        {".5", '.', 0.5},
-        {"00012.50", '.', 12.5},
-        {".", '.', 0},
-        {"-.", '.', -0.0},
-        {"  -0  ", '.', -0.0},
-        {"12E", '.', 12},
-        {"12E+", '.', 12},
-        {"12e-", '.', 12},
-        {"12,5", ',', 12.5},
+        { "120", '.', 120 },
+        { " 120 ", '.', 120 },
+        { "1.2E2", '.', 120 },
+        { "1e2", '.', 100 },
+        { "+5", '.', 5 },
+        { "-50", '.', -50 },
+        { "5.", '.', 5 },
+        { ".5", '.', 0.5 },
+        { "00012.50", '.', 12.5 },
+        { ".", '.', 0 },
+        { "-.", '.', -0.0 },
+        { "  -0  ", '.', -0.0 },
+        { "12E", '.', 12 },
+        { "12E+", '.', 12 },
+        { "12e-", '.', 12 },
+        { "12,5", ',', 12.5 },
         // 2^64 + 2049 is a tie in extended precision and then in double: 2^64. Any non-zero digit
         // after it, even beyond the fortieth, tips both roundings up to 2^64 + 4096.
-        {"18446744073709553665", '.', 18446744073709551616.0},
-        {"18446744073709553665.00000000000000000001", '.', 18446744073709555712.0},
-        {"18446744073709553665.000000000000000000000000000000000000000000000000000001", '.', 18446744073709555712.0},
-        {"9.99", '.', 9.99},
-        {"150.01", '.', 150.01},
-        {"150.000000000000001", '.', 150},
-        {"0.1", '.', 0.1},
-        {"123456789012345678901234567890", '.', 1.2345678901234568e29},
-        {"1.7976931348623157E308", '.', DBL_MAX},
-        {"1.7976931348623158E308", '.', DBL_MAX},
-        {"4.9406564584124654E-324", '.', 4.9406564584124654e-324},
-        {"3E-324", '.', 4.9406564584124654e-324},
-        {"2E-324", '.', 0},
-        {"1E-400", '.', 0},
-        {"-1E-400", '.', -0.0},
-        {"1E-500", '.', 0},
-        {"0E4999", '.', 0},
-        {"1E0499", '.', refused},
-        {"1E400", '.', refused},
-        {"1E500", '.', refused},
-        {"1E4999", '.', refused},
-        {"1.7976931348623159E308", '.', refused},
-        {"1E5000", '.', refused},
-        {"0E5000", '.', refused},
-        {"1E-5000", '.', refused},
-        {"", '.', refused},
-        {"   ", '.', refused},
-        {"-", '.', refused},
-        {"+", '.', refused},
-        {"E5", '.', refused},
-        {"E", '.', refused},
-        {"abc", '.', refused},
-        {"12a", '.', refused},
-        {"\t120", '.', refused},
-        {"120\t", '.', refused},
-        {"- 5", '.', refused},
-        {"+-5", '.', refused},
-        {"5-", '.', refused},
-        {"1 2", '.', refused},
-        {"1E 2", '.', refused},
-        {"1E2.5", '.', refused},
-        {"1.2.3", '.', refused},
-        {"12.5", ',', refused},
-        {",5", '.', refused},
-        {"0x10", '.', refused},
-        {"inf", '.', refused},
+        { "18446744073709553665", '.', 18446744073709551616.0 },
+        { "18446744073709553665.00000000000000000001", '.', 18446744073709555712.0 },
+        { "18446744073709553665.000000000000000000000000000000000000000000000000000001", '.', 18446744073709555712.0 },
+        { "9.99", '.', 9.99 },
+        { "150.01", '.', 150.01 },
+        { "150.000000000000001", '.', 150 },
+        { "0.1", '.', 0.1 },
+        { "123456789012345678901234567890", '.', 1.2345678901234568e29 },
+        { "1.7976931348623157E308", '.', DBL_MAX },
+        { "1.7976931348623158E308", '.', DBL_MAX },
+        { "4.9406564584124654E-324", '.', 4.9406564584124654e-324 },
+        { "3E-324", '.', 4.9406564584124654e-324 },
+        { "2E-324", '.', 0 },
+        { "1E-400", '.', 0 },
+        { "-1E-400", '.', -0.0 },
+        { "1E-500", '.', 0 },
+        { "0E4999", '.', 0 },
+        { "1E0499", '.', refused },
+        { "1E400", '.', refused },
+        { "1E500", '.', refused },
+        { "1E4999", '.', refused },
+        { "1.7976931348623159E308", '.', refused },
+        { "1E5000", '.', refused },
+        { "0E5000", '.', refused },
+        { "1E-5000", '.', refused },
+        { "", '.', refused },
+        { "   ", '.', refused },
+        { "-", '.', refused },
+        { "+", '.', refused },
+        { "E5", '.', refused },
+        { "E", '.', refused },
+        { "abc", '.', refused },
+        { "12a", '.', refused },
+        { "\t120", '.', refused },
+        { "120\t", '.', refused },
+        { "- 5", '.', refused },
+        { "+-5", '.', refused },
+        { "5-", '.', refused },
+        { "1 2", '.', refused },
+        { "1E 2", '.', refused },
+        { "1E2.5", '.', refused },
+        { "1.2.3", '.', refused },
+        { "12.5", ',', refused },
+        { ",5", '.', refused },
+        { "0x10", '.', refused },
+        { "inf", '.', refused },
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(std::string("text \"") + row.text + "\" separator " + row.separator);
@@ -277,8 +277,7 @@ TEST(TextToReal, NearMidpointsBetweenDoublesRoundsLikeTheCLibrary)
             std::uint64_t const bits = random() >> 1;
             std::memcpy(&lower, &bits, sizeof lower);
         } while (!std::isfinite(lower) || lower == DBL_MAX);
-        long double const midpoint
-            = ((long double)lower + (long double)std::nextafter(lower, infinity)) / 2;
+        long double const midpoint = ((long double)lower + (long double)std::nextafter(lower, infinity)) / 2;
         char text[128];
         std::snprintf(text, sizeof text, "%.*Le", int(random() % 30) + 16, midpoint);
 
@@ -301,8 +300,7 @@ TEST(TextToReal, TheOracleReadsAsTheCLibrary)
             std::uint64_t const bits = random() >> 1;
             std::memcpy(&lower, &bits, sizeof lower);
         } while (!std::isfinite(lower));
-        long double const near = (long double)lower
-            + std::ldexp((long double)lower, -54) * (long double)(int(random() % 5) - 2);
+        long double const near = (long double)lower + std::ldexp((long double)lower, -54) * (long double)(int(random() % 5) - 2);
         char text[128];
         std::snprintf(text, sizeof text, "%.*Le", int(random() % 30) + 12, near);
         SCOPED_TRACE(text);
@@ -329,7 +327,7 @@ TEST(TextToReal, ExactTiesInExtendedPrecisionGoToEven)
         double const lower = std::ldexp(double((random() >> 11) | (std::uint64_t(1) << 52)), power - 52);
         auto const midpoint = (unsigned __int128)lower + ((unsigned __int128)1 << (power - 53));
         auto const half_step = (unsigned __int128)1 << (power - 64);
-        for (auto const tie : {midpoint - half_step, midpoint + half_step}) {
+        for (auto const tie : { midpoint - half_step, midpoint + half_step }) {
             std::string const text = decimal(tie);
             SCOPED_TRACE(text);
             double const expected = extended_reading(text).value();
@@ -349,34 +347,34 @@ TEST(RealToTextGeneral, Table)
         char const* expected;
     };
     Row const rows[] = {
-        {120, '.', "120"},
-        {100, '.', "100"},
-        {150, '.', "150"},
-        {12.5, '.', "12.5"},
-        {12.5, ',', "12,5"},
-        {-2.5, '.', "-2.5"},
-        {0.1, '.', "0.1"},
-        {1.0 / 3, '.', "0.333333333333333"},
-        {2.0 / 3, '.', "0.666666666666667"},
-        {-2.0 / 3, ',', "-0,666666666666667"},
-        {99.99, '.', "99.99"},
-        {0.0001, '.', "0.0001"},
-        {0.000099999999999999999, '.', "0.0001"},
-        {0.00001, '.', "1E-5"},
-        {0.000012345, ',', "1,2345E-5"},
-        {1.5e-7, '.', "1.5E-7"},
-        {999999999999999, '.', "999999999999999"},
-        {999999999999999.9, '.', "1E15"},
-        {1e15, '.', "1E15"},
-        {-1e100, '.', "-1E100"},
-        {123456789012345678.0, '.', "1.23456789012346E17"},
-        {DBL_MAX, '.', "1.79769313486232E308"},
-        {4.9406564584124654e-324, '.', "4.94065645841247E-324"},
-        {0.0, '.', "0"},
-        {-0.0, '.', "0"},
-        {nan, '.', "NAN"},
-        {infinity, '.', "INF"},
-        {-infinity, '.', "-INF"},
+        { 120, '.', "120" },
+        { 100, '.', "100" },
+        { 150, '.', "150" },
+        { 12.5, '.', "12.5" },
+        { 12.5, ',', "12,5" },
+        { -2.5, '.', "-2.5" },
+        { 0.1, '.', "0.1" },
+        { 1.0 / 3, '.', "0.333333333333333" },
+        { 2.0 / 3, '.', "0.666666666666667" },
+        { -2.0 / 3, ',', "-0,666666666666667" },
+        { 99.99, '.', "99.99" },
+        { 0.0001, '.', "0.0001" },
+        { 0.000099999999999999999, '.', "0.0001" },
+        { 0.00001, '.', "1E-5" },
+        { 0.000012345, ',', "1,2345E-5" },
+        { 1.5e-7, '.', "1.5E-7" },
+        { 999999999999999, '.', "999999999999999" },
+        { 999999999999999.9, '.', "1E15" },
+        { 1e15, '.', "1E15" },
+        { -1e100, '.', "-1E100" },
+        { 123456789012345678.0, '.', "1.23456789012346E17" },
+        { DBL_MAX, '.', "1.79769313486232E308" },
+        { 4.9406564584124654e-324, '.', "4.94065645841247E-324" },
+        { 0.0, '.', "0" },
+        { -0.0, '.', "0" },
+        { nan, '.', "NAN" },
+        { infinity, '.', "INF" },
+        { -infinity, '.', "-INF" },
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.expected);
@@ -428,44 +426,44 @@ TEST(FormatPattern, Table)
         char const* expected;
     };
     Row const rows[] = {
-        {623.538290724796, 1, '.', "623.5"},
-        {519.6152422706632, 1, '.', "519.6"},
-        {519.6152422706632, 1, ',', "519,6"},
-        {51.96152422706632, 1, '.', "52"},
-        {753.98, 1, '.', "754"},
-        {745.4, 1, '.', "745.4"},
-        {720, 1, '.', "720"},
-        {2.598076211353316, 6, '.', "2.598076"},
-        {3.0000000000000004, 6, '.', "3"},
-        {3.105829, 6, '.', "3.105829"},
-        {3.141076, 6, '.', "3.141076"},
-        {3.141587, 6, ',', "3,141587"},
-        {3.14159265358979, 6, '.', "3.141593"},
-        {0.5, 6, '.', ".5"},
-        {0.25, 1, '.', ".3"},
-        {0.05, 1, '.', ".1"},
-        {0.95, 1, '.', ".9"}, // the double is 0.94999999999999995559...
-        {9.96, 1, '.', "10"},
-        {999.96, 1, '.', "1000"},
-        {2.5, 0, '.', "3"},
-        {0.0000005, 6, '.', "0"}, // the double is 4.9999999999999997737...E-7
-        {0.0000004, 6, '.', "0"},
-        {0.0000015, 6, '.', ".000002"},
-        {-0.25, 1, '.', "-.3"},
-        {-623.538290724796, 1, '.', "-623.5"},
-        {-0.04, 1, '.', "0"},
-        {0, 1, '.', "0"},
-        {-0.0L, 6, '.', "0"},
-        {1e20, 1, '.', "100000000000000000000"},
-        {123456789012345678901.0L, 1, '.', "123456789012345679000"},
-        {1e-30, 6, '.', "0"},
+        { 623.538290724796, 1, '.', "623.5" },
+        { 519.6152422706632, 1, '.', "519.6" },
+        { 519.6152422706632, 1, ',', "519,6" },
+        { 51.96152422706632, 1, '.', "52" },
+        { 753.98, 1, '.', "754" },
+        { 745.4, 1, '.', "745.4" },
+        { 720, 1, '.', "720" },
+        { 2.598076211353316, 6, '.', "2.598076" },
+        { 3.0000000000000004, 6, '.', "3" },
+        { 3.105829, 6, '.', "3.105829" },
+        { 3.141076, 6, '.', "3.141076" },
+        { 3.141587, 6, ',', "3,141587" },
+        { 3.14159265358979, 6, '.', "3.141593" },
+        { 0.5, 6, '.', ".5" },
+        { 0.25, 1, '.', ".3" },
+        { 0.05, 1, '.', ".1" },
+        { 0.95, 1, '.', ".9" }, // the double is 0.94999999999999995559...
+        { 9.96, 1, '.', "10" },
+        { 999.96, 1, '.', "1000" },
+        { 2.5, 0, '.', "3" },
+        { 0.0000005, 6, '.', "0" }, // the double is 4.9999999999999997737...E-7
+        { 0.0000004, 6, '.', "0" },
+        { 0.0000015, 6, '.', ".000002" },
+        { -0.25, 1, '.', "-.3" },
+        { -623.538290724796, 1, '.', "-623.5" },
+        { -0.04, 1, '.', "0" },
+        { 0, 1, '.', "0" },
+        { -0.0L, 6, '.', "0" },
+        { 1e20, 1, '.', "100000000000000000000" },
+        { 123456789012345678901.0L, 1, '.', "123456789012345679000" },
+        { 1e-30, 6, '.', "0" },
         // The 18-digit step decides: the long double just below 0.25 reads 0.250000000000000000
         // at 18 digits, the double just below only 0.249999999999999944.
-        {std::nextafter(0.25L, 0.0L), 1, '.', ".3"},
-        {std::nextafter(0.25, 0.0), 1, '.', ".2"},
-        {nan, 1, '.', "NAN"},
-        {infinity, 1, '.', "INF"},
-        {-infinity, 6, '.', "-INF"},
+        { std::nextafter(0.25L, 0.0L), 1, '.', ".3" },
+        { std::nextafter(0.25, 0.0), 1, '.', ".2" },
+        { nan, 1, '.', "NAN" },
+        { infinity, 1, '.', "INF" },
+        { -infinity, 6, '.', "-INF" },
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.expected);
@@ -509,9 +507,7 @@ std::string reference_pattern(long double value, int places)
     round_fixed(digits, point, point + std::size_t(places));
 
     std::string integer = digits.substr(0, point);
-    integer.erase(0, integer.find_first_not_of('0') == std::string::npos
-                         ? integer.size()
-                         : integer.find_first_not_of('0'));
+    integer.erase(0, integer.find_first_not_of('0') == std::string::npos ? integer.size() : integer.find_first_not_of('0'));
     std::string fraction = digits.substr(point, std::size_t(places));
     fraction.erase(fraction.find_last_not_of('0') + 1);
     if (integer.empty() && fraction.empty())
@@ -523,7 +519,7 @@ TEST(FormatPattern, AgreesWithReferenceRounding)
 {
     std::mt19937_64 random(4242);
     std::uniform_real_distribution<double> uniform(0.0, 1000.0);
-    int const places_choice[] = {0, 1, 6};
+    int const places_choice[] = { 0, 1, 6 };
     for (int n = 0; n < 6000; ++n) {
         long double value = 0;
         switch (n % 5) {
@@ -537,8 +533,7 @@ TEST(FormatPattern, AgreesWithReferenceRounding)
             value = (long double)(random() % 128000) / 128;
             break;
         case 3: // full 64-bit mantissas
-            value = std::ldexp((long double)(random() | (std::uint64_t(1) << 63)),
-                               int(random() % 20) - 74);
+            value = std::ldexp((long double)(random() | (std::uint64_t(1) << 63)), int(random() % 20) - 74);
             break;
         case 4: // decimal ties as doubles, a little above or below
             if (random() % 2 == 0)

@@ -57,8 +57,8 @@ int main(int argc, char* argv[])
         for (long n = n_from; n <= n_to; ++n) {
             zarn::zeichne_bild(turtle, radius, std::int32_t(n));
             zarn::Anzeige const panel = zarn::auswertung(radius, std::int32_t(n), '.');
-            std::printf("%s %ld %016" PRIx64 " %s %s %s\n", text.c_str(), n, checksum(turtle),
-                panel.ecken.c_str(), panel.umfang.c_str(), panel.naeherung.c_str());
+            std::printf("%s %ld %016" PRIx64 " %s %s %s\n", text.c_str(), n, checksum(turtle), panel.ecken.c_str(), panel.umfang.c_str(),
+                panel.naeherung.c_str());
         }
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -76,15 +76,15 @@ std::string compare_with(RefPicture const& expected, platform::Bitmap const& act
 {
     char buffer[200];
     if (actual.width() != expected.width || actual.height() != expected.height) {
-        std::snprintf(buffer, sizeof buffer, "size %dx%d, expected %dx%d", actual.width(), actual.height(),
-            expected.width, expected.height);
+        std::snprintf(
+            buffer, sizeof buffer, "size %dx%d, expected %dx%d", actual.width(), actual.height(), expected.width, expected.height);
         return buffer;
     }
     for (std::int32_t y = 0; y < expected.height; ++y) {
         for (std::int32_t x = 0; x < expected.width; ++x) {
             if (actual.pixel(x, y) != expected.at(x, y)) {
-                std::snprintf(buffer, sizeof buffer, "first difference at (%d, %d): 0x%06X, expected 0x%06X", x, y,
-                    actual.pixel(x, y), expected.at(x, y));
+                std::snprintf(buffer, sizeof buffer, "first difference at (%d, %d): 0x%06X, expected 0x%06X", x, y, actual.pixel(x, y),
+                    expected.at(x, y));
                 return buffer;
             }
         }

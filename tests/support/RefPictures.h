@@ -18,7 +18,7 @@ struct RefPicture {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<platform::Color> pixels; // row by row
-    std::vector<std::string> gibpos;     // the lines before the case, without "gibpos "
+    std::vector<std::string> gibpos; // the lines before the case, without "gibpos "
 
     platform::Color at(std::int32_t x, std::int32_t y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };

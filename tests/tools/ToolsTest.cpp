@@ -137,7 +137,8 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
              Row { "vw 10\r\nvw 1e308\r\nvw 1e308\r\n", "<stdin>:3: vw: the turtle's position would not be a finite number" },
              Row { "deg 1e308\n", "<stdin>:1: deg: the result is not a finite number" },
              // Every first line that is a size line counts, --size given or not.
-             Row { "# size 65537x1\nvw 1\n", "<stdin>:1: the size line is not '# size WxH' with each side from 1 to 65536: '# size 65537x1'" },
+             Row { "# size 65537x1\nvw 1\n",
+                 "<stdin>:1: the size line is not '# size WxH' with each side from 1 to 65536: '# size 65537x1'" },
              Row { "\xFF\xFEv\0w\0"s, "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
              Row { "farben #12345 #FFFFFF\n", "<stdin>:1: '#12345' is not a colour #RRGGBB" },
              // A megabyte of garbage on one line, a number of a megabyte of digits.
@@ -192,7 +193,9 @@ TEST(Tools, NumbersKeepThePointInAGermanLocale)
     EXPECT_EQ(run(german + IGEL_TOOL, "vw 10,5\n").status, 2);
     // The window's separator still comes from the regional settings.
     Result const bild = run(german + ZARN_BILD_TOOL " --radius 12,5 --ecken 3,96 --format csv");
-    EXPECT_EQ(bild.out, "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n3;65;2,598076;129,9;5,196152\n96;78,5;3,141032;78,6;3,142715\n") << bild.err;
+    EXPECT_EQ(bild.out,
+        "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n3;65;2,598076;129,9;5,196152\n96;78,5;3,141032;78,6;3,142715\n")
+        << bild.err;
 }
 
 TEST(IgelTool, RefusesBadFilesAndOptions)
@@ -293,15 +296,14 @@ TEST(ZarnBild, RefusesWhatTheWindowRefuses)
     fs::path const out = scratch("never.png");
     std::string const o = " --output '" + out.string() + "'";
     std::string const many(100000, '7');
-    for (std::string const& arguments : std::vector<std::string> { "--radius 120 --ecken 1", "--radius 120 --ecken x", "--radius 120 --ecken 3.5",
-             "--radius 120 --ecken 99999999999", "--radius 120", "--ecken 3", "--radius 120 --ecken 3 --size 5",
+    for (std::string const& arguments : std::vector<std::string> { "--radius 120 --ecken 1", "--radius 120 --ecken x",
+             "--radius 120 --ecken 3.5", "--radius 120 --ecken 99999999999", "--radius 120", "--ecken 3", "--radius 120 --ecken 3 --size 5",
              "--radius 120 --ecken 3 extra", "--radius 120 --ecken 3 --size 0", "--radius 120 --ecken 3 --size 0x0",
              "--radius 120 --ecken 3 --size -5x10" + o, "--radius 120 --ecken 3 --size abc" + o,
              "--radius 120 --ecken 3 --size 100000x100000" + o, "--radius 120 --ecken 3 --size 65536x65536" + o,
              "--radius 120 --ecken 3 --output /nonexistent/dir/x.png", "--radius 120 --ecken 3 --output /",
-             "--radius 120 --ecken 3 --size 16384x16384 --output /nonexistent/dir/x.png",
-             "--radius 120 --ecken " + many, "--radius 120 --ecken 3 --size " + many, "--radius 120 --ecken 3 " + many,
-             "--radius 120 --ecken 3 --" + many }) {
+             "--radius 120 --ecken 3 --size 16384x16384 --output /nonexistent/dir/x.png", "--radius 120 --ecken " + many,
+             "--radius 120 --ecken 3 --size " + many, "--radius 120 --ecken 3 " + many, "--radius 120 --ecken 3 --" + many }) {
         std::string const shown = arguments.substr(0, 100);
         Result const r = run(zarn_bild + " " + arguments);
         EXPECT_EQ(r.status, 2) << shown;
@@ -319,8 +321,8 @@ TEST(ZarnBild, DrawsTheReferenceFigures)
     for (std::size_t i = 0; i < refs.size(); i += 5) {
         RefPicture const& ref = refs[i];
         fs::path const out = scratch("figure.ppm");
-        Result const r = run(zarn_bild + " --radius " + ref.words[3] + " --ecken " + ref.words[4] + " --size "
-            + ref.words[1] + "x" + ref.words[2] + " --output '" + out.string() + "'");
+        Result const r = run(zarn_bild + " --radius " + ref.words[3] + " --ecken " + ref.words[4] + " --size " + ref.words[1] + "x"
+            + ref.words[2] + " --output '" + out.string() + "'");
         ASSERT_EQ(r.status, 0) << ref.what << ": " << r.err;
         platform::Bitmap bitmap;
         ASSERT_TRUE(read_ppm(out, bitmap));
@@ -379,8 +381,8 @@ TEST(ZarnBild, TablesAgreeWithAnIndependentComputation)
             ASSERT_EQ(f.size(), 5u) << lines[i];
             long double const n = std::stold(f[0]);
             long double const d = 2 * std::stold(radius);
-            double const values[4] = { double(sinl(pi / n) * d * n), double(sinl(pi / n) * n), double(tanl(pi / n) * d * n),
-                double(tanl(pi / n) * n) };
+            double const values[4]
+                = { double(sinl(pi / n) * d * n), double(sinl(pi / n) * n), double(tanl(pi / n) * d * n), double(tanl(pi / n) * n) };
             for (int k = 0; k < 4; ++k) {
                 int const places = k % 2 == 0 ? 1 : 6;
                 if (near_tie(values[k], places))
@@ -447,7 +449,8 @@ TEST(ZarnBild, RefusesBadListsBeforeDrawing)
     std::string const expected = ": expected numbers from 3 to 2147483647 and ranges A..B, separated by commas\n";
     for (Row const& row : {
              Row { "--ecken 20..3", "zarn-bild: --ecken '20..3': the range 20..3 falls; write it from the smaller number to the larger\n" },
-             Row { "--ecken 3,10..9,12", "zarn-bild: --ecken '3,10..9,12': the range 10..9 falls; write it from the smaller number to the larger\n" },
+             Row { "--ecken 3,10..9,12",
+                 "zarn-bild: --ecken '3,10..9,12': the range 10..9 falls; write it from the smaller number to the larger\n" },
              Row { "--ecken 6,2", "zarn-bild: --ecken '6,2'" + expected },
              Row { "--ecken 2..6", "zarn-bild: --ecken '2..6'" + expected },
              Row { "--ecken 3,,4", "zarn-bild: --ecken '3,,4'" + expected },
@@ -519,7 +522,7 @@ TEST(Tools, EveryFailedWriteIsAnError)
     struct Row {
         std::string command; // its standard output redirected as given
         std::string says;
-        fs::path no_file;    // must not exist afterwards (empty: none)
+        fs::path no_file; // must not exist afterwards (empty: none)
     };
     fs::path const link_ppm = scratch("disk-full.ppm"), link_png = scratch("disk-full.png");
     fs::create_symlink("/dev/full", link_ppm);
@@ -535,16 +538,23 @@ TEST(Tools, EveryFailedWriteIsAnError)
              Row { zarn_bild + " --radius 120 --ecken 5 >&-", "zarn-bild: standard output: Bad file descriptor", {} },
              Row { zarn_bild + " --help >&-", "zarn-bild: standard output: Bad file descriptor", {} },
              // The values are written before the picture is put in place.
-             Row { zarn_bild + " --radius 120 --ecken 5 --output '" + pic.string() + "' > /dev/full", "zarn-bild: standard output: No space left on device", pic },
+             Row { zarn_bild + " --radius 120 --ecken 5 --output '" + pic.string() + "' > /dev/full",
+                 "zarn-bild: standard output: No space left on device", pic },
              Row { zarn_bild + " --radius 120 --ecken 3..5 > /dev/full", "zarn-bild: standard output: No space left on device", {} },
              // A table of two billion rows ends at the first rows that cannot be written.
-             Row { "timeout 20 env " + zarn_bild + " --radius 120 --ecken 3..2147483647 > /dev/full", "zarn-bild: standard output: No space left on device", {} },
-             Row { zarn_bild + " --radius 120 --ecken 3,4 --output 'voll-{N}.ppm' > /dev/full", "zarn-bild: standard output: No space left on device", dir / "voll-3.ppm" },
+             Row { "timeout 20 env " + zarn_bild + " --radius 120 --ecken 3..2147483647 > /dev/full",
+                 "zarn-bild: standard output: No space left on device", {} },
+             Row { zarn_bild + " --radius 120 --ecken 3,4 --output 'voll-{N}.ppm' > /dev/full",
+                 "zarn-bild: standard output: No space left on device", dir / "voll-3.ppm" },
              // A full disk says so; in a series, the pictures before stay.
-             Row { zarn_bild + " --radius 120 --ecken 3,4,5 --output 'serie-voll-{N}.ppm' > out", "zarn-bild: serie-voll-4.ppm: No space left on device", dir / "serie-voll-5.ppm" },
-             Row { igel_tool + " --output '" + link_ppm.string() + "' - > out", "igel: " + link_ppm.string() + ": No space left on device", {} },
-             Row { igel_tool + " --output '" + link_png.string() + "' - > out", "igel: " + link_png.string() + ": No space left on device", {} },
-             Row { zarn_bild + " --radius 120 --ecken 5 --output '" + link_ppm.string() + "' > out", "zarn-bild: " + link_ppm.string() + ": No space left on device", {} },
+             Row { zarn_bild + " --radius 120 --ecken 3,4,5 --output 'serie-voll-{N}.ppm' > out",
+                 "zarn-bild: serie-voll-4.ppm: No space left on device", dir / "serie-voll-5.ppm" },
+             Row { igel_tool + " --output '" + link_ppm.string() + "' - > out", "igel: " + link_ppm.string() + ": No space left on device",
+                 {} },
+             Row { igel_tool + " --output '" + link_png.string() + "' - > out", "igel: " + link_png.string() + ": No space left on device",
+                 {} },
+             Row { zarn_bild + " --radius 120 --ecken 5 --output '" + link_ppm.string() + "' > out",
+                 "zarn-bild: " + link_ppm.string() + ": No space left on device", {} },
          }) {
         std::string const line = "cd '" + dir.string() + "' && echo gibpos | " + row.command + " 2>err";
         int const raw = std::system(line.c_str());
@@ -567,9 +577,9 @@ TEST(IgelTool, NeverReplacesTheScriptByItsPicture)
     std::ofstream(script, std::ios::binary) << text;
     fs::path const other = scratch("link-to-self.ppm");
     fs::create_symlink(script, other);
-    for (std::string const& arguments : { "--output '" + script.string() + "' '" + script.string() + "'",
-             "--output '" + other.string() + "' '" + script.string() + "'",
-             "--output '" + script.string() + "' - < '" + script.string() + "'" }) {
+    for (std::string const& arguments :
+        { "--output '" + script.string() + "' '" + script.string() + "'", "--output '" + other.string() + "' '" + script.string() + "'",
+            "--output '" + script.string() + "' - < '" + script.string() + "'" }) {
         std::string const line = igel_tool + " " + arguments + " 2>/dev/null";
         int const raw = std::system(line.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << arguments;
@@ -705,8 +715,10 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
         int signal;
     };
     for (Row const& row : {
-             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "", "of 2147483647 corners, about", SIGINT },
-             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "", "of 2147483647 corners, about", SIGTERM },
+             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
+                 "of 2147483647 corners, about", SIGINT },
+             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
+                 "of 2147483647 corners, about", SIGTERM },
              Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
              Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGHUP },
              Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGINT },
