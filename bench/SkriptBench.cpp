@@ -2,7 +2,7 @@
 // a 1 x 1 picture, so that drawing costs nothing and the reading is what is measured.
 //   script/linie   "linie -123.456 78.901 -4.560 ..." lines of six numbers with three decimals
 //   script/vw_li   "vw 12.345" and "li 67.891" alternating
-// items_per_second is commands per second.
+// items/s is commands per second, ns/item nanoseconds per command.
 
 #include "igel/Lauf.h"
 
@@ -73,6 +73,8 @@ void lesen(benchmark::State& state, std::string const& script)
         benchmark::DoNotOptimize(turtle.pos);
     }
     state.SetItemsProcessed(state.iterations() * befehle);
+    state.counters["ns/item"]
+        = benchmark::Counter(double(state.iterations()) * befehle * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void linien_lesen(benchmark::State& state)

@@ -305,6 +305,15 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
         ziele.fehlt("line with ends 10^9 px away / line across the bitmap");
     }
 
+    // The script reader: at least 2 million commands a second, 500 ns a command.
+    for (char const* row : { "script/linie", "script/vw_li" }) {
+        auto const found = results.find(row);
+        if (found != results.end() && found->second.ns_item > 0)
+            ziele.hoechstens(std::string(row) + ", ns per command", found->second.ns_item, 500, zahl(found->second.ns_item), "500");
+        else
+            ziele.fehlt(std::string(row) + ", ns per command");
+    }
+
     // Linear growth: the cost of each further pixel is the same from 100 to 10,000 corners as
     // from 10,000 to 100,000.
     auto picture = [&](int n) { return results.find("picture/N:" + std::to_string(n) + "/zarn"); };
