@@ -82,7 +82,16 @@ Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator)
 bool zeichne_bild(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
     turtle.clearscreen();
-    Kreis(turtle, radius);
+    platform::Canvas& canvas = turtle.canvas();
+    if (platform::to_pixel(canvas.brush_color()) == platform::to_pixel(platform::colors::White)) {
+        // Cleared to white already: the circle's inside would be filled white a second time.
+        // Its outline alone gives the same pixels, as the fill never touches the outline.
+        canvas.set_brush_style(platform::BrushStyle::Clear);
+        Kreis(turtle, radius);
+        canvas.set_brush_style(platform::BrushStyle::Solid);
+    } else {
+        Kreis(turtle, radius);
+    }
     return ecken < 3 || N_Eck(turtle, radius, ecken, fortschritt);
 }
 

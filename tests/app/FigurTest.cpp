@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,6 +47,27 @@ TEST(Figur, CircleBoxUsesRealHalvesAndTiesToEven)
              Row { 100, 100, 10, { 40, 40, 60, 60 } },
          })
         EXPECT_EQ(kreis_box(row.w, row.h, row.r), row.box) << row.w << "x" << row.h << " r=" << row.r;
+}
+
+// The picture leaves out the second white fill of the circle's inside after clearing to white:
+// the same pixels as clearing and drawing the filled circle, whatever the brush was before.
+TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
+{
+    for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 40, 30 }, std::pair { 3, 2 } })
+        for (double const r : { 10.0, 10.5, 37.25, 99.95, 120.0, 149.95, 150.0 })
+            for (platform::Color const before : { platform::colors::White, platform::Color(0x00FF00) }) {
+                igel::tigel picture, plain;
+                for (igel::tigel* t : { &picture, &plain }) {
+                    t->set_size(w, h);
+                    t->farben(platform::colors::Black, before);
+                }
+                zeichne_bild(picture, r, 2);
+                plain.clearscreen();
+                Kreis(plain, r);
+                ASSERT_TRUE(std::equal(picture.bits(), picture.bits() + std::size_t(w) * std::size_t(h), plain.bits()))
+                    << w << "x" << h << " r=" << r << " brush " << before;
+                EXPECT_EQ(picture.canvas().brush_style(), platform::BrushStyle::Solid);
+            }
 }
 
 TEST(Figur, CircleAndPolygonLeaveThePoseAsTheyFindOrSetIt)
