@@ -21,20 +21,6 @@ double grad(double w)
     return to_double((180 * to_extended(w)) / platform::pi_extended);
 }
 
-void addiere(tvektor a, tvektor b, tvektor& r)
-{
-    r.x = to_double(to_extended(a.x) + to_extended(b.x));
-    r.y = to_double(to_extended(a.y) + to_extended(b.y));
-    r.z = to_double(to_extended(a.z) + to_extended(b.z));
-}
-
-void skaliere(tvektor a, double f, tvektor& r)
-{
-    r.x = to_double(to_extended(f) * to_extended(a.x));
-    r.y = to_double(to_extended(f) * to_extended(a.y));
-    r.z = to_double(to_extended(f) * to_extended(a.z));
-}
-
 namespace {
 
 struct Turn {

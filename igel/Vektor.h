@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Extended.h"
+
 namespace igel {
 
 // A point or direction in 3D space.
@@ -16,9 +18,24 @@ struct tvektor {
 double bogen(double w);
 double grad(double w);
 
-// r := a + b and r := f * a; r may be one of the inputs.
-void addiere(tvektor a, tvektor b, tvektor& r);
-void skaliere(tvektor a, double f, tvektor& r);
+// r := a + b and r := f * a; r may be one of the inputs. Inline: every move goes through both.
+inline void addiere(tvektor a, tvektor b, tvektor& r)
+{
+    using platform::to_double;
+    using platform::to_extended;
+    r.x = to_double(to_extended(a.x) + to_extended(b.x));
+    r.y = to_double(to_extended(a.y) + to_extended(b.y));
+    r.z = to_double(to_extended(a.z) + to_extended(b.z));
+}
+
+inline void skaliere(tvektor a, double f, tvektor& r)
+{
+    using platform::to_double;
+    using platform::to_extended;
+    r.x = to_double(to_extended(f) * to_extended(a.x));
+    r.y = to_double(to_extended(f) * to_extended(a.y));
+    r.z = to_double(to_extended(f) * to_extended(a.z));
+}
 
 // Turns the pair by w degrees within its plane, a toward b:
 //   a' = c*a + s*b,  b' = -s*a + c*b   (c, s rounded to double; each product rounded too)
