@@ -418,7 +418,11 @@ std::optional<Groesse> groesse_im_kopf(std::string_view first_line)
     teile(*rest, words);
     if (words.anzahl != 1)
         return std::nullopt;
-    return lies_groesse(words.w[0]);
+    // A script's picture has pixels: each side from 1.
+    auto const size = lies_groesse(words.w[0]);
+    if (!size || size->breite == 0 || size->hoehe == 0)
+        return std::nullopt;
+    return size;
 }
 
 Skript::Skript(tigel& turtle, std::ostream& out)

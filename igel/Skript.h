@@ -48,7 +48,7 @@ std::optional<Groesse> lies_groesse(std::string_view text);
 bool ist_groessenzeile(std::string_view first_line);
 
 // A size line "# size 200x150" (blanks and a carriage return at the end allowed) -> 200 x 150;
-// any other line, or a size line with a bad size, -> nothing.
+// any other line, or a size line with a bad size (a side of 0 or above 65536), -> nothing.
 std::optional<Groesse> groesse_im_kopf(std::string_view first_line);
 
 // "12.5" -> 12.5, "-1e3" -> -1000, "+5" -> 5; not a finite number ("nan", "inf", "12a", "+-1",

@@ -177,6 +177,8 @@ TEST(Skript, SizesAndTheSizeLine)
              Row { "#size 3x4", true, Groesse { 3, 4 } },
              Row { "# size 65536x1", true, Groesse { 65536, 1 } },
              Row { "# size 65537x1", true, std::nullopt },
+             Row { "# size 0x3", true, std::nullopt },
+             Row { "# size 3x0", true, std::nullopt },
              Row { "# size -1x10", true, std::nullopt },
              Row { "# size 10X10", true, std::nullopt },
              Row { "# size 10x10 extra", true, std::nullopt },

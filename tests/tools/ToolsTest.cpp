@@ -147,16 +147,18 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
              // NUL bytes, control characters, bytes that are not UTF-8 and invisible characters are escaped.
              Row { "vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n"s, "<stdin>:2: unknown command '\\x00\\x01\\xFFä\\xE2\\x82'" },
              Row { "v\xE2\x80\x8Bw 1\n"s, "<stdin>:1: unknown command 'v\\u{200B}w'" },
-             Row { "# size 0x3\nvw 1\n", "igel: a picture of 0x3 pixels would be empty; each side from 1 to 65536" },
-         }) {
-        fs::path const out = scratch("bad.png");
-        Result const r = run(igel_tool + " --output '" + out.string() + "'", row.script);
-        std::string const shown = row.script.substr(0, 40);
-        EXPECT_EQ(r.status, 2) << shown;
-        EXPECT_EQ(r.err, row.message + "\n") << shown;
-        EXPECT_FALSE(fs::exists(out)) << shown;
-        EXPECT_LT(r.seconds, prompt) << shown;
-    }
+             Row { "# size 0x3\nvw 1\n", "<stdin>:1: the size line is not '# size WxH' with each side from 1 to 65536: '# size 0x3'" },
+         })
+        // With --size too: the option chooses the picture's size, the script is still checked.
+        for (std::string const size : { "", " --size 7x7" }) {
+            fs::path const out = scratch("bad.png");
+            Result const r = run(igel_tool + size + " --output '" + out.string() + "'", row.script);
+            std::string const shown = row.script.substr(0, 40) + size;
+            EXPECT_EQ(r.status, 2) << shown;
+            EXPECT_EQ(r.err, row.message + "\n") << shown;
+            EXPECT_FALSE(fs::exists(out)) << shown;
+            EXPECT_LT(r.seconds, prompt) << shown;
+        }
 }
 
 TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
