@@ -4,11 +4,13 @@
 #include "app/Zeichensatz.h"
 #include "igel/Lauf.h"
 #include "igel/Werkzeug.h"
+#include "platform/Bitmap.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -148,6 +150,9 @@ int main(int argc, char* argv[])
     igel::Groesse const groesse = lauf.groesse();
     if (std::string const empty = ausgabe::leer(groesse); !empty.empty())
         return scheitere(empty);
+    // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1.
+    if (size && std::int64_t(groesse.breite) * groesse.hoehe > platform::Bitmap::max_pixels)
+        return scheitere("a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels is too large");
     if (std::string const problem = igel::speicher_fehlt(groesse); !problem.empty())
         return scheitere(problem);
 

@@ -225,7 +225,7 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
              Row { o + " --size -5x10 -", "--size" },
              Row { o + " --size abc -", "--size" },
              Row { o + " --size 100000x100000 -", "--size" },
-             Row { o + " --size 65536x65536 -", "too large" },
+             Row { o + " --size 65536x65536 -", "igel: a picture of 65536x65536 pixels is too large" },
              Row { o + " --size 65537x1 -", "--size" },
              Row { o + " --frobnicate -", "frobnicate" },
              Row { o + " --" + std::string(100000, 'f'), "Unknown option" },
