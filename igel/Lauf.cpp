@@ -60,7 +60,7 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, std::ostream& out, Fortsc
         return Ende::Fehler;
     if (!turtle.set_size(m_groesse.breite, m_groesse.hoehe)) {
         m_fehlerzeile = 1;
-        m_fehler = "a picture of " + std::to_string(m_groesse.breite) + "x" + std::to_string(m_groesse.hoehe) + " pixels is too large";
+        m_fehler = zu_gross(m_groesse);
         return Ende::Fehler;
     }
     turtle.clearscreen();

@@ -383,6 +383,11 @@ std::optional<Groesse> lies_groesse(std::string_view text)
     return Groesse { *breite, *hoehe };
 }
 
+std::string zu_gross(Groesse groesse)
+{
+    return "a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels is too large";
+}
+
 namespace {
 
 // The rest of a line after blanks, '#', blanks and "size"; nothing if it is not a size line.

@@ -43,6 +43,9 @@ private:
 // "200x150" -> 200 x 150; sides from 0 to 65536, anything else is refused.
 std::optional<Groesse> lies_groesse(std::string_view text);
 
+// What is said of a size no bitmap takes:  40000x40000 -> "a picture of 40000x40000 pixels is too large"
+std::string zu_gross(Groesse groesse);
+
 // Whether a script's first line is a size line: after blanks, '#', blanks and "size".
 //   "# size 200x150", "#size 1x1", "# size", "# sizes" -> yes;  "# Size", "# a comment" -> no
 bool ist_groessenzeile(std::string_view first_line);

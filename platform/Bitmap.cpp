@@ -14,7 +14,7 @@ bool Bitmap::set_size(std::int32_t width, std::int32_t height)
 {
     if (width == m_width && height == m_height)
         return true;
-    if (width < 0 || height < 0 || width > max_side || height > max_side || std::int64_t(width) * height > max_pixels)
+    if (!fits(width, height))
         return false;
 
     std::vector<std::uint32_t> pixels;

@@ -25,8 +25,14 @@ public:
     std::int32_t width() const { return m_width; }
     std::int32_t height() const { return m_height; }
 
+    // Whether a bitmap takes this size: no side negative or above max_side, at most max_pixels.
+    static bool fits(std::int32_t width, std::int32_t height)
+    {
+        return width >= 0 && height >= 0 && width <= max_side && height <= max_side && std::int64_t(width) * height <= max_pixels;
+    }
+
     // Changes the size; the pixels both sizes share keep their colour, new ones are black.
-    // A negative or too large size (or no memory for it) is refused: false, nothing changes.
+    // A size that does not fit (or no memory for it) is refused: false, nothing changes.
     bool set_size(std::int32_t width, std::int32_t height);
     bool set_width(std::int32_t width) { return set_size(width, m_height); }
     bool set_height(std::int32_t height) { return set_size(m_width, height); }

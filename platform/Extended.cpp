@@ -29,14 +29,10 @@ extended cos_extended(extended radians)
     return result;
 }
 
-// An integral value in the 64-bit range to int64_t. The compiler's conversion switches the
-// control word to truncation and back around fistp; for an integer the mode makes no
-// difference, so fistp is used as it stands.
+// An integral value in the 64-bit range to int64_t.
 static std::int64_t integral_to_int64(extended integral)
 {
-    std::int64_t result;
-    asm("fistpll %0" : "=m"(result) : "t"(integral) : "st");
-    return result;
+    return fistp(integral);
 }
 
 #else

@@ -86,17 +86,22 @@ Real round_to_integer(Real value)
 // Results beyond the 64-bit range saturate at INT64_MIN or INT64_MAX; NaN gives 0.
 std::int64_t round_to_pixel_anywhere(extended value);
 #if ZARN_EXTENDED_NATIVE
-// Inline, as the turtle rounds two coordinates on every move: below 2^62 in magnitude fistp
-// rounds in the default mode, to nearest with ties to even, as the addition in
-// round_to_integer does. (From 2^62 on the values are halves apart, and 2^63 - 0.5 would
-// round out of range.)
+// fistp: to int64_t in the current rounding mode, the default's to nearest with ties to even, as
+// the addition in round_to_integer rounds. The value must round into the 64-bit range. (The
+// compiler's own conversion switches the control word to truncation and back around it.)
+inline std::int64_t fistp(extended value)
+{
+    std::int64_t result;
+    asm("fistpll %0" : "=m"(result) : "t"(value) : "st");
+    return result;
+}
+
+// Inline, as the turtle rounds two coordinates on every move. Below 2^62 every value rounds
+// into range; from 2^62 on values are halves apart, and 2^63 - 0.5 would round out of it.
 inline std::int64_t round_to_pixel(extended value)
 {
-    if (std::fabs(value) < 0x1p62L) [[likely]] {
-        std::int64_t result;
-        asm("fistpll %0" : "=m"(result) : "t"(value) : "st");
-        return result;
-    }
+    if (std::fabs(value) < 0x1p62L) [[likely]]
+        return fistp(value);
     return round_to_pixel_anywhere(value);
 }
 #else

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -151,8 +150,8 @@ int main(int argc, char* argv[])
     if (std::string const empty = ausgabe::leer(groesse); !empty.empty())
         return scheitere(empty);
     // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1.
-    if (size && std::int64_t(groesse.breite) * groesse.hoehe > platform::Bitmap::max_pixels)
-        return scheitere("a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels is too large");
+    if (size && !platform::Bitmap::fits(groesse.breite, groesse.hoehe))
+        return scheitere(igel::zu_gross(groesse));
     if (std::string const problem = igel::speicher_fehlt(groesse); !problem.empty())
         return scheitere(problem);
 

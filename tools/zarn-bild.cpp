@@ -131,7 +131,7 @@ int main(int argc, char* argv[])
     bool const stdout_terminal = ::isatty(STDOUT_FILENO) == 1;
     igel::tigel turtle;
     if (with_output && !turtle.set_size(size.breite, size.hoehe))
-        return scheitere(QStringLiteral("a picture of %1x%2 pixels is too large").arg(size.breite).arg(size.hoehe));
+        return scheitere(igel::zu_gross(size));
     std::optional<tabelle::Schreiber> schreiber;
     if (format) {
         schreiber.emplace(*format, separator, liste.groesstes());

@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
             + " pixels would be empty; each side from 1 to 65536");
     igel::tigel turtle;
     if (!turtle.set_size(size.breite, size.hoehe))
-        return fail("a picture of " + std::to_string(size.breite) + "x" + std::to_string(size.hoehe) + " pixels is too large");
+        return fail(igel::zu_gross(size));
 
     igel::Skriptlauf::Ende const ende = lauf.fuehre_aus(turtle, std::cout);
     std::cout.flush();
