@@ -1,0 +1,29 @@
+#include "app/Beschreibung.h"
+
+#include "platform/Numbers.h"
+
+#include <array>
+#include <cassert>
+#include <string_view>
+
+namespace zarn {
+
+std::string eck_name(std::int32_t ecken)
+{
+    assert(ecken >= 3);
+    static constexpr std::array<std::string_view, 10> namen { "Dreieck", "Viereck", "Fünfeck", "Sechseck", "Siebeneck",
+        "Achteck", "Neuneck", "Zehneck", "Elfeck", "Zwölfeck" };
+    if (ecken <= 12)
+        return std::string(namen[static_cast<std::size_t>(ecken - 3)]);
+    return std::to_string(ecken) + "-Eck";
+}
+
+std::string bild_beschreibung(double radius, std::int32_t ecken, char decimal_separator)
+{
+    std::string text = "Kreis mit Radius " + platform::real_to_text_general(radius, decimal_separator) + " Pixel";
+    if (ecken >= 3)
+        text += " und einbeschriebenem " + eck_name(ecken) + " mit Speichen";
+    return text;
+}
+
+}
