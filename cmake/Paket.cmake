@@ -38,6 +38,11 @@ foreach(teil platform igel)
   if(definitionen)
     target_compile_definitions(igel_bibliothek PRIVATE ${definitionen})
   endif()
+  # Its include folders too (Boost, fast_float), which may lie outside the compiler's own.
+  get_target_property(ordner ${teil} INCLUDE_DIRECTORIES)
+  if(ordner)
+    target_include_directories(igel_bibliothek SYSTEM PRIVATE ${ordner})
+  endif()
 endforeach()
 set_target_properties(igel_bibliothek PROPERTIES
   OUTPUT_NAME igel

@@ -1,5 +1,7 @@
 #include "Skript.h"
 
+#include "platform/Charconv.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -307,7 +309,7 @@ Lesung lies(std::string_view word, double& value)
         return Lesung::KeineZahl;
     if (lies_kurz(p, end, value))
         return Lesung::Gut;
-    auto const [stop, error] = std::from_chars(p, end, value);
+    auto const [stop, error] = platform::read_double(p, end, value);
     if (stop != end)
         return Lesung::KeineZahl;
     if (error == std::errc::result_out_of_range)

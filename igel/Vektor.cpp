@@ -1,8 +1,8 @@
 #include "Vektor.h"
 
+#include "platform/Charconv.h"
 #include "platform/Extended.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace igel {
@@ -39,7 +39,7 @@ Turn turn(double w)
     };
     thread_local Entry entries[2] {};
     thread_local int oldest = 0;
-    std::uint64_t const key = std::bit_cast<std::uint64_t>(w);
+    std::uint64_t const key = platform::bit_cast<std::uint64_t>(w);
     for (Entry const& e : entries)
         if (e.used && e.key == key)
             return e.turn;

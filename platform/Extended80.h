@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Charconv.h"
+
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -50,7 +51,7 @@ inline extended80 const pi_extended80 = ldexp(extended80(UINT64_C(0xC90FDAA22168
 //   1.0 -> significand 2^63, exponent 0;  5e-324 -> significand 2^63, exponent -1074
 inline extended80 to_extended80(double value)
 {
-    std::uint64_t const bits = std::bit_cast<std::uint64_t>(value);
+    std::uint64_t const bits = platform::bit_cast<std::uint64_t>(value);
     int const biased = int(bits >> 52) & 0x7ff;
     std::uint64_t const fraction = bits & ((std::uint64_t(1) << 52) - 1);
     if (biased == 0x7ff || (biased == 0 && fraction == 0)) [[unlikely]]
@@ -83,11 +84,11 @@ inline double to_double80(extended80 const& value)
     std::uint64_t const significand = backend.bits().limbs()[0];
     std::uint64_t const sign = backend.sign() ? std::uint64_t(1) << 63 : 0;
     if (exponent > 1023)
-        return std::bit_cast<double>(sign | (std::uint64_t(0x7ff) << 52));
+        return platform::bit_cast<double>(sign | (std::uint64_t(0x7ff) << 52));
     // Keep the bits down to 2^-52 of the leading one, or down to 2^-1074 below the normal range.
     int const dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
     if (dropped > 64)
-        return std::bit_cast<double>(sign);
+        return platform::bit_cast<double>(sign);
     std::uint64_t kept = dropped == 64 ? 0 : significand >> dropped;
     std::uint64_t const rest = dropped == 64 ? significand : significand & ((std::uint64_t(1) << dropped) - 1);
     std::uint64_t const half = std::uint64_t(1) << (dropped - 1);
@@ -96,7 +97,7 @@ inline double to_double80(extended80 const& value)
     // A normal number: the leading bit becomes the exponent field's lowest bit, so a carry out
     // of the significand raises the exponent, up to infinity. A subnormal one has field 0.
     std::uint64_t const field = exponent >= -1022 ? std::uint64_t(exponent + 1022) << 52 : 0;
-    return std::bit_cast<double>(sign | (field + kept));
+    return platform::bit_cast<double>(sign | (field + kept));
 }
 
 // Sine and cosine as the processor's instructions compute them: the argument is reduced by

@@ -1,5 +1,7 @@
 #include "Numbers.h"
 
+#include "Charconv.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -383,7 +385,7 @@ std::string real_to_text_general(double value, char decimal_separator)
 
     // "d.dddddddddddddde+XX": the value correctly rounded to 15 significant digits.
     char buffer[64];
-    auto const result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, precision - 1);
+    auto const result = write_scientific(buffer, buffer + sizeof buffer, std::fabs(value), precision - 1);
     std::string_view const sci(buffer, std::size_t(result.ptr - buffer));
     auto const e = sci.find('e');
     std::string digits;
