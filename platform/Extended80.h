@@ -4,6 +4,8 @@
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
+#include <bit>
+
 #include <cstdint>
 #include <limits>
 

@@ -10,6 +10,10 @@ base_packages=(g++ cmake ninja-build pkg-config libgtest-dev libboost-dev libfas
 base_packages+=(fonts-freefont-ttf openbox x11-utils)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
+# What scripts/web needs: emscripten with the headers-only libraries the core uses.
+web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build)
+# And scripts/web --test: GoogleTest's sources, the native build, a browser and its driver.
+web_test_packages=(googletest chromium chromium-driver python3-selenium "${base_packages[@]}")
 # What scripts/package needs on top: the Debian package tools and the validators.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 # And scripts/package --check, for a fresh Debian root.

@@ -1,4 +1,5 @@
 #include "igel/Skript.h"
+#include "platform/Charconv.h"
 #include "platform/Extended.h"
 #include "support/RefPictures.h"
 
@@ -387,10 +388,10 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
     }
     for (std::string const& word : words) {
         double expected = 0;
-        auto const [end, error] = std::from_chars(word.data(), word.data() + word.size(), expected);
+        auto const [end, error] = platform::read_double(word.data(), word.data() + word.size(), expected);
         ASSERT_TRUE(error == std::errc {} && end == word.data() + word.size()) << word;
         auto const read = lies_zahl(word);
         ASSERT_TRUE(read) << word;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << word;
+        EXPECT_EQ(platform::bit_cast<std::uint64_t>(*read), platform::bit_cast<std::uint64_t>(expected)) << word;
     }
 }

@@ -85,7 +85,7 @@ TEST(Extended80, TakesDoublesApartExactly)
         -0.0, INFINITY, -INFINITY };
     std::mt19937_64 random(53);
     for (int n = 0; n < 100000; ++n)
-        values.push_back(std::bit_cast<double>(random()));
+        values.push_back(platform::bit_cast<double>(random()));
     for (double const value : values) {
         if (std::isnan(value)) {
             EXPECT_TRUE(isnan(platform::to_extended80(value)));
@@ -117,10 +117,11 @@ TEST(Extended80, RoundsToDoubleByTheBitsAsTheLibraryDoes)
         int const exponent = int(random() % 2140) - 1100 - 63;
         extended80 const value = exact(mantissa, exponent, random() % 2 == 0);
         double const quick = platform::to_double80(value), library = value.convert_to<double>();
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(quick), std::bit_cast<std::uint64_t>(library)) << value.str(25);
+        ASSERT_EQ(platform::bit_cast<std::uint64_t>(quick), platform::bit_cast<std::uint64_t>(library)) << value.str(25);
     }
     for (extended80 const& value : { extended80(0.0), extended80(-0.0), extended80(INFINITY), ldexp(extended80(1), 2000) })
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(platform::to_double80(value)), std::bit_cast<std::uint64_t>(value.convert_to<double>()));
+        EXPECT_EQ(
+            platform::bit_cast<std::uint64_t>(platform::to_double80(value)), platform::bit_cast<std::uint64_t>(value.convert_to<double>()));
     EXPECT_TRUE(std::isnan(platform::to_double80(extended80(NAN))));
 }
 

@@ -1,0 +1,309 @@
+#!/usr/bin/python3
+"""Both web pages in headless Chromium, used as a person would: typing, clicking, Enter and
+Escape, a refused radius, scripts with and without an error. Every picture read back from a
+page's canvas is compared with the native build's, pixel for pixel:
+
+  seiten_test.py SITE ZARN_GITTER IGEL_PPM
+
+SITE is build-web/site; ZARN_GITTER and IGEL_PPM are the native programs (tests/ppm)."""
+
+import base64
+import functools
+import http.server
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+SITE, ZARN_GITTER, IGEL_PPM = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+
+
+def browser(language):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--disable-quic", "--window-size=1000,800", "--force-device-scale-factor=1", "--lang=" + language):
+        options.add_argument(flag)
+    options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="zarn-chromium-"))
+    options.add_experimental_option("prefs", {"intl.accept_languages": language})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def fnv_of_rgba(data):
+    """The checksum zarn-gitter prints: FNV-1a over the pixels as 0xFFRRGGBB words."""
+    h = 0xCBF29CE484222325
+    for i in range(0, len(data), 4):
+        h ^= 0xFF000000 | data[i] << 16 | data[i + 1] << 8 | data[i + 2]
+        h = (h * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % h
+
+
+def native_window(tenths, corners):
+    """zarn-gitter's line for one radius (in tenths) and N: checksum and the three panel texts."""
+    out = subprocess.run([ZARN_GITTER, str(tenths), str(tenths), "1", str(corners), str(corners)],
+                         check=True, capture_output=True, text=True).stdout.split()
+    return out[2], out[3:6]
+
+
+def native_script(text):
+    """igel-ppm's picture (width, height, RGB bytes), printed lines and message for a script."""
+    with tempfile.TemporaryDirectory() as folder:
+        script = os.path.join(folder, "s.igel")
+        picture = os.path.join(folder, "s.ppm")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(text)
+        run = subprocess.run([IGEL_PPM, script, picture], capture_output=True, text=True)
+        if run.returncode != 0:
+            return None, run.stdout, run.stderr
+        with open(picture, "rb") as f:
+            data = f.read()
+    parts = data.split(maxsplit=4)
+    assert parts[0] == b"P6" and parts[3] == b"255", parts[:4]
+    return (int(parts[1]), int(parts[2]), parts[4]), run.stdout, run.stderr
+
+
+def canvas_rgba(driver, canvas_id):
+    width, height, data = driver.execute_script(
+        "var c = document.getElementById(arguments[0]);"
+        "var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+        "var s = ''; for (var i = 0; i < d.length; i += 32768)"
+        "  s += String.fromCharCode.apply(null, d.subarray(i, i + 32768));"
+        "return [c.width, c.height, btoa(s)];", canvas_id)
+    return width, height, base64.b64decode(data)
+
+
+def random_script(rng):
+    """A turtle script of moves, turns in 3D, colours and printed positions."""
+    lines = ["# size %dx%d" % (rng.randint(40, 260), rng.randint(40, 260))]
+    lines.append("farben #%06X #%06X" % (rng.randrange(1 << 24), rng.randrange(1 << 24)))
+    lines.append("clear")
+    for _ in range(rng.randint(10, 40)):
+        kind = rng.random()
+        if kind < 0.4:
+            lines.append("vw %.6g" % rng.uniform(-80, 120))
+        elif kind < 0.7:
+            lines.append("%s %.6g" % (rng.choice(["li", "re", "kvo", "khi", "nre", "nli"]), rng.uniform(-200, 200)))
+        elif kind < 0.8:
+            lines.append("%s %.5g" % (rng.choice(["xrotieren", "yrotieren", "zrotieren"]), rng.uniform(-90, 90)))
+        elif kind < 0.9:
+            lines.append("gibpos")
+        else:
+            lines.append(rng.choice(["sh", "sa", "farben #FF0000 #FFFFFF"]))
+    return "\n".join(lines) + "\n"
+
+
+class Seiten(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve(SITE)
+        cls.base = "http://127.0.0.1:%d/" % cls.server.server_address[1]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+
+    def open(self, driver, page):
+        driver.get(self.base + page)
+        ready = "radius" if page == "index.html" else "zeichnen"
+        WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, ready).is_enabled())
+
+    def assert_window(self, driver, tenths, corners, separator, panels_shown=True):
+        checksum, panels = native_window(tenths, corners)
+        width, height, data = canvas_rgba(driver, "grafik")
+        self.assertEqual((width, height), (305, 297))
+        self.assertEqual(fnv_of_rgba(data), checksum, "picture for radius %d/10, N = %d" % (tenths, corners))
+        shown = [driver.find_element(By.ID, i).text for i in ("ecken", "umfang", "naeherung")]
+        expected = [p.replace(".", separator) for p in panels] if panels_shown else ["", "", ""]
+        self.assertEqual(shown, expected)
+
+    def message(self, driver):
+        WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.getElementById('meldung').open"))
+        return driver.find_element(By.ID, "meldung-text").text
+
+    def test_pi_page_as_a_person_uses_it(self):
+        for language, separator in (("de-DE", ","), ("en-US", ".")):
+            with self.subTest(language=language):
+                driver = browser(language)
+                try:
+                    self.window_session(driver, separator)
+                finally:
+                    driver.quit()
+
+    def window_session(self, driver, sep):
+        self.open(driver, "index.html")
+        field = driver.find_element(By.ID, "radius")
+        click = lambda name: driver.find_element(By.ID, name).click()
+        self.assertEqual(field.get_attribute("value"), "120")
+        self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "radius")
+        self.assert_window(driver, 1200, 2, sep, panels_shown=False)
+        self.assertEqual(driver.find_element(By.ID, "grafik").get_attribute("aria-label"), "Grafik: Kreis mit Radius 120 Pixel")
+
+        for _ in range(4):
+            click("annaehern")
+        self.assert_window(driver, 1200, 6, sep)
+        self.assertIn("Sechseck", driver.find_element(By.ID, "grafik").get_attribute("aria-label"))
+
+        # A radius not in the repository's tests, typed, then Enter: the polygon keeps its corners.
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        tenths = rng.randrange(100, 1501)
+        text = "%d%s%d" % (tenths // 10, sep, tenths % 10)
+        field.clear()
+        field.send_keys(text, Keys.ENTER)
+        self.assert_window(driver, tenths, 6, sep)
+        steps = rng.randrange(1, 8)
+        for _ in range(steps):
+            click("annaehern")
+        self.assert_window(driver, tenths, 6 + steps, sep)
+
+        # Out of range, by the button: the message, the field keeps the text and gets the focus,
+        # selected; Escape puts the radius in force back.
+        field.clear()
+        field.send_keys("200")
+        click("annaehern")
+        self.assertEqual(self.message(driver), "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!")
+        driver.switch_to.active_element.send_keys(Keys.ENTER)
+        WebDriverWait(driver, 10).until(lambda d: not d.execute_script("return document.getElementById('meldung').open"))
+        self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "radius")
+        self.assertEqual(field.get_attribute("value"), "200")
+        self.assertEqual(driver.execute_script("var f = document.getElementById('radius'); return [f.selectionStart, f.selectionEnd];"), [0, 3])
+        self.assert_window(driver, tenths, 6 + steps, sep)
+        field.send_keys(Keys.ESCAPE)
+        self.assertEqual(field.get_attribute("value"), text.rstrip("0").rstrip(sep) if tenths % 10 == 0 else text)
+
+        # Not a number, by Enter; the dialog closed with Escape.
+        field.clear()
+        field.send_keys("abc", Keys.ENTER)
+        self.assertEqual(self.message(driver), "Allgemeiner Eingabefehler!")
+        driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        WebDriverWait(driver, 10).until(lambda d: not d.execute_script("return document.getElementById('meldung').open"))
+        self.assertEqual(field.get_attribute("value"), "abc")
+
+        # "Löschen" with a refused radius: the panels are emptied, the picture stays.
+        click("loeschen")
+        self.message(driver)
+        driver.switch_to.active_element.send_keys(Keys.ENTER)
+        self.assert_window(driver, tenths, 6 + steps, sep, panels_shown=False)
+        field.send_keys(Keys.ESCAPE)
+        click("loeschen")
+        self.assert_window(driver, tenths, 2, sep, panels_shown=False)
+        click("annaehern")
+        self.assert_window(driver, tenths, 3, sep)
+
+        # "Kopieren" where the browser refuses the clipboard: the page's own message.
+        driver.execute_script("navigator.clipboard.write = function () { return Promise.reject(new Error('no')); };")
+        click("kopieren")
+        self.assertIn("Zwischenablage", self.message(driver))
+        driver.switch_to.active_element.send_keys(Keys.ENTER)
+        # And where it takes the picture: a PNG of the canvas.
+        driver.execute_script(
+            "window.kopiert = null; navigator.clipboard.write = function (items) {"
+            "  return items[0].getType('image/png').then(function (b) { window.kopiert = b.type + ' ' + b.size; }); };")
+        click("kopieren")
+        WebDriverWait(driver, 10).until(lambda d: d.execute_script("return window.kopiert"))
+        self.assertTrue(driver.execute_script("return window.kopiert").startswith("image/png "))
+        self.assertFalse(driver.execute_script("return document.getElementById('meldung').open"))
+
+        # "Beenden", then "Neu starten".
+        click("beenden")
+        self.assertTrue(driver.find_element(By.ID, "beendet").is_displayed())
+        self.assertIn("Das Programm wurde beendet.", driver.find_element(By.ID, "beendet").text)
+        for name in ("radius", "annaehern", "kopieren", "loeschen", "beenden"):
+            self.assertFalse(driver.find_element(By.ID, name).is_enabled(), name)
+        self.assertEqual([driver.find_element(By.ID, i).text for i in ("ecken", "umfang", "naeherung")], ["", "", ""])
+        click("neustart")
+        self.assertEqual(field.get_attribute("value"), "120")
+        self.assert_window(driver, 1200, 2, sep, panels_shown=False)
+
+    def test_pi_page_from_disk(self):
+        driver = browser("en-US")
+        try:
+            driver.get("file://" + os.path.abspath(os.path.join(SITE, "index.html")))
+            WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "radius").is_enabled())
+            driver.find_element(By.ID, "annaehern").click()
+            self.assert_window(driver, 1200, 3, ".")
+        finally:
+            driver.quit()
+
+    def run_script(self, driver, text):
+        area = driver.find_element(By.ID, "skript")
+        driver.execute_script("arguments[0].value = arguments[1];", area, text)
+        driver.find_element(By.ID, "zeichnen").click()
+        return driver.find_element(By.ID, "ausgabe").text
+
+    def assert_script(self, driver, text, name):
+        printed = self.run_script(driver, text)
+        picture, native_printed, native_error = native_script(text)
+        self.assertIsNotNone(picture, name + ": " + native_error)
+        self.assertEqual(printed, native_printed.rstrip("\n"), name)
+        width, height, data = canvas_rgba(driver, "bild")
+        self.assertEqual((width, height), picture[:2], name)
+        rgb = bytes(b for i, b in enumerate(data) if i % 4 != 3)
+        self.assertEqual(rgb, picture[2], name + ": pixels differ")
+
+    def test_turtle_page(self):
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+            for n in range(6):
+                self.assert_script(driver, random_script(rng), "random script %d" % n)
+            data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "turtle")
+            for name in sorted(os.listdir(data)):
+                if name.endswith(".igel"):
+                    with open(os.path.join(data, name), encoding="utf-8") as f:
+                        self.assert_script(driver, f.read(), name)
+
+            # A script with an error in line 3: the lines printed before it, then the tool's
+            # message with its line, the line marked, no picture.
+            bad = "gibpos\nvw 10\nvw 1.2.3\nvw 5\n"
+            printed = self.run_script(driver, bad)
+            _, native_printed, native_error = native_script(bad)
+            line, message = re.search(r":(\d+): (.*)$", native_error.strip()).groups()
+            self.assertEqual(printed, native_printed + line + ": " + message)
+            self.assertEqual(line, "3")
+            self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#zeilen mark").text, "3")
+            self.assertEqual(driver.execute_script("var s = document.getElementById('skript');"
+                                                   "return s.value.substring(s.selectionStart, s.selectionEnd);"), "vw 1.2.3")
+            self.assertFalse(driver.find_element(By.ID, "herunterladen").is_enabled())
+
+            # An example, one click away.
+            examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+            driver.find_element(By.XPATH, "//div[@id='beispiele']/button[text()='wuerfel.igel']").click()
+            with open(os.path.join(examples, "wuerfel.igel"), encoding="utf-8") as f:
+                text = f.read()
+            self.assertEqual(driver.find_element(By.ID, "skript").get_attribute("value"), text)
+            picture, _, _ = native_script(text)
+            width, height, data = canvas_rgba(driver, "bild")
+            self.assertEqual(bytes(b for i, b in enumerate(data) if i % 4 != 3), picture[2])
+        finally:
+            driver.quit()
+
+
+if __name__ == "__main__":
+    if SITE is None:
+        sys.exit(__doc__)
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,242 @@
+// The WebAssembly module of the web pages: the window's commands for the π page and the script
+// runner for the turtle page, on the same Qt-free core as the desktop program and the tools.
+// Plain C functions; strings go in as UTF-8 and come out as UTF-8 that stays valid until the
+// next call of the same function.
+
+#include "app/Beschreibung.h"
+#include "app/Figur.h"
+#include "app/Radius.h"
+#include "igel/Lauf.h"
+#include "igel/igel_u.h"
+#include "platform/Numbers.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pixels for a canvas: R, G, B, A bytes, from the bitmap's 0xFFRRGGBB words.
+void als_rgba(platform::Bitmap const& bild, std::uint8_t* ziel)
+{
+    for (std::int32_t y = 0; y < bild.height(); ++y) {
+        std::uint32_t const* zeile = bild.scanline(y);
+        for (std::int32_t x = 0; x < bild.width(); ++x, ziel += 4) {
+            std::uint32_t const p = zeile[x];
+            ziel[0] = std::uint8_t(p >> 16);
+            ziel[1] = std::uint8_t(p >> 8);
+            ziel[2] = std::uint8_t(p);
+            ziel[3] = 0xFF;
+        }
+    }
+}
+
+// The window's state and commands, as the desktop window has them: the radius in force, the
+// number of corners (2: no polygon), the result of the last radius check, the one turtle.
+struct Fenster {
+    char trennzeichen = '.';
+    double radius = zarn::start_radius;
+    std::int32_t ecken = 2;
+    int fehler = 0;
+    igel::tigel turtle;
+    zarn::Anzeige panels;
+    // What the picture shows: after a refused "Löschen" that is still the old polygon.
+    double bild_radius = 0;
+    std::int32_t bild_ecken = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string text;
+
+    explicit Fenster(char separator)
+        : trennzeichen(separator)
+    {
+        turtle.set_size(zarn::bild_breite, zarn::bild_hoehe);
+        rgba.resize(std::size_t(zarn::bild_breite) * zarn::bild_hoehe * 4);
+        zeichnen();
+    }
+
+    void zeichnen()
+    {
+        zarn::zeichne_bild(turtle, radius, ecken);
+        als_rgba(turtle, rgba.data());
+        bild_radius = radius;
+        bild_ecken = ecken;
+    }
+
+    bool radius_pruefen(char const* eingabe)
+    {
+        zarn::CheckResult const ergebnis = zarn::check_real(eingabe, trennzeichen, radius, zarn::kleinster_radius, zarn::groesster_radius);
+        fehler = ergebnis.code;
+        radius = ergebnis.value;
+        return fehler == 0;
+    }
+
+    void panels_fuellen() { panels = zarn::auswertung(radius, ecken, trennzeichen); }
+};
+
+std::unique_ptr<Fenster> fenster;
+
+// The last turtle script's run.
+struct Lauf {
+    igel::tigel turtle;
+    std::string ausgabe;
+    std::int64_t fehlerzeile = 0;
+    std::int32_t breite = 0;
+    std::int32_t hoehe = 0;
+};
+
+std::unique_ptr<Lauf> lauf;
+
+}
+
+extern "C" {
+
+// The π page. zarn_start (again after "Beenden") gives the start state: radius 120, the bare
+// circle, empty panels. The commands take the field's text and return the radius check's code
+// (0 accepted, 1 not a number, 2 out of range), as the window's handlers do.
+EMSCRIPTEN_KEEPALIVE void zarn_start(char trennzeichen)
+{
+    fenster = std::make_unique<Fenster>(trennzeichen);
+}
+
+EMSCRIPTEN_KEEPALIVE int zarn_annaehern(char const* eingabe)
+{
+    if (!fenster->radius_pruefen(eingabe))
+        return fenster->fehler;
+    ++fenster->ecken;
+    fenster->panels_fuellen();
+    fenster->zeichnen();
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zarn_loeschen(char const* eingabe)
+{
+    // The corners and the panels go back to the start even when the radius is refused.
+    fenster->ecken = 2;
+    fenster->panels = {};
+    if (!fenster->radius_pruefen(eingabe))
+        return fenster->fehler;
+    fenster->zeichnen();
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zarn_enter(char const* eingabe)
+{
+    if (!fenster->radius_pruefen(eingabe))
+        return fenster->fehler;
+    // As in the desktop window, the panels follow the radius the picture shows.
+    if (fenster->ecken > 2)
+        fenster->panels_fuellen();
+    fenster->zeichnen();
+    return 0;
+}
+
+// The radius in force as the field shows it (Escape, the start).
+EMSCRIPTEN_KEEPALIVE char const* zarn_radius_text()
+{
+    fenster->text = platform::real_to_text_general(fenster->radius, fenster->trennzeichen);
+    return fenster->text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE char const* zarn_meldung(int code)
+{
+    static std::string text;
+    text = zarn::check_message(code);
+    return text.c_str();
+}
+
+// Panel 0, 1, 2: corners, perimeter, approximation; empty while no polygon is shown.
+EMSCRIPTEN_KEEPALIVE char const* zarn_panel(int nummer)
+{
+    zarn::Anzeige const& p = fenster->panels;
+    return (nummer == 0 ? p.ecken : nummer == 1 ? p.umfang : p.naeherung).c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE char const* zarn_beschreibung()
+{
+    fenster->text = zarn::bild_beschreibung(fenster->bild_radius, fenster->bild_ecken, fenster->trennzeichen);
+    return fenster->text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint8_t const* zarn_rgba()
+{
+    return fenster->rgba.data();
+}
+EMSCRIPTEN_KEEPALIVE int zarn_breite()
+{
+    return zarn::bild_breite;
+}
+EMSCRIPTEN_KEEPALIVE int zarn_hoehe()
+{
+    return zarn::bild_hoehe;
+}
+
+// The turtle page: runs a script as the igel tool does. Returns 0 when every line ran, with the
+// picture and the printed lines; 1 when a line failed: the lines printed before it, then
+// "LINE: what is wrong", and no picture (0 x 0).
+EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
+{
+    lauf = std::make_unique<Lauf>();
+    igel::Skriptlauf skriptlauf(skript);
+    std::ostringstream out;
+    igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
+    try {
+        ende = skriptlauf.fuehre_aus(lauf->turtle, out);
+    } catch (std::bad_alloc const&) {
+        lauf = std::make_unique<Lauf>();
+        lauf->fehlerzeile = 1;
+        auto const g = skriptlauf.groesse();
+        lauf->ausgabe = "1: a picture of " + std::to_string(g.breite) + "x" + std::to_string(g.hoehe)
+            + " pixels needs more memory than this browser gives the page\n";
+        return 1;
+    }
+    lauf->ausgabe = out.str();
+    if (ende != igel::Skriptlauf::Ende::Fertig) {
+        // As the tool writes no picture for a script that fails, the page shows none.
+        lauf->fehlerzeile = skriptlauf.fehlerzeile();
+        lauf->ausgabe += std::to_string(skriptlauf.fehlerzeile()) + ": " + skriptlauf.fehler() + "\n";
+        return 1;
+    }
+    lauf->breite = lauf->turtle.width();
+    lauf->hoehe = lauf->turtle.height();
+    // The bitmap is not drawn on again: its words become the canvas's bytes in place.
+    if (lauf->breite > 0 && lauf->hoehe > 0) {
+        auto* p = const_cast<std::uint32_t*>(lauf->turtle.bits());
+        auto* bytes = reinterpret_cast<std::uint8_t*>(p);
+        std::size_t const n = std::size_t(lauf->breite) * std::size_t(lauf->hoehe);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t const w = p[i];
+            bytes[4 * i + 0] = std::uint8_t(w >> 16);
+            bytes[4 * i + 1] = std::uint8_t(w >> 8);
+            bytes[4 * i + 2] = std::uint8_t(w);
+            bytes[4 * i + 3] = 0xFF;
+        }
+    }
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE char const* igel_ausgabe()
+{
+    return lauf->ausgabe.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int igel_fehlerzeile()
+{
+    return int(lauf->fehlerzeile);
+}
+EMSCRIPTEN_KEEPALIVE int igel_breite()
+{
+    return lauf->breite;
+}
+EMSCRIPTEN_KEEPALIVE int igel_hoehe()
+{
+    return lauf->hoehe;
+}
+EMSCRIPTEN_KEEPALIVE std::uint8_t const* igel_rgba()
+{
+    return reinterpret_cast<std::uint8_t const*>(lauf->turtle.bits());
+}
+}
