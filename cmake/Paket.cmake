@@ -9,6 +9,20 @@ set(ZARN_MAINTAINER "Zarn <zarn@example.org>")
 # The font the window asks for by name; dpkg-shlibdeps cannot see it in the binaries.
 set(ZARN_FONT_PACKAGE "fonts-freefont-ttf" CACHE STRING "Debian package of the window's font (FreeSans)")
 
+# Compares a PPM picture and the lines printed with a turtle reference of tests/data; for the
+# reference tests of igel-ppm and the consumer checks.
+add_executable(ppm_vergleich
+  ${PROJECT_SOURCE_DIR}/tests/ppm/ppm-vergleich.cpp ${PROJECT_SOURCE_DIR}/tests/support/RefPictures.cpp)
+target_include_directories(ppm_vergleich PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(ppm_vergleich PRIVATE platform)
+target_compile_definitions(ppm_vergleich PRIVATE ZARN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+zarn_warnings(ppm_vergleich)
+
+# A browser installs nothing: the library and the packages are for the other builds.
+if(EMSCRIPTEN)
+  return()
+endif()
+
 # --- The turtle library --------------------------------------------------------------------
 # The turtle, its vectors and the raster canvas as one position-independent static archive.
 # Its sources are those of the targets platform and igel (without the script interpreter and
@@ -37,6 +51,11 @@ foreach(teil platform igel)
   get_target_property(definitionen ${teil} COMPILE_DEFINITIONS)
   if(definitionen)
     target_compile_definitions(igel_bibliothek PRIVATE ${definitionen})
+  endif()
+  # What the parts pass on to their users (Boost's error policies) goes to the library's users.
+  get_target_property(weiter ${teil} INTERFACE_COMPILE_DEFINITIONS)
+  if(weiter)
+    target_compile_definitions(igel_bibliothek PUBLIC ${weiter})
   endif()
   # Its include folders too (Boost, fast_float), which may lie outside the compiler's own.
   get_target_property(ordner ${teil} INCLUDE_DIRECTORIES)
@@ -68,6 +87,12 @@ file(GLOB igel_platform_koepfe CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/
 install(FILES ${igel_platform_koepfe}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/igel/platform COMPONENT dev)
 install(EXPORT IgelTargets NAMESPACE Igel:: DESTINATION ${IGEL_CMAKE_DIR} COMPONENT dev)
+# The model of the extended type is used where the processor has no 80-bit type.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$" AND NOT CMAKE_CXX_FLAGS MATCHES "ZARN_EXTENDED_MODEL")
+  set(igel_mit_modell FALSE)
+else()
+  set(igel_mit_modell TRUE)
+endif()
 configure_package_config_file(${ZARN_PAKET_DIR}/IgelConfig.cmake.in
   ${CMAKE_BINARY_DIR}/paket/IgelConfig.cmake INSTALL_DESTINATION ${IGEL_CMAKE_DIR})
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/paket/IgelConfigVersion.cmake
@@ -81,18 +106,13 @@ string(REPLACE "/" ";" libdir_teile "${CMAKE_INSTALL_LIBDIR}")
 foreach(t IN LISTS libdir_teile)
   string(APPEND pc_aufwaerts "/..")
 endforeach()
+# The definitions the library passes on (Boost's error policies), as compiler options.
+get_target_property(igel_pc_definitionen platform INTERFACE_COMPILE_DEFINITIONS)
+list(TRANSFORM igel_pc_definitionen PREPEND "-D")
+list(JOIN igel_pc_definitionen " " igel_pc_definitionen)
 configure_file(${ZARN_PAKET_DIR}/igel.pc.in ${CMAKE_BINARY_DIR}/paket/igel.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/paket/igel.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
-
-# Compares a PPM picture and the lines printed with a turtle reference of tests/data; for the
-# reference tests of igel-ppm and the consumer checks.
-add_executable(ppm_vergleich
-  ${PROJECT_SOURCE_DIR}/tests/ppm/ppm-vergleich.cpp ${PROJECT_SOURCE_DIR}/tests/support/RefPictures.cpp)
-target_include_directories(ppm_vergleich PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(ppm_vergleich PRIVATE platform)
-target_compile_definitions(ppm_vergleich PRIVATE ZARN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-zarn_warnings(ppm_vergleich)
 
 # --- The programs ----------------------------------------------------------------------------
 if(ZARN_WITH_QT)
@@ -190,6 +210,9 @@ the 3D turtle that draws every line of the program.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libigel-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "pkg-config, cmake")
+if(igel_mit_modell)
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libboost-dev")
+endif()
 set(CPACK_COMPONENT_DEV_DESCRIPTION "3D turtle graphics on a raster canvas (static library)
 A turtle with a position and a frame of three unit vectors that draws every
 move on its own bitmap through an oblique projection, together with the

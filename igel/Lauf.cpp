@@ -54,7 +54,7 @@ Skriptlauf::Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe)
         m_groesse = *vorgabe;
 }
 
-Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, std::ostream& out, Fortschritt const& fortschritt)
+Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Zeilenausgabe const& out, Fortschritt const& fortschritt)
 {
     if (m_fehlerzeile != 0)
         return Ende::Fehler;

@@ -33,7 +33,11 @@ public:
     // Progress is reported every this many lines and after every line that fills the picture.
     static constexpr std::int64_t melde_alle = 64;
 
-    Ende fuehre_aus(tigel& turtle, std::ostream& out, Fortschritt const& fortschritt = {});
+    Ende fuehre_aus(tigel& turtle, Zeilenausgabe const& out, Fortschritt const& fortschritt = {});
+    Ende fuehre_aus(tigel& turtle, std::ostream& out, Fortschritt const& fortschritt = {})
+    {
+        return fuehre_aus(turtle, in_strom(out), fortschritt);
+    }
 
     Groesse groesse() const { return m_groesse; }
     // The number of lines, for progress.

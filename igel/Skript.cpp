@@ -49,11 +49,12 @@ void teile(std::string_view line, Woerter& words)
     }
 }
 
-void seventeen_digits(std::ostream& out, double v)
+// Appends v with 17 significant digits, as printf's %.17g writes it.
+void seventeen_digits(std::string& line, double v)
 {
     char buffer[32];
     int const n = std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    out.write(buffer, n);
+    line.append(buffer, std::size_t(n));
 }
 
 // The code point of the well-formed UTF-8 sequence at text[i] and its length; length 0 if
@@ -119,7 +120,7 @@ struct Argumente {
     std::array<double, 6> z {};
     std::array<platform::Color, 2> f {};
     tigel* andere = nullptr;
-    std::ostream* out = nullptr;
+    Zeilenausgabe const* out = nullptr;
 };
 
 // What a command can refuse after reading its arguments: nothing, or a result that would
@@ -165,25 +166,29 @@ Ergebnis drehung(tigel& t, Aenderung aenderung)
     return Ergebnis::Lage;
 }
 
-Ergebnis drucke(std::ostream& out, double x, double y, double z)
+Ergebnis drucke(Zeilenausgabe const& out, double x, double y, double z)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return Ergebnis::Wert;
-    seventeen_digits(out, x);
-    out.put(' ');
-    seventeen_digits(out, y);
-    out.put(' ');
-    seventeen_digits(out, z);
-    out.put('\n');
+    std::string line;
+    seventeen_digits(line, x);
+    line.push_back(' ');
+    seventeen_digits(line, y);
+    line.push_back(' ');
+    seventeen_digits(line, z);
+    line.push_back('\n');
+    out(line);
     return Ergebnis::Gut;
 }
 
-Ergebnis drucke(std::ostream& out, double v)
+Ergebnis drucke(Zeilenausgabe const& out, double v)
 {
     if (!std::isfinite(v))
         return Ergebnis::Wert;
-    seventeen_digits(out, v);
-    out.put('\n');
+    std::string line;
+    seventeen_digits(line, v);
+    line.push_back('\n');
+    out(line);
     return Ergebnis::Gut;
 }
 
@@ -432,9 +437,9 @@ std::optional<Groesse> groesse_im_kopf(std::string_view first_line)
     return size;
 }
 
-Skript::Skript(tigel& turtle, std::ostream& out)
+Skript::Skript(tigel& turtle, Zeilenausgabe out)
     : m_turtle(turtle)
-    , m_out(out)
+    , m_out(std::move(out))
 {
 }
 

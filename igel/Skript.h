@@ -2,6 +2,7 @@
 
 #include "igel_u.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,15 @@ struct Groesse {
     friend bool operator==(Groesse const&, Groesse const&) = default;
 };
 
+// Where a script's printed lines go (gibpos, rad, deg): one call a line, with its '\n'.
+using Zeilenausgabe = std::function<void(std::string_view)>;
+
+// The lines written to a stream.
+inline Zeilenausgabe in_strom(std::ostream& out)
+{
+    return [&out](std::string_view line) { out.write(line.data(), std::streamsize(line.size())); };
+}
+
 // Runs turtle commands, one a line: an operation's name and its arguments, separated by blanks.
 //   "vw 100"  "li 90"  "aufxyz 0 0 50"  "farben #FF0000 #FFFFFF"  "sh"  "gibkurs a"
 // Numbers are written with a decimal point; colours as #RRGGBB. gibkurs/aufkurs NAME copy the
@@ -26,7 +36,11 @@ struct Groesse {
 // is refused before anything of it is drawn; the pose stays as it was.
 class Skript {
 public:
-    Skript(tigel& turtle, std::ostream& out);
+    Skript(tigel& turtle, Zeilenausgabe out);
+    Skript(tigel& turtle, std::ostream& out)
+        : Skript(turtle, in_strom(out))
+    {
+    }
 
     // Runs one line; returns what is wrong with it (nothing done then), or nothing.
     [[nodiscard]] std::optional<std::string> zeile(std::string_view line);
@@ -36,7 +50,7 @@ public:
 
 private:
     tigel& m_turtle;
-    std::ostream& m_out;
+    Zeilenausgabe m_out;
     std::map<std::string, std::unique_ptr<tigel>, std::less<>> m_andere;
 };
 

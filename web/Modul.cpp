@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +165,16 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t const* zarn_rgba()
 {
     return fenster->rgba.data();
 }
+
+// For the benchmark: draws the picture of this radius and corners `mal` times on the window's
+// turtle and returns the milliseconds it took (the browser's clock is coarse: draw many).
+EMSCRIPTEN_KEEPALIVE double zarn_zeit(double radius, int ecken, int mal)
+{
+    double const start = emscripten_get_now();
+    for (int i = 0; i < mal; ++i)
+        zarn::zeichne_bild(fenster->turtle, radius, ecken);
+    return emscripten_get_now() - start;
+}
 EMSCRIPTEN_KEEPALIVE int zarn_breite()
 {
     return zarn::bild_breite;
@@ -182,10 +191,9 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
 {
     lauf = std::make_unique<Lauf>();
     igel::Skriptlauf skriptlauf(skript);
-    std::ostringstream out;
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
     try {
-        ende = skriptlauf.fuehre_aus(lauf->turtle, out);
+        ende = skriptlauf.fuehre_aus(lauf->turtle, [](std::string_view zeile) { lauf->ausgabe += zeile; });
     } catch (std::bad_alloc const&) {
         lauf = std::make_unique<Lauf>();
         lauf->fehlerzeile = 1;
@@ -194,7 +202,6 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
             + " pixels needs more memory than this browser gives the page\n";
         return 1;
     }
-    lauf->ausgabe = out.str();
     if (ende != igel::Skriptlauf::Ende::Fertig) {
         // As the tool writes no picture for a script that fails, the page shows none.
         lauf->fehlerzeile = skriptlauf.fehlerzeile();

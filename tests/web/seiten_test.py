@@ -29,12 +29,12 @@ from selenium.webdriver.support.ui import WebDriverWait
 SITE, ZARN_GITTER, IGEL_PPM = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
 
 
-def browser(language):
+def browser(language, scale=1, width=1000):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--disable-quic", "--window-size=1000,800", "--force-device-scale-factor=1", "--lang=" + language):
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
+                 "--window-size=%d,800" % width, "--force-device-scale-factor=%g" % scale, "--lang=" + language):
         options.add_argument(flag)
     options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="zarn-chromium-"))
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
@@ -247,6 +247,29 @@ class Seiten(unittest.TestCase):
             self.assert_window(driver, 1200, 3, ".")
         finally:
             driver.quit()
+
+    def test_pi_page_at_200_percent(self):
+        """A screen 1280 pixels wide at 200 %: 640 CSS pixels. Nothing is cut off, the picture is
+        drawn at twice its size in whole screen pixels; at 150 % it stays at its own size."""
+        for scale, factor in ((2, 2), (1.5, 1)):
+            driver = browser("de-DE", scale=scale, width=int(1280 / scale))
+            try:
+                self.open(driver, "index.html")
+                for _ in range(3):
+                    driver.find_element(By.ID, "annaehern").click()
+                cut = driver.execute_script(
+                    "var cut = [];"
+                    "document.querySelectorAll('legend, label, span:not(.unsichtbar), output, button, h1, p, a').forEach(function (e) {"
+                    "  if (e.offsetParent !== null && e.clientWidth > 0"
+                    "      && (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)) cut.push(e.id || e.textContent); });"
+                    "if (document.documentElement.scrollWidth > window.innerWidth) cut.push('page wider than the window');"
+                    "return cut;")
+                self.assertEqual(cut, [], "scale %g" % scale)
+                shown = driver.execute_script("return document.getElementById('grafik').getBoundingClientRect().width * devicePixelRatio")
+                self.assertAlmostEqual(shown, 305 * factor, places=3)
+                self.assertEqual(driver.execute_script("return getComputedStyle(document.getElementById('grafik')).imageRendering"), "pixelated")
+            finally:
+                driver.quit()
 
     def run_script(self, driver, text):
         area = driver.find_element(By.ID, "skript")

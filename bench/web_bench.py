@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""The web pages measured (scripts/web --bench):
+
+  web_bench.py SITE ZARN_ZEIT_X87 ZARN_ZEIT_MODEL
+
+- the site's files after gzip -9 (goal: at most 200 KB for the module, its script and both pages);
+- the time from navigation to the first picture of the π page, on a cold first load (a new
+  browser profile) and on a second load with the cache warm (goal: at most 300 ms), medians of 7;
+- the time per window picture (radius 120) at N = 100 and N = 10,000 in Chromium, against the
+  same code built natively with the extended-precision model and with the x87 (goal: the browser
+  at most 2x the native model), samples interleaved, medians.
+"""
+
+import functools
+import gzip
+import http.server
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic"):
+        options.add_argument(flag)
+    options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="zarn-bench-"))
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def first_picture(driver, url):
+    driver.get(url)
+    WebDriverWait(driver, 60).until(lambda d: d.execute_script("return window.zarnErstesBild !== undefined"))
+    return driver.execute_script("return window.zarnErstesBild")
+
+
+def spread(values, unit):
+    values = sorted(values)
+    return "%.1f %s (%.1f to %.1f)" % (statistics.median(values), unit, values[0], values[-1])
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    site, x87, model = sys.argv[1:4]
+
+    print("Files after gzip -9:")
+    total = 0
+    for name in sorted(os.listdir(site)):
+        with open(os.path.join(site, name), "rb") as f:
+            size = len(gzip.compress(f.read(), 9))
+        total += size
+        print("  %-16s %8d bytes" % (name, size))
+    print("  %-16s %8d bytes (%.1f KB; goal at most 200 KB)" % ("together", total, total / 1000))
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+
+    cold, warm = [], []
+    for _ in range(7):
+        driver = browser()
+        try:
+            cold.append(first_picture(driver, url))
+            warm.append(first_picture(driver, url))
+        finally:
+            driver.quit()
+    print("Navigation to the first picture: cold %s, warm %s (goal warm at most 300 ms)"
+          % (spread(cold, "ms"), spread(warm, "ms")))
+
+    driver = browser()
+    try:
+        first_picture(driver, url)
+        for corners, samples, repeats in ((100, 15, 200), (10000, 9, 4)):
+            web, native_model, native_x87 = [], [], []
+            for _ in range(samples):
+                ms = driver.execute_script("return window.zarnModul._zarn_zeit(120, arguments[0], arguments[1])", corners, repeats)
+                web.append(ms * 1000 / repeats)
+                for program, times in ((model, native_model), (x87, native_x87)):
+                    out = subprocess.run([program, "120", str(corners), "1", str(repeats)], check=True,
+                                         capture_output=True, text=True).stdout
+                    times.append(float(out))
+            w, m, x = statistics.median(web), statistics.median(native_model), statistics.median(native_x87)
+            print("N = %d, per picture: Chromium %s, native with the model %s, native x87 %s;"
+                  " Chromium / model %.2f (goal at most 2), Chromium / x87 %.2f"
+                  % (corners, spread(web, "us"), spread(native_model, "us"), spread(native_x87, "us"), w / m, w / x))
+    finally:
+        driver.quit()
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
