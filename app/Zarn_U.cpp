@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -108,10 +110,51 @@ private:
     }
 };
 
-// The window's own controls for screen readers: the picture as a graphic, the panels as
-// above; every other control as Qt sees it.
+// The application's style, with a focus that shows: a ring two pixels wide in the highlight
+// colour (or the text colour where the highlight stands out too little from the button face)
+// around the focused field, and inside a button reached from the keyboard.
+class FokusStil : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, QStyleOption const* option, QPainter* painter, QWidget const* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_FrameLineEdit && (option->state & State_HasFocus))
+            ring(option->rect, option->palette, painter);
+    }
+
+    void drawControl(ControlElement element, QStyleOption const* option, QPainter* painter, QWidget const* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+            ring(subElementRect(SE_PushButtonFocusRect, option, widget), option->palette, painter);
+    }
+
+private:
+    static void ring(QRect const& rand, QPalette const& palette, QPainter* painter)
+    {
+        // Relative luminance after the web's contrast rule: at least 3:1 against the face.
+        auto leuchte = [](QColor const& farbe) {
+            auto kanal = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * kanal(farbe.redF()) + 0.7152 * kanal(farbe.greenF()) + 0.0722 * kanal(farbe.blueF());
+        };
+        QColor farbe = palette.color(QPalette::Highlight);
+        qreal const a = leuchte(farbe);
+        qreal const b = leuchte(palette.color(QPalette::Button));
+        if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < 3.0)
+            farbe = palette.color(QPalette::ButtonText);
+        QRegion const flaeche = QRegion(rand).subtracted(QRegion(rand.adjusted(2, 2, -2, -2)));
+        for (QRect const& teil : flaeche)
+            painter->fillRect(teil, farbe);
+    }
+};
+
+// The window's own controls for screen readers: the form as a window (Qt takes a plain
+// widget for a part of one), the picture as a graphic, the panels as above; every other
+// control as Qt sees it.
 QAccessibleInterface* zugang(QString const& klasse, QObject* objekt)
 {
+    if (klasse == QLatin1String("TForm1") && objekt->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Window);
     if (klasse == QLatin1String("TBild") && objekt->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Graphic);
     if (klasse == QLatin1String("TPanel") && objekt->isWidgetType())
@@ -268,9 +311,13 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, Button4);
-    // Children go in the order they came, so the group boxes' style outlives them.
+    auto* const fokus = new FokusStil;
+    for (QWidget* w : std::initializer_list<QWidget*> { Edit1, Button1, Button2, Button3, Button4 })
+        w->setStyle(fokus);
+    // Children go in the order they came, so the styles outlive the controls that use them.
     if (rahmen)
         rahmen->setParent(this);
+    fokus->setParent(this);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
