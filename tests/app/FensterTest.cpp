@@ -635,6 +635,7 @@ private slots:
         QTest::newRow("Alt+L im Feld") << int(Qt::Key_L) << "Edit1" << 2 << "Edit1";
         QTest::newRow("Alt+K auf Annähern") << int(Qt::Key_K) << "Button1" << 3 << "Button1";
         QTest::newRow("Alt+R auf Löschen") << int(Qt::Key_R) << "Button3" << 3 << "Edit1";
+        QTest::newRow("Alt+R im Feld") << int(Qt::Key_R) << "Edit1" << 3 << "Edit1";
         QTest::newRow("Alt+B im Feld") << int(Qt::Key_B) << "Edit1" << 3 << "";
     }
 
@@ -652,6 +653,7 @@ private slots:
         auto* start = kind<QWidget>(qPrintable(von));
         start->setFocus(Qt::OtherFocusReason);
         QCOMPARE(QApplication::focusWidget(), start);
+        edit()->setSelection(1, 1);
         QTest::keyClick(start, Qt::Key(taste), Qt::AltModifier);
         if (fokus.isEmpty()) {
             QTRY_VERIFY(!form->isVisible());
