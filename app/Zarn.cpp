@@ -1,5 +1,6 @@
 // zarn: the window that approaches pi by the perimeters of inscribed regular polygons.
 
+#include "Uebersetzung.h"
 #include "Zarn_U.h"
 #include "Zeichensatz.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarn.png")));
     QApplication::setApplicationName(QStringLiteral("zarn"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zarn"));
+    if (!qt_texte_deutsch())
+        std::fprintf(stderr,
+            "zarn: Qt's German texts (qtbase_de.qm, Debian package qt6-translations-l10n) are missing; "
+            "the context menus stay English\n");
 
     TForm1 form;
     form.show();

@@ -1,11 +1,14 @@
 #include "Zarn_U.h"
 
+#include "app/Beschreibung.h"
 #include "app/BildQt.h"
 #include "app/Figur.h"
 #include "app/Radius.h"
 #include "app/Trennzeichen.h"
 #include "platform/Numbers.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -16,12 +19,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -32,6 +39,127 @@ constexpr char const* zwischenablage_fehler = "Zwischenablage kann nicht geöffn
 QString text_von(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The radii the field takes, for its tooltip and for screen readers: "10 bis 150 Pixel".
+QString erlaubte_radien()
+{
+    return QStringLiteral("%1 bis %2 Pixel").arg(zarn::kleinster_radius).arg(zarn::groesster_radius);
+}
+
+// The panel as screen readers see it: static text named by its label's caption, with the
+// value as its text; an empty panel has neither (Qt would name it after its label).
+class PanelZugang : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit PanelZugang(QLabel* panel)
+        : QAccessibleWidget(panel, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text art) const override
+    {
+        if (art == QAccessible::Name)
+            return wert().isEmpty() ? QString() : beschriftung();
+        if (art == QAccessible::Value)
+            return wert();
+        return QAccessibleWidget::text(art);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType art) override
+    {
+        if (art == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(art);
+    }
+
+    // The value as read-only text without caret or selection.
+    QString text(int anfang, int ende) const override { return wert().mid(anfang, ende - anfang); }
+    int characterCount() const override { return int(wert().size()); }
+    void selection(int, int* anfang, int* ende) const override { *anfang = *ende = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(QPoint const&) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int* anfang, int* ende) const override
+    {
+        *anfang = *ende = 0;
+        return {};
+    }
+
+private:
+    QString wert() const { return static_cast<QLabel const*>(widget())->text(); }
+
+    QString beschriftung() const
+    {
+        QWidget const* const eltern = widget()->parentWidget();
+        if (!eltern)
+            return {};
+        for (QLabel const* label : eltern->findChildren<QLabel const*>(Qt::FindDirectChildrenOnly))
+            if (label->buddy() == widget()) {
+                QString text = label->text();
+                if (text.endsWith(QLatin1Char(':')))
+                    text.chop(1);
+                return text;
+            }
+        return {};
+    }
+};
+
+// The application's style, with a focus that shows: a ring two pixels wide in the highlight
+// colour (or the text colour where the highlight stands out too little from the button face)
+// around the focused field, and inside a button reached from the keyboard.
+class FokusStil : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, QStyleOption const* option, QPainter* painter, QWidget const* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_FrameLineEdit && (option->state & State_HasFocus))
+            ring(option->rect, option->palette, painter);
+    }
+
+    void drawControl(ControlElement element, QStyleOption const* option, QPainter* painter, QWidget const* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+            ring(subElementRect(SE_PushButtonFocusRect, option, widget), option->palette, painter);
+    }
+
+private:
+    static void ring(QRect const& rand, QPalette const& palette, QPainter* painter)
+    {
+        // Relative luminance after the web's contrast rule: at least 3:1 against the face.
+        auto leuchte = [](QColor const& farbe) {
+            auto kanal = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * kanal(farbe.redF()) + 0.7152 * kanal(farbe.greenF()) + 0.0722 * kanal(farbe.blueF());
+        };
+        QColor farbe = palette.color(QPalette::Highlight);
+        qreal const a = leuchte(farbe);
+        qreal const b = leuchte(palette.color(QPalette::Button));
+        if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < 3.0)
+            farbe = palette.color(QPalette::ButtonText);
+        QRegion const flaeche = QRegion(rand).subtracted(QRegion(rand.adjusted(2, 2, -2, -2)));
+        for (QRect const& teil : flaeche)
+            painter->fillRect(teil, farbe);
+    }
+};
+
+// The window's own controls for screen readers: the form as a window (Qt takes a plain
+// widget for a part of one), the picture as a graphic, the panels as above; every other
+// control as Qt sees it.
+QAccessibleInterface* zugang(QString const& klasse, QObject* objekt)
+{
+    if (klasse == QLatin1String("TForm1") && objekt->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Window);
+    if (klasse == QLatin1String("TBild") && objekt->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Graphic);
+    if (klasse == QLatin1String("TPanel") && objekt->isWidgetType())
+        return new PanelZugang(static_cast<QLabel*>(objekt));
+    return nullptr;
 }
 
 template <class T>
@@ -66,9 +194,9 @@ QLabel* beschriftung(QWidget* parent, char const* name, int left, int top, int w
 }
 
 // A sunken panel with centred bold text on the button face.
-QLabel* panel(QWidget* parent, char const* name, int left, int top, int width, int height)
+TPanel* panel(QWidget* parent, char const* name, int left, int top, int width, int height)
 {
-    auto* label = erzeuge<QLabel>(parent, name, left, top, width, height);
+    auto* label = erzeuge<TPanel>(parent, name, left, top, width, height);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setLineWidth(1);
     label->setAlignment(Qt::AlignCenter);
@@ -81,10 +209,12 @@ QLabel* panel(QWidget* parent, char const* name, int left, int top, int width, i
     return label;
 }
 
-QPushButton* knopf(QWidget* parent, char const* name, int left, int top, int width, int height, char const* text)
+// Alt and the key press the button; the caption keeps its text, with nothing underlined.
+QPushButton* knopf(QWidget* parent, char const* name, int left, int top, int width, int height, char const* text, Qt::Key taste)
 {
     auto* button = erzeuge<QPushButton>(parent, name, left, top, width, height);
     button->setText(QString::fromUtf8(text));
+    button->setShortcut(QKeySequence(Qt::ALT | taste));
     // Enter on a focused button presses it, as Space does.
     button->setAutoDefault(true);
     return button;
@@ -107,9 +237,20 @@ void TBild::paintEvent(QPaintEvent*)
 {
     if (m_image.isNull())
         return;
-    // No smooth transform: on a scaled screen each pixel is drawn as a sharp block.
+    // No smooth transform: each pixel is drawn as a sharp block of k x k device pixels, k the
+    // screen's scale or the whole number below it, in the middle of the control.
+    qreal const skala = devicePixelRatioF();
+    int const k = std::max(1, int(std::floor(skala + 1e-6)));
+    QSize const geraet(m_image.width() * k, m_image.height() * k);
+    QPoint const rand(
+        (int(std::floor(width() * skala + 1e-6)) - geraet.width()) / 2, (int(std::floor(height() * skala + 1e-6)) - geraet.height()) / 2);
     QPainter painter(this);
-    painter.drawImage(QRect(QPoint(0, 0), m_image.size()), m_image);
+    painter.drawImage(QRectF(QPointF(rand) / skala, QSizeF(geraet) / skala), m_image);
+}
+
+TPanel::TPanel(QWidget* parent)
+    : QLabel(parent)
+{
 }
 
 TForm1::TForm1(QWidget* parent)
@@ -129,42 +270,61 @@ TForm1::TForm1(QWidget* parent)
     setFont(schrift);
 
     QStyle* const rahmen = QStyleFactory::create(QStringLiteral("Windows"));
+    static bool const zugang_bekannt = (QAccessible::installFactory(zugang), true);
+    (void)zugang_bekannt;
 
     // Created in tab order.
     GroupBox1 = gruppe(this, "GroupBox1", 8, 8, 321, 321, "Grafik", rahmen);
     Image1 = erzeuge<TBild>(GroupBox1, "Image1", 8, 16, zarn::bild_breite, zarn::bild_hoehe);
+    Image1->setAccessibleName(QStringLiteral("Bild"));
 
     GroupBox2 = gruppe(this, "GroupBox2", 336, 8, 121, 49, "Radius", rahmen);
     Edit1 = erzeuge<QLineEdit>(GroupBox2, "Edit1", 8, 16, 105, 21);
+    Edit1->setAccessibleName(QStringLiteral("Radius"));
+    Edit1->setAccessibleDescription(erlaubte_radien());
+    Edit1->setToolTip(erlaubte_radien());
 
+    // Each caption and its value one after the other, the order in which screen readers
+    // read them.
     GroupBox3 = gruppe(this, "GroupBox3", 336, 64, 121, 137, "Auswertung", rahmen);
     Label1 = beschriftung(GroupBox3, "Label1", 8, 30, 34, 13, "Ecken:");
-    Label2 = beschriftung(GroupBox3, "Label2", 8, 62, 40, 13, "Umfang:");
-    Label3 = beschriftung(GroupBox3, "Label3", 8, 88, 75, 13, "Näherungswert:");
     Panel1 = panel(GroupBox3, "Panel1", 56, 24, 57, 25);
+    Label2 = beschriftung(GroupBox3, "Label2", 8, 62, 40, 13, "Umfang:");
     Panel2 = panel(GroupBox3, "Panel2", 56, 56, 57, 25);
+    Label3 = beschriftung(GroupBox3, "Label3", 8, 88, 75, 13, "Näherungswert:");
     Panel3 = panel(GroupBox3, "Panel3", 8, 104, 105, 25);
     Label1->setBuddy(Panel1);
     Label2->setBuddy(Panel2);
     Label3->setBuddy(Panel3);
 
-    Button1 = knopf(this, "Button1", 344, 208, 105, 25, "Annähern");
-    Button2 = knopf(this, "Button2", 344, 240, 105, 25, "Kopieren");
-    Button3 = knopf(this, "Button3", 344, 272, 105, 25, "Löschen");
-    Button4 = knopf(this, "Button4", 344, 304, 105, 25, "Beenden");
+    Button1 = knopf(this, "Button1", 344, 208, 105, 25, "Annähern", Qt::Key_A);
+    Button2 = knopf(this, "Button2", 344, 240, 105, 25, "Kopieren", Qt::Key_K);
+    Button3 = knopf(this, "Button3", 344, 272, 105, 25, "Löschen", Qt::Key_L);
+    Button4 = knopf(this, "Button4", 344, 304, 105, 25, "Beenden", Qt::Key_B);
+    // Alt+R puts the focus in the field, its text selected as after Tab.
+    auto* zum_feld = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
+    connect(zum_feld, &QShortcut::activated, this, [this] {
+        Edit1->setFocus(Qt::ShortcutFocusReason);
+        Edit1->selectAll();
+    });
     setTabOrder(Edit1, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, Button4);
-    // Children go in the order they came, so the group boxes' style outlives them.
+    auto* const fokus = new FokusStil;
+    for (QWidget* w : std::initializer_list<QWidget*> { Edit1, Button1, Button2, Button3, Button4 })
+        w->setStyle(fokus);
+    // Children go in the order they came, so the styles outlive the controls that use them.
     if (rahmen)
         rahmen->setParent(this);
+    fokus->setParent(this);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    Edit1->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*> { Edit1, Button1, Button2, Button3, Button4 })
+        w->installEventFilter(this);
 
     // In the middle of the primary screen; the frame is not known before the window manager
     // has framed the window, so until then the window alone is centred.
@@ -268,6 +428,8 @@ void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double o
 void TForm1::Fehlermeldung(int code)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(zarn::check_message(code)), QMessageBox::Ok, this);
+    // Beyond the designed message: which radii the field takes.
+    box.setInformativeText(QStringLiteral("Erlaubt ist ein Radius von %1.").arg(erlaubte_radien()));
     box.exec();
 }
 
@@ -285,6 +447,30 @@ void TForm1::Zeichnen()
 {
     zarn::zeichne_bild(*Igel, Radius, Ecken);
     ImageAusgabe();
+    Image1->setAccessibleDescription(QString::fromStdString(zarn::bild_beschreibung(Radius, Ecken, Trennzeichen())));
+}
+
+void TForm1::AnsageWerte()
+{
+    Ansage(QStringLiteral("%1 %2, %3 %4, %5 %6")
+               .arg(Label1->text(), Panel1->text(), Label2->text(), Panel2->text(), Label3->text(), Panel3->text()));
+}
+
+QString TForm1::Grundbeschreibung(QWidget const* widget) const
+{
+    return widget == Edit1 ? erlaubte_radien() : QString();
+}
+
+void TForm1::Ansage(QString const& text)
+{
+    QWidget* const ziel = focusWidget() ? focusWidget() : this;
+    if (ziel->accessibleDescription() != text) {
+        ziel->setAccessibleDescription(text);
+        return;
+    }
+    // The same text once more (the same step again) is a change to be heard as well.
+    QAccessibleEvent wieder(ziel, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&wieder);
 }
 
 void TForm1::Button1Click()
@@ -294,6 +480,7 @@ void TForm1::Button1Click()
     ++Ecken;
     PanelsFuellen();
     Zeichnen();
+    AnsageWerte();
 }
 
 void TForm1::Button2Click()
@@ -323,6 +510,7 @@ void TForm1::Button3Click()
     if (!RadiusPruefen())
         return;
     Zeichnen();
+    Ansage(Image1->accessibleDescription());
 }
 
 void TForm1::Button4Click()
@@ -332,6 +520,12 @@ void TForm1::Button4Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // What was said through a control's description is not its description any more.
+    if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->accessibleDescription() != Grundbeschreibung(widget))
+            widget->setAccessibleDescription(Grundbeschreibung(widget));
+    }
     // Sees the keys before the field does; the field still gets every one of them while the
     // window is open.
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
@@ -364,6 +558,10 @@ void TForm1::Edit1KeyPress(char key)
         if (Ecken > 2)
             PanelsFuellen();
         Zeichnen();
+        if (Ecken > 2)
+            AnsageWerte();
+        else
+            Ansage(Image1->accessibleDescription());
     } else if (key == '\x1b') {
         Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
         Edit1->setCursorPosition(int(Edit1->text().size()));

@@ -4,18 +4,21 @@
 #include "igel/igel_u.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include <memory>
 
 class QCloseEvent;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The picture on the form: shows a QImage at its own size, one image pixel per logical pixel.
-// On a scaled screen every pixel becomes a crisp block (no smoothing).
+// On a screen scaled by a whole factor every pixel becomes a crisp block of that many device
+// pixels (no smoothing); at a fractional scale (1.5) it takes the whole factor below it,
+// centred in its place, so that no pixel is drawn wider than its neighbour. Screen readers
+// see it as a graphic with its accessible name and description.
 class TBild : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +32,14 @@ protected:
 
 private:
     QImage m_image;
+};
+
+// A sunken panel that shows one value. Screen readers get the value named by the caption of
+// the label whose buddy it is ("Ecken: " -> "Ecken"), and nothing while it is empty.
+class TPanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget* parent = nullptr);
 };
 
 // The main window: the circle with its inscribed polygon on the left, the radius, the
@@ -71,6 +82,13 @@ private:
     void PanelsLeeren();
     void PanelsFuellen();
     char Trennzeichen() const;
+    // Says the text to a screen reader without moving the focus: it becomes the accessible
+    // description of the focused control, which a screen reader speaks when it changes. The
+    // control gets its own description back when it loses the focus.
+    void Ansage(QString const& text);
+    QString Grundbeschreibung(QWidget const* widget) const;
+    // The panels' captions and values: "Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076".
+    void AnsageWerte();
 
     QGroupBox* GroupBox1 = nullptr;
     TBild* Image1 = nullptr;
@@ -80,9 +98,9 @@ private:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    QLabel* Panel1 = nullptr;
-    QLabel* Panel2 = nullptr;
-    QLabel* Panel3 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TPanel* Panel3 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;

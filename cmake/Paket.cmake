@@ -8,6 +8,9 @@ set(ZARN_PAKET_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(ZARN_MAINTAINER "Zarn <zarn@example.org>")
 # The font the window asks for by name; dpkg-shlibdeps cannot see it in the binaries.
 set(ZARN_FONT_PACKAGE "fonts-freefont-ttf" CACHE STRING "Debian package of the window's font (FreeSans)")
+# Qt's own texts in German (qtbase_de.qm), which the window loads whatever the locale and Qt
+# only recommends: depended on rather than copied, so that they always match the installed Qt.
+set(ZARN_QT_DEUTSCH_PACKAGE "qt6-translations-l10n" CACHE STRING "Debian package of Qt's German translation")
 
 # Compares a PPM picture and the lines printed with a turtle reference of tests/data; for the
 # reference tests of igel-ppm and the consumer checks.
@@ -197,7 +200,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_ZARN_PACKAGE_NAME zarn)
 set(CPACK_DEBIAN_ZARN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_ZARN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_ZARN_PACKAGE_DEPENDS "${ZARN_FONT_PACKAGE}")
+set(CPACK_DEBIAN_ZARN_PACKAGE_DEPENDS "${ZARN_FONT_PACKAGE}, ${ZARN_QT_DEUTSCH_PACKAGE}")
 set(CPACK_COMPONENT_ZARN_DESCRIPTION "approach pi with inscribed regular polygons
 A small German desktop program that shows how pi is approached by the
 perimeters of regular polygons inscribed in a circle, one corner more at

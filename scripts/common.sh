@@ -8,6 +8,10 @@ base_packages=(g++ cmake ninja-build pkg-config libgtest-dev libboost-dev libfas
   fonts-dejavu-core xvfb xauth)
 # The window's fallback font; the window manager and X tools of the window test under X.
 base_packages+=(fonts-freefont-ttf openbox x11-utils)
+# Qt's own texts in German (qtbase_de.qm), which Qt only recommends.
+base_packages+=(qt6-translations-l10n)
+# The window read over the assistive-technology bus, as a screen reader reads it.
+base_packages+=(at-spi2-core python3-pyatspi dbus)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
 # What scripts/web needs: emscripten with the headers-only libraries the core uses.

@@ -64,6 +64,7 @@ struct Meldung {
     bool gezeigt = false;
     QString titel;
     QString text;
+    QString zusatz;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons knoepfe;
     QWidget* eltern = nullptr;
@@ -72,7 +73,7 @@ struct Meldung {
 
 inline Meldung lies(QMessageBox const* box)
 {
-    return { true, box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->parentWidget() };
+    return { true, box->windowTitle(), box->text(), box->informativeText(), box->icon(), box->standardButtons(), box->parentWidget() };
 }
 
 // Clicks OK; a box that is still open afterwards is closed, and that is noted.

@@ -3,10 +3,12 @@
 // once with the screen scaled by 2.
 
 #include "app/Trennzeichen.h"
+#include "app/Uebersetzung.h"
 #include "app/Zarn_U.h"
 #include "FensterHilfen.h"
 #include "support/RefPictures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -18,12 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +50,31 @@ QString z(char const* text)
 
 QString const nicht_lesbar = QStringLiteral("Allgemeiner Eingabefehler!");
 QString const ausserhalb = QStringLiteral("Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!");
+QString const erlaubt = QStringLiteral("Erlaubt ist ein Radius von 10 bis 150 Pixel.");
+
+// What assistive technology gets from a control.
+QAccessibleInterface* zugang(QWidget* widget)
+{
+    QAccessibleInterface* const iface = QAccessible::queryAccessibleInterface(widget);
+    if (!iface)
+        qFatal("no accessible interface for %s", qPrintable(widget->objectName()));
+    return iface;
+}
+
+// A control's children as a screen reader reads them: name, and the value where there is one.
+QStringList vorgelesen(QWidget* widget)
+{
+    QStringList zeilen;
+    QAccessibleInterface* const iface = zugang(widget);
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* const kind = iface->child(i);
+        QString zeile = kind->text(QAccessible::Name);
+        if (QAccessibleTextInterface* const text = kind->textInterface(); text && kind->role() == QAccessible::StaticText)
+            zeile += QLatin1Char('|') + text->text(0, text->characterCount());
+        zeilen << zeile;
+    }
+    return zeilen;
+}
 
 QString beschriftung(QWidget const* widget)
 {
@@ -112,6 +141,7 @@ private slots:
             vorlagen.emplace(std::pair { QString::fromStdString(ref.words.at(3)), std::stoi(ref.words.at(4)) }, std::move(ref));
         QVERIFY(vorlagen.size() >= 30);
         pruefe_umgebung();
+        QVERIFY2(qt_texte_deutsch(), "no qtbase_de.qm: scripts/test installs qt6-translations-l10n");
     }
 
     void init()
@@ -465,6 +495,7 @@ private slots:
         QVERIFY(box.gezeigt);
         QCOMPARE(box.titel, QStringLiteral("Fehlermeldung"));
         QCOMPARE(box.text, meldung);
+        QCOMPARE(box.zusatz, erlaubt);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY2(!box.blieb_offen, "OK did not close the message");
@@ -485,6 +516,237 @@ private slots:
         QCOMPARE(edit()->text(), QStringLiteral("120"));
         QCOMPARE(edit()->cursorPosition(), 3);
         QVERIFY(form->isVisible());
+    }
+
+    void barrierefreiheit()
+    {
+        // Roles, names, descriptions and key bindings as assistive technology gets them; the
+        // captions keep their designed text, with nothing underlined.
+        struct Zeile {
+            char const* name;
+            QAccessible::Role rolle;
+            char const* bezeichnung;
+            QString beschreibung;
+            char const* taste;
+        };
+        for (Zeile const& zeile : {
+                 Zeile { "Image1", QAccessible::Graphic, "Bild", QStringLiteral("Kreis mit Radius 120 Pixel"), "" },
+                 Zeile { "Edit1", QAccessible::EditableText, "Radius", QStringLiteral("10 bis 150 Pixel"), "" },
+                 Zeile { "Panel1", QAccessible::StaticText, "", {}, "" },
+                 Zeile { "Button1", QAccessible::Button, "Annähern", {}, "Alt+A" },
+                 Zeile { "Button2", QAccessible::Button, "Kopieren", {}, "Alt+K" },
+                 Zeile { "Button3", QAccessible::Button, "Löschen", {}, "Alt+L" },
+                 Zeile { "Button4", QAccessible::Button, "Beenden", {}, "Alt+B" },
+             }) {
+            QAccessibleInterface* const iface = zugang(kind<QWidget>(zeile.name));
+            QCOMPARE(iface->role(), zeile.rolle);
+            QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(zeile.bezeichnung));
+            QCOMPARE(iface->text(QAccessible::Description), zeile.beschreibung);
+            QStringList tasten;
+            if (QAccessibleActionInterface* const aktionen = iface->actionInterface())
+                tasten = aktionen->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+            tasten.removeAll(QString());
+            QCOMPARE(tasten.join(QLatin1Char(' ')), QString::fromUtf8(zeile.taste));
+        }
+        QAccessibleInterface* const fenster = zugang(form.get());
+        QCOMPARE(fenster->role(), QAccessible::Window);
+        QCOMPARE(fenster->text(QAccessible::Name), QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
+        QCOMPARE(edit()->toolTip(), QStringLiteral("10 bis 150 Pixel"));
+
+        // Each caption, then its value named by it; empty values are read as nothing.
+        QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")), (QStringList { "Ecken:", "|", "Umfang:", "|", "Näherungswert:", "|" }));
+        klick(1);
+        QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")),
+            (QStringList { "Ecken:", "Ecken|3", "Umfang:", "Umfang|" + z("623.5"), "Näherungswert:", "Näherungswert|" + z("2.598076") }));
+        klick(3);
+        QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")), (QStringList { "Ecken:", "|", "Umfang:", "|", "Näherungswert:", "|" }));
+    }
+
+    void bild_beschreibung_data()
+    {
+        QTest::addColumn<QString>("radius");
+        QTest::addColumn<int>("schritte");
+        QTest::addColumn<QString>("beschreibung");
+        QTest::newRow("Kreis") << "120" << 0 << "Kreis mit Radius 120 Pixel";
+        QTest::newRow("Dreieck") << "120" << 1 << "Kreis mit Radius 120 Pixel und einbeschriebenem Dreieck mit Speichen";
+        QTest::newRow("Sechseck") << "120" << 4 << "Kreis mit Radius 120 Pixel und einbeschriebenem Sechseck mit Speichen";
+        QTest::newRow("Zwölfeck, Dezimalstelle")
+            << z("12.5") << 10 << z("Kreis mit Radius 12.5 Pixel und einbeschriebenem Zwölfeck mit Speichen");
+        QTest::newRow("37-Eck") << "150" << 35 << "Kreis mit Radius 150 Pixel und einbeschriebenem 37-Eck mit Speichen";
+    }
+
+    void bild_beschreibung()
+    {
+        // The picture's description follows every redraw: the steps, then Löschen.
+        QFETCH(QString, radius);
+        QFETCH(int, schritte);
+        QFETCH(QString, beschreibung);
+        tippe(radius);
+        QTest::keyClick(edit(), Qt::Key_Return);
+        for (int i = 0; i < schritte; ++i)
+            klick(1);
+        QCOMPARE(kind<TBild>("Image1")->accessibleDescription(), beschreibung);
+        klick(3);
+        QCOMPARE(kind<TBild>("Image1")->accessibleDescription(), QStringLiteral("Kreis mit Radius %1 Pixel").arg(radius));
+    }
+
+    void ansage()
+    {
+        // New values become the description of the control with the focus, which a screen
+        // reader speaks; the control gets its own back when the focus leaves it.
+        QString const werte3 = z("Ecken: 3, Umfang: 623.5, Näherungswert: 2.598076");
+        taste(Qt::Key_Tab);
+        taste(Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), knopf(1));
+        QCOMPARE(knopf(1)->accessibleDescription(), werte3);
+        QCOMPARE(edit()->accessibleDescription(), QStringLiteral("10 bis 150 Pixel"));
+        taste(Qt::Key_Tab);
+        QCOMPARE(knopf(1)->accessibleDescription(), QString());
+
+        // Enter in the field with a polygon: the values for the new radius.
+        tippe(QStringLiteral("100"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QCOMPARE(edit()->accessibleDescription(), z("Ecken: 3, Umfang: 519.6, Näherungswert: 2.598076"));
+        // Löschen: the bare circle.
+        klick(3);
+        QCOMPARE(QApplication::focusWidget(), knopf(3));
+        QCOMPARE(knopf(3)->accessibleDescription(), QStringLiteral("Kreis mit Radius 100 Pixel"));
+        QCOMPARE(edit()->accessibleDescription(), QStringLiteral("10 bis 150 Pixel"));
+        // Enter without a polygon: the picture.
+        tippe(QStringLiteral("90"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QCOMPARE(edit()->accessibleDescription(), QStringLiteral("Kreis mit Radius 90 Pixel"));
+        QCOMPARE(knopf(3)->accessibleDescription(), QString());
+        // A refused radius says nothing through the field: the message box speaks.
+        tippe(QStringLiteral("9"));
+        Meldung const meldung = beantworte(form.get(), [this] { QTest::keyClick(edit(), Qt::Key_Return); });
+        QVERIFY(meldung.gezeigt);
+        QCOMPARE(edit()->accessibleDescription(), QStringLiteral("10 bis 150 Pixel"));
+    }
+
+    void tastenkuerzel_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<int>("ecken");
+        QTest::addColumn<QString>("fokus");
+        QTest::newRow("Alt+A im Feld") << int(Qt::Key_A) << "Edit1" << 4 << "Edit1";
+        QTest::newRow("Alt+A auf Beenden") << int(Qt::Key_A) << "Button4" << 4 << "Button4";
+        QTest::newRow("Alt+L im Feld") << int(Qt::Key_L) << "Edit1" << 2 << "Edit1";
+        QTest::newRow("Alt+K auf Annähern") << int(Qt::Key_K) << "Button1" << 3 << "Button1";
+        QTest::newRow("Alt+R auf Löschen") << int(Qt::Key_R) << "Button3" << 3 << "Edit1";
+        QTest::newRow("Alt+R im Feld") << int(Qt::Key_R) << "Edit1" << 3 << "Edit1";
+        QTest::newRow("Alt+B im Feld") << int(Qt::Key_B) << "Edit1" << 3 << "";
+    }
+
+    void tastenkuerzel()
+    {
+        // Alt and a letter press a button and leave the focus where it is, so that what the
+        // button changes is said through the focused control; Alt+R puts the focus in the
+        // field with its text selected.
+        QFETCH(int, taste);
+        QFETCH(QString, von);
+        QFETCH(int, ecken);
+        QFETCH(QString, fokus);
+        klick(1);
+        QGuiApplication::clipboard()->clear();
+        auto* start = kind<QWidget>(qPrintable(von));
+        start->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), start);
+        edit()->setSelection(1, 1);
+        QTest::keyClick(start, Qt::Key(taste), Qt::AltModifier);
+        if (fokus.isEmpty()) {
+            QTRY_VERIFY(!form->isVisible());
+            return;
+        }
+        QTRY_COMPARE(form->ecken(), ecken);
+        QTRY_COMPARE(QApplication::focusWidget(), kind<QWidget>(qPrintable(fokus)));
+        QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), taste == Qt::Key_K ? QSize(305, 297) : QSize(0, 0));
+        if (taste == Qt::Key_R)
+            QCOMPARE(edit()->selectedText(), edit()->text());
+        // The field types the letter itself; only with Alt is it a command.
+        QCOMPARE(edit()->text(), QStringLiteral("120"));
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(!knopf(n)->text().contains(QLatin1Char('&')));
+    }
+
+    void kontextmenue()
+    {
+        // Qt's own texts are German whatever the locale: the field's context menu.
+        std::unique_ptr<QMenu> const menue(edit()->createStandardContextMenu());
+        QStringList texte;
+        for (QAction const* aktion : menue->actions())
+            if (!aktion->isSeparator())
+                texte << aktion->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        QCOMPARE(texte,
+            (QStringList { "Rückgängig", "Wiederherstellen", "Ausschneiden", "Kopieren", "Einfügen", "Löschen", "Alles auswählen" }));
+    }
+
+    void fokus_sichtbar()
+    {
+        // The focus shows clearly on a button reached with Tab: enough pixels change, and they
+        // change by a contrast of at least 3:1.
+        QImage const ohne = knopf(1)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        taste(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), knopf(1));
+        QImage const mit = knopf(1)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(mit.size(), ohne.size());
+        auto leuchte = [](QRgb farbe) {
+            auto kanal = [](int wert) {
+                double const c = wert / 255.0;
+                return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * kanal(qRed(farbe)) + 0.7152 * kanal(qGreen(farbe)) + 0.0722 * kanal(qBlue(farbe));
+        };
+        int deutlich = 0;
+        for (int y = 0; y < mit.height(); ++y)
+            for (int x = 0; x < mit.width(); ++x) {
+                double const a = leuchte(ohne.pixel(x, y));
+                double const b = leuchte(mit.pixel(x, y));
+                if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0)
+                    ++deutlich;
+            }
+        // At least a line around the button's four sides.
+        int const umfang = 2 * (mit.width() + mit.height()) - 4 * 8 * int(mit.devicePixelRatio());
+        QVERIFY2(deutlich >= umfang, qPrintable(QStringLiteral("%1 pixels change clearly, %2 needed").arg(deutlich).arg(umfang)));
+    }
+
+    void grosse_schrift()
+    {
+        // With the desktop's text scaling (QT_FONT_DPI 144 and 192 in the runs of ctest) every
+        // caption, value and button text stays whole, and the picture is scaled by a whole
+        // factor only, in the middle of its place.
+        tippe(QStringLiteral("150"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        for (int i = 0; i < 98; ++i)
+            klick(1);
+        QCOMPARE(panels(), (QStringList { "100", z("942.3"), z("3.141076") }));
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            QString const text = beschriftung(widget);
+            if (text.isEmpty())
+                continue;
+            int const breite = widget->fontMetrics().horizontalAdvance(text);
+            int platz = widget->contentsRect().width();
+            if (qobject_cast<QPushButton*>(widget) || qobject_cast<QGroupBox*>(widget))
+                platz -= 8;
+            QVERIFY2(breite <= platz,
+                qPrintable(QStringLiteral("%1: \"%2\" is %3 px wide, %4 px there").arg(widget->objectName(), text).arg(breite).arg(platz)));
+            QVERIFY2(widget->fontMetrics().height() <= widget->contentsRect().height() || qobject_cast<QGroupBox*>(widget),
+                qPrintable(widget->objectName()));
+        }
+
+        auto* bild = kind<TBild>("Image1");
+        qreal const skala = bild->devicePixelRatioF();
+        int const k = int(std::floor(skala));
+        QImage const gezeigt = bild->grab().toImage();
+        int const x0 = (int(std::floor(bild->width() * skala)) - 305 * k) / 2;
+        int const y0 = (int(std::floor(bild->height() * skala)) - 297 * k) / 2;
+        QImage ausschnitt = gezeigt.copy(x0, y0, 305 * k, 297 * k);
+        ausschnitt.setDevicePixelRatio(k);
+        QString fehler;
+        auto const bitmap = als_bitmap(ausschnitt, 305, 297, fehler);
+        QVERIFY2(bitmap, qPrintable(QStringLiteral("scale %1: %2").arg(skala).arg(fehler)));
+        QCOMPARE(vergleiche(als_bild(*bitmap), *form->igel()), QString());
     }
 
     void dezimaltrennzeichen()
