@@ -13,7 +13,7 @@ base_packages+=(qt6-translations-l10n)
 # The window read over the assistive-technology bus, as a screen reader reads it.
 base_packages+=(at-spi2-core python3-pyatspi dbus)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
-fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
+fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-float-dev)
 # What scripts/web needs: emscripten with the headers-only libraries the core uses.
 web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build)
 # And scripts/web --test: GoogleTest's sources, the native build, a browser and its driver.
