@@ -428,7 +428,7 @@ void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double o
 void TForm1::Fehlermeldung(int code)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(zarn::check_message(code)), QMessageBox::Ok, this);
-    // Beyond the designed message: which radii the field takes.
+    // Below the message: which radii the field takes.
     box.setInformativeText(QStringLiteral("Erlaubt ist ein Radius von %1.").arg(erlaubte_radien()));
     box.exec();
 }
