@@ -8,6 +8,8 @@ base_packages=(g++ cmake ninja-build pkg-config libgtest-dev libboost-dev qt6-ba
   fonts-dejavu-core xvfb xauth)
 # The window's fallback font; the window manager and X tools of the window test under X.
 base_packages+=(fonts-freefont-ttf openbox x11-utils)
+# What scripts/bench needs on top: Google Benchmark, and AGG's headers to compare with.
+bench_packages=(libbenchmark-dev libagg-dev)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
 # What scripts/package needs on top: the Debian package tools and the validators.
