@@ -248,8 +248,9 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
         std::string const base = name.substr(0, name.size() - suffix.size());
         auto const anchor = results.find(base + "/qpainter");
         auto const agg = results.find(base + "/agg");
-        if (anchor != results.end())
-            pairs.push_back({ base, zarn, anchor->second, agg == results.end() ? Messung {} : agg->second });
+        if (anchor != results.end() || agg != results.end())
+            pairs.push_back(
+                { base, zarn, anchor == results.end() ? Messung {} : anchor->second, agg == results.end() ? Messung {} : agg->second });
     }
     if (results.empty())
         return true;
@@ -261,10 +262,11 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
     for (Paar const& p : pairs)
         out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << zahl(p.qpainter.ns_item) << " | "
             << (p.agg.runs > 0 ? zahl(p.agg.ns_item) : "") << " | " << zahl(p.zarn.ns_px) << " | " << zahl(p.qpainter.ns_px) << " | "
-            << faktor(p.speedup()) << " | " << (p.agg.runs > 0 ? faktor(p.speedup_agg()) : "") << " |\n";
+            << (p.qpainter.runs > 0 ? faktor(p.speedup()) : "") << " | " << (p.agg.runs > 0 ? faktor(p.speedup_agg()) : "") << " |\n";
     for (auto const& [name, m] : results) {
         bool const paired = std::any_of(pairs.begin(), pairs.end(), [&](Paar const& p) {
-            return name == p.name + "/zarn" || name == p.name + "/qpainter" || (p.agg.runs > 0 && name == p.name + "/agg");
+            return name == p.name + "/zarn" || (p.qpainter.runs > 0 && name == p.name + "/qpainter")
+                || (p.agg.runs > 0 && name == p.name + "/agg");
         });
         if (!paired)
             out << "| " << name << " | " << zahl(m.ns_item) << " | | " << (m.ns_px > 0 ? zahl(m.ns_px) : "") << " | | |\n";
@@ -276,7 +278,7 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
         double slowest = std::numeric_limits<double>::infinity();
         std::string which;
         for (Paar const& p : pairs)
-            if (p.name.rfind(prefix, 0) == 0 && p.name != except && p.speedup() < slowest) {
+            if (p.name.rfind(prefix, 0) == 0 && p.name != except && p.qpainter.runs > 0 && p.speedup() < slowest) {
                 slowest = p.speedup();
                 which = p.name;
             }
