@@ -73,7 +73,7 @@ TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
 
 // The polygon draws each of its lines once; the turtle drawing its own path with the pen down
 // (every spoke out and back) must give the same picture, pose and canvas position: whole and
-// odd radii, many corners, bitmaps that clip the picture, and a stop part of the way.
+// odd radii, small ones, many corners, bitmaps that clip the picture, and a stop part of the way.
 TEST(Figur, PolygonIsTheTurtlesOwnPath)
 {
     struct Row {
@@ -86,6 +86,10 @@ TEST(Figur, PolygonIsTheTurtlesOwnPath)
              Row { 305, 297, 120, 3 },
              Row { 305, 297, 150, 4 },
              Row { 305, 297, 10, 7 },
+             // Where a spoke back ends a pixel away from the next spoke's start.
+             Row { 305, 297, 3, 3 },
+             Row { 305, 297, 11, 6 },
+             Row { 60, 50, 19, 24 },
              Row { 305, 297, 149.95, 100 },
              Row { 305, 297, 37.25, 1000 },
              Row { 305, 297, 150, 10'000 },
