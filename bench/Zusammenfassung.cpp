@@ -260,9 +260,10 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
         << "| case | ns/item | QPainter ns/item | AGG ns/item | ns/px | QPainter ns/px | speed-up over QPainter | over AGG |\n"
         << "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
     for (Paar const& p : pairs)
-        out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << zahl(p.qpainter.ns_item) << " | "
-            << (p.agg.runs > 0 ? zahl(p.agg.ns_item) : "") << " | " << zahl(p.zarn.ns_px) << " | " << zahl(p.qpainter.ns_px) << " | "
-            << (p.qpainter.runs > 0 ? faktor(p.speedup()) : "") << " | " << (p.agg.runs > 0 ? faktor(p.speedup_agg()) : "") << " |\n";
+        out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << (p.qpainter.runs > 0 ? zahl(p.qpainter.ns_item) : "") << " | "
+            << (p.agg.runs > 0 ? zahl(p.agg.ns_item) : "") << " | " << zahl(p.zarn.ns_px) << " | "
+            << (p.qpainter.runs > 0 ? zahl(p.qpainter.ns_px) : "") << " | " << (p.qpainter.runs > 0 ? faktor(p.speedup()) : "") << " | "
+            << (p.agg.runs > 0 ? faktor(p.speedup_agg()) : "") << " |\n";
     for (auto const& [name, m] : results) {
         bool const paired = std::any_of(pairs.begin(), pairs.end(), [&](Paar const& p) {
             return name == p.name + "/zarn" || (p.qpainter.runs > 0 && name == p.name + "/qpainter")
