@@ -110,8 +110,8 @@ struct AggBild {
         primitive.line_color(blau);
     }
 
-    // AGG takes line ends in 1/256 pixel.
-    void linie(Point from, Point to) { primitive.line(from.x * 256, from.y * 256, to.x * 256, to.y * 256); }
+    // AGG takes line ends in 1/256 pixel and rounds down: a pixel's centre is 128 further on.
+    void linie(Point from, Point to) { primitive.line(from.x * 256 + 128, from.y * 256 + 128, to.x * 256 + 128, to.y * 256 + 128); }
 
     static inline agg::rgba8 const weiss { 255, 255, 255 };
     static inline agg::rgba8 const blau { 0, 0, 255 };
