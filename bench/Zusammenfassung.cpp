@@ -336,16 +336,16 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
             ziele.fehlt(std::string(row) + ", ns per command");
     }
 
-    // Linear growth: the cost of each further pixel is the same from 100 to 10,000 corners as
-    // from 10,000 to 100,000.
+    // Linear growth: the cost of each further corner is the same from 100 to 10,000 corners as
+    // from 10,000 to 100,000. (Per corner, not per pixel: lines that repeat pixels already
+    // drawn are left out, more of them the more corners there are.)
     auto picture = [&](int n) { return results.find("picture/N:" + std::to_string(n) + "/zarn"); };
     auto const p100 = picture(100), p10k = picture(10'000), p100k = picture(100'000);
     if (p100 != results.end() && p10k != results.end() && p100k != results.end()) {
-        auto pixels = [](Messung const& m) { return m.ns_px > 0 ? m.ns_item / m.ns_px : 0; };
-        double const low = (p10k->second.ns_item - p100->second.ns_item) / (pixels(p10k->second) - pixels(p100->second));
-        double const high = (p100k->second.ns_item - p10k->second.ns_item) / (pixels(p100k->second) - pixels(p10k->second));
+        double const low = (p10k->second.ns_item - p100->second.ns_item) / (10'000 - 100);
+        double const high = (p100k->second.ns_item - p10k->second.ns_item) / (100'000 - 10'000);
         double const ratio = high / low;
-        ziele.zwischen("picture: ns per further pixel, N 10,000→100,000 over N 100→10,000 (" + zahl(high) + " / " + zahl(low) + ")", ratio,
+        ziele.zwischen("picture: ns per further corner, N 10,000→100,000 over N 100→10,000 (" + zahl(high) + " / " + zahl(low) + ")", ratio,
             0.8, 1.25, faktor(ratio), "0.80× … 1.25×");
     } else {
         ziele.fehlt("picture: linear growth from N = 100 to 100,000");
