@@ -4,6 +4,7 @@
 #include "platform/Numbers.h"
 
 #include <cassert>
+#include <cmath>
 
 namespace zarn {
 
@@ -37,6 +38,89 @@ void Kreis(igel::tigel& turtle, double radius)
     turtle.canvas().ellipse(kreis_box(turtle.width(), turtle.height(), radius));
 }
 
+namespace {
+
+// The turtle's path of the polygon with the pen up, and the lines its pixels give drawn here,
+// each once. The picture is the same: every line is blue, so the picture is the union of the
+// lines' pixels, and a line from a to b sets the pixels of the line from b to a but a, and b
+// instead (the canvas's rule; tests/platform/CanvasTest.cpp walks every pair of ends on a
+// small grid). Per corner the turtle draws the spoke out to corner P, the edge to Q and the
+// spoke back from Q to E, where the next corner's spoke starts. When Q is the next corner's P,
+// the spoke back lights the next spoke's pixels but E, and Q: that pixel alone is set. A line
+// the same as the last spoke or edge drawn (at many corners the corners share pixels) is not
+// drawn again.
+class Speichen {
+public:
+    explicit Speichen(igel::tigel& turtle)
+        : m_turtle(turtle)
+        , m_canvas(turtle.canvas())
+        , m_pixel(platform::to_pixel(turtle.canvas().pen_color()))
+        , m_stand(turtle.canvas().pen_position())
+    {
+    }
+
+    // The pixel where the turtle stands.
+    platform::Point64 hier() const { return m_canvas.pen_position(); }
+
+    // The turtle's lines of one corner: from `von` out to p, to q, and back to e.
+    void ecke(platform::Point64 von, platform::Point64 p, platform::Point64 q, platform::Point64 e)
+    {
+        if (m_zurueck_offen) {
+            if (m_zurueck_von == p)
+                setze_pixel(p);
+            else
+                linie(m_zurueck_von, m_zurueck_bis, m_letzte_zurueck);
+        }
+        linie(von, p, m_letzte_speiche);
+        linie(p, q, m_letzte_kante);
+        // A spoke back of no length draws nothing, not even its pixel.
+        m_zurueck_offen = q != e;
+        m_zurueck_von = q;
+        m_zurueck_bis = e;
+        m_stand = e;
+    }
+
+    // The last spoke back, and the canvas's position back where the turtle stands.
+    void ende()
+    {
+        if (m_zurueck_offen)
+            linie(m_zurueck_von, m_zurueck_bis, m_letzte_zurueck);
+        m_zurueck_offen = false;
+        m_canvas.move_to(m_stand);
+    }
+
+private:
+    struct Linie {
+        platform::Point64 von, bis;
+        bool gezogen = false;
+    };
+
+    void linie(platform::Point64 von, platform::Point64 bis, Linie& letzte)
+    {
+        if (letzte.gezogen && letzte.von == von && letzte.bis == bis)
+            return;
+        m_canvas.move_to(von);
+        m_canvas.line_to(bis);
+        letzte = { von, bis, true };
+    }
+
+    void setze_pixel(platform::Point64 p)
+    {
+        if (p.x >= 0 && p.x < m_turtle.width() && p.y >= 0 && p.y < m_turtle.height())
+            m_turtle.scanline(std::int32_t(p.y))[p.x] = m_pixel;
+    }
+
+    igel::tigel& m_turtle;
+    platform::Canvas& m_canvas;
+    std::uint32_t m_pixel;
+    Linie m_letzte_speiche, m_letzte_kante, m_letzte_zurueck;
+    platform::Point64 m_stand;
+    bool m_zurueck_offen = false;
+    platform::Point64 m_zurueck_von, m_zurueck_bis;
+};
+
+}
+
 bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
     assert(ecken >= 3);
@@ -47,16 +131,46 @@ bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortsch
     double const t = double(extended(w) / 2 + 90);
     // Told every 4096 corners (a few milliseconds): the check costs nothing next to a corner.
     constexpr std::int32_t melde_alle = 4096;
+    // Within this radius every point of the path lies on the canvas, where a move with the pen
+    // up puts the canvas's position on the pixel the line would end at; beyond it (or for a
+    // radius that is no number) the turtle draws itself, clipping far lines its way.
+    constexpr double nahe = 0x1p40;
+    if (!(std::fabs(radius) <= nahe)) {
+        for (std::int32_t k = 0; k < ecken; ++k) {
+            if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken))
+                return false;
+            turtle.vw(radius);
+            turtle.re(t);
+            turtle.vw(s);
+            turtle.re(t);
+            turtle.vw(radius);
+            turtle.re(180);
+        }
+        return true;
+    }
+    Speichen speichen(turtle);
+    turtle.sh();
+    platform::Point64 von = speichen.hier();
     for (std::int32_t k = 0; k < ecken; ++k) {
-        if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken))
+        if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken)) {
+            speichen.ende();
+            turtle.sa();
             return false;
+        }
         turtle.vw(radius);
+        platform::Point64 const p = speichen.hier();
         turtle.re(t);
         turtle.vw(s);
+        platform::Point64 const q = speichen.hier();
         turtle.re(t);
         turtle.vw(radius);
+        platform::Point64 const e = speichen.hier();
         turtle.re(180);
+        speichen.ecke(von, p, q, e);
+        von = e;
     }
+    speichen.ende();
+    turtle.sa();
     return true;
 }
 

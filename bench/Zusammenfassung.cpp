@@ -59,7 +59,9 @@ struct Paar {
     std::string name;
     Messung zarn;
     Messung qpainter;
+    Messung agg; // runs == 0: no AGG row
     double speedup() const { return zarn.ns_item > 0 ? qpainter.ns_item / zarn.ns_item : 0; }
+    double speedup_agg() const { return zarn.ns_item > 0 ? agg.ns_item / zarn.ns_item : 0; }
 };
 
 class Ziele {
@@ -245,22 +247,28 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
             continue;
         std::string const base = name.substr(0, name.size() - suffix.size());
         auto const anchor = results.find(base + "/qpainter");
-        if (anchor != results.end())
-            pairs.push_back({ base, zarn, anchor->second });
+        auto const agg = results.find(base + "/agg");
+        if (anchor != results.end() || agg != results.end())
+            pairs.push_back(
+                { base, zarn, anchor == results.end() ? Messung {} : anchor->second, agg == results.end() ? Messung {} : agg->second });
     }
     if (results.empty())
         return true;
 
     out << "\n## Summary\n\nCPU time, median of " << runs << (runs == 1 ? " run" : " runs") << " per row, "
-        << std::thread::hardware_concurrency() << " cores; speed-up = QPainter's time / ours.\n\n"
-        << "| case | ns/item | QPainter ns/item | ns/px | QPainter ns/px | speed-up |\n"
-        << "| --- | ---: | ---: | ---: | ---: | ---: |\n";
+        << std::thread::hardware_concurrency() << " cores; speed-up = the other library's time / ours.\n\n"
+        << "| case | ns/item | QPainter ns/item | AGG ns/item | ns/px | QPainter ns/px | speed-up over QPainter | over AGG |\n"
+        << "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
     for (Paar const& p : pairs)
-        out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << zahl(p.qpainter.ns_item) << " | " << zahl(p.zarn.ns_px) << " | "
-            << zahl(p.qpainter.ns_px) << " | " << faktor(p.speedup()) << " |\n";
+        out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << (p.qpainter.runs > 0 ? zahl(p.qpainter.ns_item) : "") << " | "
+            << (p.agg.runs > 0 ? zahl(p.agg.ns_item) : "") << " | " << zahl(p.zarn.ns_px) << " | "
+            << (p.qpainter.runs > 0 ? zahl(p.qpainter.ns_px) : "") << " | " << (p.qpainter.runs > 0 ? faktor(p.speedup()) : "") << " | "
+            << (p.agg.runs > 0 ? faktor(p.speedup_agg()) : "") << " |\n";
     for (auto const& [name, m] : results) {
-        bool const paired = std::any_of(
-            pairs.begin(), pairs.end(), [&](Paar const& p) { return name == p.name + "/zarn" || name == p.name + "/qpainter"; });
+        bool const paired = std::any_of(pairs.begin(), pairs.end(), [&](Paar const& p) {
+            return name == p.name + "/zarn" || (p.qpainter.runs > 0 && name == p.name + "/qpainter")
+                || (p.agg.runs > 0 && name == p.name + "/agg");
+        });
         if (!paired)
             out << "| " << name << " | " << zahl(m.ns_item) << " | | " << (m.ns_px > 0 ? zahl(m.ns_px) : "") << " | | |\n";
     }
@@ -271,7 +279,7 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
         double slowest = std::numeric_limits<double>::infinity();
         std::string which;
         for (Paar const& p : pairs)
-            if (p.name.rfind(prefix, 0) == 0 && p.name != except && p.speedup() < slowest) {
+            if (p.name.rfind(prefix, 0) == 0 && p.name != except && p.qpainter.runs > 0 && p.speedup() < slowest) {
                 slowest = p.speedup();
                 which = p.name;
             }
@@ -286,6 +294,20 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
     // With three corners clearing and the circle's fill bound the ratio.
     group("picture/N:3", "the picture with N = 3 against QPainter", 2.5);
     group("picture/", "the picture with N >= 100 against QPainter", 3.0, "picture/N:3");
+    // Against AGG's aliased Bresenham, the fastest library for such lines: every N.
+    {
+        double slowest = std::numeric_limits<double>::infinity();
+        std::string which;
+        for (Paar const& p : pairs)
+            if (p.name.rfind("picture/", 0) == 0 && p.agg.runs > 0 && p.speedup_agg() < slowest) {
+                slowest = p.speedup_agg();
+                which = p.name;
+            }
+        if (which.empty())
+            ziele.fehlt("the picture against AGG");
+        else
+            ziele.mindestens("the picture against AGG, every N (slowest: " + which + ")", slowest, 1.5, faktor(slowest));
+    }
 
     double long_px = 0;
     for (Paar const& p : pairs)
@@ -314,16 +336,16 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
             ziele.fehlt(std::string(row) + ", ns per command");
     }
 
-    // Linear growth: the cost of each further pixel is the same from 100 to 10,000 corners as
-    // from 10,000 to 100,000.
+    // Linear growth: the cost of each further corner is the same from 100 to 10,000 corners as
+    // from 10,000 to 100,000. (Per corner, not per pixel: lines that repeat pixels already
+    // drawn are left out, more of them the more corners there are.)
     auto picture = [&](int n) { return results.find("picture/N:" + std::to_string(n) + "/zarn"); };
     auto const p100 = picture(100), p10k = picture(10'000), p100k = picture(100'000);
     if (p100 != results.end() && p10k != results.end() && p100k != results.end()) {
-        auto pixels = [](Messung const& m) { return m.ns_px > 0 ? m.ns_item / m.ns_px : 0; };
-        double const low = (p10k->second.ns_item - p100->second.ns_item) / (pixels(p10k->second) - pixels(p100->second));
-        double const high = (p100k->second.ns_item - p10k->second.ns_item) / (pixels(p100k->second) - pixels(p10k->second));
+        double const low = (p10k->second.ns_item - p100->second.ns_item) / (10'000 - 100);
+        double const high = (p100k->second.ns_item - p10k->second.ns_item) / (100'000 - 10'000);
         double const ratio = high / low;
-        ziele.zwischen("picture: ns per further pixel, N 10,000→100,000 over N 100→10,000 (" + zahl(high) + " / " + zahl(low) + ")", ratio,
+        ziele.zwischen("picture: ns per further corner, N 10,000→100,000 over N 100→10,000 (" + zahl(high) + " / " + zahl(low) + ")", ratio,
             0.8, 1.25, faktor(ratio), "0.80× … 1.25×");
     } else {
         ziele.fehlt("picture: linear growth from N = 100 to 100,000");

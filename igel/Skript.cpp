@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace igel {
 
 namespace {
@@ -31,10 +35,15 @@ bool im_wort(char c)
     return static_cast<unsigned char>(c) > ' ' || !blank(c);
 }
 
-void teile(std::string_view line, Woerter& words)
+void nimm(Woerter& words, char const* start, char const* stop)
 {
-    char const* p = line.data();
-    char const* const end = p + line.size();
+    if (words.anzahl < Woerter::gehalten)
+        words.w[std::size_t(words.anzahl)] = std::string_view(start, std::size_t(stop - start));
+    ++words.anzahl;
+}
+
+void teile_einzeln(char const* p, char const* const end, Woerter& words)
+{
     for (;;) {
         while (p != end && blank(*p))
             ++p;
@@ -43,11 +52,56 @@ void teile(std::string_view line, Woerter& words)
         char const* const start = p;
         while (p != end && im_wort(*p))
             ++p;
-        if (words.anzahl < Woerter::gehalten)
-            words.w[std::size_t(words.anzahl)] = std::string_view(start, std::size_t(p - start));
-        ++words.anzahl;
+        nimm(words, start, p);
     }
 }
+
+#if defined(__SSE2__)
+// The bytes of 16 that are no blanks, one bit each.
+unsigned wortbytes(char const* p)
+{
+    __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+    __m128i const blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    return ~unsigned(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+}
+
+// Sixteen bytes at a time: a word starts or ends where a byte differs from the one before in
+// being a blank. The last, shorter piece is read as the line's last 16 bytes; lines shorter
+// than that go byte by byte.
+void teile(std::string_view line, Woerter& words)
+{
+    char const* const begin = line.data();
+    std::size_t const size = line.size();
+    if (size < 16) {
+        teile_einzeln(begin, begin + size, words);
+        return;
+    }
+    unsigned in_word = 0; // the byte before the piece
+    char const* start = begin;
+    for (std::size_t base = 0; base < size; base += 16) {
+        std::size_t const n = std::min<std::size_t>(16, size - base);
+        unsigned const mask = n == 16 ? wortbytes(begin + base) : wortbytes(begin + size - 16) >> (16 - n);
+        unsigned change = (mask ^ ((mask << 1) | in_word)) & ((1u << n) - 1);
+        while (change != 0) {
+            unsigned const i = unsigned(__builtin_ctz(change));
+            change &= change - 1;
+            if ((mask >> i) & 1)
+                start = begin + base + i;
+            else
+                nimm(words, start, begin + base + i);
+        }
+        in_word = (mask >> (n - 1)) & 1;
+    }
+    if (in_word)
+        nimm(words, start, begin + size);
+}
+#else
+void teile(std::string_view line, Woerter& words)
+{
+    teile_einzeln(line.data(), line.data() + line.size(), words);
+}
+#endif
 
 // Appends v with 17 significant digits, as printf's %.17g writes it.
 void seventeen_digits(std::string& line, double v)

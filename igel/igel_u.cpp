@@ -238,6 +238,12 @@ tigel::Projected tigel::bild(tvektor const& p) const
 {
     using platform::to_double;
     using platform::to_extended;
+    if (p.z == 0) {
+        // In the plane z = 0 (where the window's polygon lies) d = x and e = y: the products
+        // are zeros and a zero taken away changes no value. A zero's sign may differ, which
+        // no sum with the half sides and no rounding to a pixel shows.
+        return { to_extended(width() / 2) + to_extended(p.x), to_extended(height() / 2) - to_extended(p.y) };
+    }
     double const d = to_double(to_extended(p.x) - cos_quarter_pi() * (to_extended(p.z) / 2));
     double const e = to_double(to_extended(p.y) - sin_quarter_pi() * (to_extended(p.z) / 2));
     return { to_extended(width() / 2) + to_extended(d), to_extended(height() / 2) - to_extended(e) };

@@ -12,6 +12,8 @@ base_packages+=(fonts-freefont-ttf openbox x11-utils)
 base_packages+=(qt6-translations-l10n)
 # The window read over the assistive-technology bus, as a screen reader reads it.
 base_packages+=(at-spi2-core python3-pyatspi dbus)
+# What scripts/bench needs on top: Google Benchmark, and AGG's headers to compare with.
+bench_packages=(libbenchmark-dev libagg-dev)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-float-dev)
 # What scripts/web needs: emscripten with the headers-only libraries the core uses.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 using namespace zarn;
 
@@ -68,6 +69,67 @@ TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
                     << w << "x" << h << " r=" << r << " brush " << before;
                 EXPECT_EQ(picture.canvas().brush_style(), platform::BrushStyle::Solid);
             }
+}
+
+// The polygon draws each of its lines once; the turtle drawing its own path with the pen down
+// (every spoke out and back) must give the same picture, pose and canvas position: whole and
+// odd radii, small ones, many corners, bitmaps that clip the picture, and a stop part of the way.
+TEST(Figur, PolygonIsTheTurtlesOwnPath)
+{
+    struct Row {
+        std::int32_t w, h;
+        double r;
+        std::int32_t n;
+        std::int32_t stop = -1; // the corner where the fortschritt says stop
+    };
+    for (Row const row : {
+             Row { 305, 297, 120, 3 },
+             Row { 305, 297, 150, 4 },
+             Row { 305, 297, 10, 7 },
+             // Where a spoke back ends a pixel away from the next spoke's start.
+             Row { 305, 297, 3, 3 },
+             Row { 305, 297, 11, 6 },
+             Row { 60, 50, 19, 24 },
+             Row { 305, 297, 149.95, 100 },
+             Row { 305, 297, 37.25, 1000 },
+             Row { 305, 297, 150, 10'000 },
+             Row { 305, 297, 99.5, 250'000 },
+             Row { 305, 297, 150, 20'000, 8191 },
+             Row { 40, 30, 120, 360 },
+             Row { 1, 1, 10, 50 },
+             Row { 0, 0, 10, 5 },
+             Row { 701, 20, 350, 2000 },
+             Row { 305, 297, 1e13, 50 },
+         }) {
+        igel::tigel picture, plain;
+        for (igel::tigel* t : { &picture, &plain }) {
+            t->set_size(row.w, row.h);
+            t->clearscreen();
+        }
+        auto const halt = [&](std::int32_t k, std::int32_t) { return k != row.stop; };
+        bool const done = N_Eck(picture, row.r, row.n, halt);
+        plain.farben(platform::colors::Blue, platform::colors::White);
+        plain.aufxyz(0, 0, 0);
+        double const t = double(platform::extended(double(platform::extended(360) / row.n)) / 2 + 90);
+        double const s = double(platform::sin_extended(platform::extended(igel::bogen(180)) / row.n) * (2 * platform::extended(row.r)));
+        for (std::int32_t k = 0; k < row.n && k != row.stop; ++k) {
+            plain.vw(row.r);
+            plain.re(t);
+            plain.vw(s);
+            plain.re(t);
+            plain.vw(row.r);
+            plain.re(180);
+        }
+        std::string const what
+            = std::to_string(row.w) + "x" + std::to_string(row.h) + " r=" + std::to_string(row.r) + " N=" + std::to_string(row.n);
+        EXPECT_EQ(done, row.stop < 0) << what;
+        EXPECT_TRUE(std::equal(picture.bits(), picture.bits() + std::size_t(row.w) * std::size_t(row.h), plain.bits())) << what;
+        EXPECT_EQ(picture.pos, plain.pos) << what;
+        EXPECT_EQ(picture.vor, plain.vor) << what;
+        EXPECT_EQ(picture.links, plain.links) << what;
+        EXPECT_EQ(picture.canvas().pen_position(), plain.canvas().pen_position()) << what;
+        EXPECT_TRUE(picture.stiftab) << what;
+    }
 }
 
 TEST(Figur, CircleAndPolygonLeaveThePoseAsTheyFindOrSetIt)

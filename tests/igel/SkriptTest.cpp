@@ -150,6 +150,42 @@ TEST(Skript, ReadsWordsAndRefusesBadLines)
     }
 }
 
+// Lines are split in pieces of 16 bytes: words and runs of blanks of every length, starting and
+// ending anywhere in a piece, must give the words a plain split gives (their number in the
+// message, their values in the position).
+TEST(Skript, WordsSplitAtBlanksWhereverThePiecesEnd)
+{
+    std::mt19937 random(11);
+    std::vector<std::string> const numbers = { "1", "-2.5", "+7", "123456.789", "0.000001", "-98765432.125", "3e2", "12345678901234567" };
+    for (int i = 0; i < 20000; ++i) {
+        auto blanks = [&](int least) {
+            std::string run;
+            for (int n = least + int(random() % 19); n > 0; --n)
+                run += " \t\r"[random() % 3];
+            return run;
+        };
+        int const count = int(random() % 6);
+        std::vector<double> values;
+        std::string line = blanks(0) + "aufpos";
+        for (int k = 0; k < count; ++k) {
+            std::string const& word = numbers[random() % numbers.size()];
+            line += blanks(1) + word;
+            values.push_back(*lies_zahl(word));
+        }
+        line += blanks(0);
+        tigel turtle;
+        std::ostringstream out;
+        Skript skript(turtle, out);
+        auto const error = skript.zeile(line);
+        if (count != 3) {
+            EXPECT_EQ(error.value_or(""), "aufpos takes 3 arguments, not " + std::to_string(count)) << sichtbar(line);
+            continue;
+        }
+        EXPECT_FALSE(error) << sichtbar(line);
+        EXPECT_EQ(turtle.pos, (tvektor { values[0], values[1], values[2] })) << sichtbar(line);
+    }
+}
+
 TEST(Skript, ColoursAreWrittenRedGreenBlue)
 {
     EXPECT_EQ(lies_farbe("#FF0000"), platform::colors::Red);

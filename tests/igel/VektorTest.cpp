@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -57,6 +60,33 @@ TEST(Vektor, TurningAPairByNinetyLeavesTheResidue)
     double const eps = 0x1.1a6p-54;
     EXPECT_EQ(a, (tvektor { eps, 1, 0 }));
     EXPECT_EQ(b, (tvektor { -1, eps, 0 }));
+}
+
+// Turns in the plane z = 0 give the bits of the products and sums written out, the signs of
+// the zeros in z included (gibpos and the pose show them): every pair of signed zeros, angles
+// whose sine or cosine is a zero of either sign or negative, and vectors off the plane.
+TEST(Vektor, TurnsKeepEveryBitAlsoOfZeros)
+{
+    auto bits = [](tvektor const& v) {
+        return std::array { std::bit_cast<std::uint64_t>(v.x), std::bit_cast<std::uint64_t>(v.y), std::bit_cast<std::uint64_t>(v.z) };
+    };
+    auto product = [](double f, double v) { return double(extended(f) * extended(v)); };
+    auto sum = [](double u, double v) { return double(extended(u) + extended(v)); };
+    for (double const w : { 0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 270.0, 45.0, 120.0, 1e-300, -33.3, 1e20 })
+        for (double const az : { 0.0, -0.0, 1e-310, -2.5 })
+            for (double const bz : { 0.0, -0.0, 3.0 })
+                for (double const ax : { 0.0, -0.0, 0.6 }) {
+                    tvektor a { ax, -0.8, az }, b { 0.8, 0.6, bz };
+                    double const c = double(platform::cos_extended(bogen(w)));
+                    double const s = double(platform::sin_extended(bogen(w)));
+                    tvektor const a1 { sum(product(c, a.x), product(s, b.x)), sum(product(c, a.y), product(s, b.y)),
+                        sum(product(c, a.z), product(s, b.z)) };
+                    tvektor const b1 { sum(product(-s, a.x), product(c, b.x)), sum(product(-s, a.y), product(c, b.y)),
+                        sum(product(-s, a.z), product(c, b.z)) };
+                    drehe(a, b, w);
+                    EXPECT_EQ(bits(a), bits(a1)) << "w=" << w << " a.z=" << az << " b.z=" << bz << " a.x=" << ax;
+                    EXPECT_EQ(bits(b), bits(b1)) << "w=" << w << " a.z=" << az << " b.z=" << bz << " a.x=" << ax;
+                }
 }
 
 TEST(Vektor, TurningByZeroChangesNothing)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -105,19 +106,23 @@ TEST(Canvas, ClippingNeverChangesThePixelsInside)
     expect_shift_invariance("ellipses.ref", draw_ellipse_case);
 }
 
+// Each step lights the pixel nearest the ideal line through both ends, a half going to the
+// smaller coordinate: a rule of the ideal line alone, which is the same in both directions, as
+// is the choice of the major axis. So a line from a to b and one from b to a light the same
+// pixels but their own end pixel; the picture draws the polygon's spokes once relying on it.
+// Every pair of ends on a grid around a small bitmap (every slope up to 15 steps, ties and
+// clipping at each border included), then ends far apart.
 TEST(Canvas, LineLightsTheSamePixelsInBothDirectionsButTheEnd)
 {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> coordinate(-60, 100);
-    for (int i = 0; i < 5000; ++i) {
-        Point const a { coordinate(random), coordinate(random) };
-        Point const b { coordinate(random), coordinate(random) };
-        Bitmap forward, backward;
-        forward.set_size(40, 30);
-        backward.set_size(40, 30);
+    constexpr std::int32_t width = 10, height = 8;
+    Bitmap forward, backward;
+    forward.set_size(width, height);
+    backward.set_size(width, height);
+    auto inside = [](Point64 p) { return p.x >= 0 && p.x < width && p.y >= 0 && p.y < height; };
+    auto both_ways = [&](Point64 a, Point64 b) {
         for (Bitmap* bitmap : { &forward, &backward }) {
             bitmap->canvas().set_pen_color(colors::White);
-            bitmap->canvas().rectangle({ 0, 0, 40, 30 });
+            bitmap->canvas().rectangle({ 0, 0, width, height });
             bitmap->canvas().set_pen_color(colors::Black);
         }
         forward.canvas().move_to(a);
@@ -126,15 +131,25 @@ TEST(Canvas, LineLightsTheSamePixelsInBothDirectionsButTheEnd)
         backward.canvas().line_to(a);
         // Add each line's missing end pixel.
         if (!(a == b)) {
-            if (b.x >= 0 && b.x < 40 && b.y >= 0 && b.y < 30)
-                forward.scanline(b.y)[b.x] = to_pixel(colors::Black);
-            if (a.x >= 0 && a.x < 40 && a.y >= 0 && a.y < 30)
-                backward.scanline(a.y)[a.x] = to_pixel(colors::Black);
+            if (inside(b))
+                forward.scanline(std::int32_t(b.y))[b.x] = to_pixel(colors::Black);
+            if (inside(a))
+                backward.scanline(std::int32_t(a.y))[a.x] = to_pixel(colors::Black);
         }
-        for (std::int32_t y = 0; y < 30; ++y)
-            for (std::int32_t x = 0; x < 40; ++x)
-                ASSERT_EQ(forward.pixel(x, y), backward.pixel(x, y))
-                    << "(" << a.x << "," << a.y << ") <-> (" << b.x << "," << b.y << ") at " << x << "," << y;
+        return std::equal(forward.bits(), forward.bits() + width * height, backward.bits());
+    };
+    for (std::int64_t ax = -3; ax <= 12; ++ax)
+        for (std::int64_t ay = -3; ay <= 12; ++ay)
+            for (std::int64_t bx = -3; bx <= 12; ++bx)
+                for (std::int64_t by = -3; by <= 12; ++by)
+                    ASSERT_TRUE(both_ways({ ax, ay }, { bx, by })) << "(" << ax << "," << ay << ") <-> (" << bx << "," << by << ")";
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<std::int64_t> near(-20, 30);
+    std::uniform_int_distribution<std::int64_t> far(-(std::int64_t(1) << 40), std::int64_t(1) << 40);
+    for (int i = 0; i < 20000; ++i) {
+        Point64 const a { near(random), near(random) };
+        Point64 const b { far(random), i % 2 ? far(random) : near(random) * 1000 };
+        ASSERT_TRUE(both_ways(a, b)) << "(" << a.x << "," << a.y << ") <-> (" << b.x << "," << b.y << ")";
     }
 }
 
