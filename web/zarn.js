@@ -18,7 +18,11 @@
   function melde(titel, text, danach) {
     $("meldung-titel").textContent = titel;
     $("meldung-text").textContent = text;
-    dialog.onclose = danach || null;
+    // Cleared when the message has closed and its follow-up has run.
+    dialog.onclose = function () {
+      dialog.onclose = null;
+      if (danach) danach();
+    };
     dialog.showModal();
     $("meldung-ok").focus();
   }

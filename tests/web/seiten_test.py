@@ -144,6 +144,11 @@ class Seiten(unittest.TestCase):
         WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.getElementById('meldung').open"))
         return driver.find_element(By.ID, "meldung-text").text
 
+    def wait_closed(self, driver):
+        """Until the message is closed and its close event has given the focus back."""
+        WebDriverWait(driver, 10).until(lambda d: d.execute_script(
+            "var m = document.getElementById('meldung'); return !m.open && m.onclose === null"))
+
     def test_pi_page_as_a_person_uses_it(self):
         for language, separator in (("de-DE", ","), ("en-US", ".")):
             with self.subTest(language=language):
@@ -186,7 +191,8 @@ class Seiten(unittest.TestCase):
         click("annaehern")
         self.assertEqual(self.message(driver), "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!")
         driver.switch_to.active_element.send_keys(Keys.ENTER)
-        WebDriverWait(driver, 10).until(lambda d: not d.execute_script("return document.getElementById('meldung').open"))
+        # The dialog's close event, which hands the focus back, comes as a task of its own.
+        self.wait_closed(driver)
         self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "radius")
         self.assertEqual(field.get_attribute("value"), "200")
         self.assertEqual(driver.execute_script("var f = document.getElementById('radius'); return [f.selectionStart, f.selectionEnd];"), [0, 3])
@@ -199,13 +205,14 @@ class Seiten(unittest.TestCase):
         field.send_keys("abc", Keys.ENTER)
         self.assertEqual(self.message(driver), "Allgemeiner Eingabefehler!")
         driver.switch_to.active_element.send_keys(Keys.ESCAPE)
-        WebDriverWait(driver, 10).until(lambda d: not d.execute_script("return document.getElementById('meldung').open"))
+        self.wait_closed(driver)
         self.assertEqual(field.get_attribute("value"), "abc")
 
         # "Löschen" with a refused radius: the panels are emptied, the picture stays.
         click("loeschen")
         self.message(driver)
         driver.switch_to.active_element.send_keys(Keys.ENTER)
+        self.wait_closed(driver)
         self.assert_window(driver, tenths, 6 + steps, sep, panels_shown=False)
         field.send_keys(Keys.ESCAPE)
         click("loeschen")
@@ -218,6 +225,7 @@ class Seiten(unittest.TestCase):
         click("kopieren")
         self.assertIn("Zwischenablage", self.message(driver))
         driver.switch_to.active_element.send_keys(Keys.ENTER)
+        self.wait_closed(driver)
         # And where it takes the picture: a PNG of the canvas.
         driver.execute_script(
             "window.kopiert = null; navigator.clipboard.write = function (items) {"
