@@ -598,6 +598,12 @@ TEST(Tools, EveryFailedWriteIsAnError)
                  {} },
              Row { zarn_bild + " --radius 120 --ecken 5 --output '" + link_ppm.string() + "' > out",
                  "zarn-bild: " + link_ppm.string() + ": No space left on device", {} },
+             // The helper without Qt writes through the same writer.
+             Row { IGEL_PPM_TOOL " /dev/stdin '" + link_ppm.string() + "' > out",
+                 "igel-ppm: " + link_ppm.string() + ": No space left on device", {} },
+             // A flush that fails at the end says why (a picture small enough to stay in the buffer).
+             Row { igel_tool + " --size 1x1 --output '" + link_png.string() + "' - > out",
+                 "igel: " + link_png.string() + ": No space left on device", {} },
          }) {
         std::string const line = "cd '" + dir.string() + "' && echo gibpos | " + row.command + " 2>err";
         int const raw = std::system(line.c_str());
@@ -615,6 +621,15 @@ TEST(Tools, EveryFailedWriteIsAnError)
 
 TEST(IgelTool, NeverReplacesTheScriptByItsPicture)
 {
+    // Nor does the helper without Qt.
+    {
+        fs::path const own = scratch("own.ppm");
+        std::ofstream(own, std::ios::binary) << "vw 1\n";
+        Result const r = run(IGEL_PPM_TOOL " '" + own.string() + "' '" + own.string() + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "igel-ppm: " + own.string() + ": is the script itself; the picture would replace it\n");
+        EXPECT_EQ(slurp(own), "vw 1\n");
+    }
     fs::path const script = scratch("self.ppm");
     std::string const text = "# size 10x10\nvw 3\n";
     std::ofstream(script, std::ios::binary) << text;
@@ -649,6 +664,14 @@ TEST(IgelTool, EdgesOfTheSizeAndTheName)
     EXPECT_EQ(named.status, 2);
     std::string const shown = script.parent_path().string() + "/zero\\u{200B}width.igel";
     EXPECT_EQ(named.err, shown + ":3: unknown command 'flieg'\n");
+
+#if !defined(__SANITIZE_ADDRESS__)
+    // Memory the process may not have is the picture's fault, not a line's (the sanitizer's
+    // shadow memory does not start under such a limit).
+    Result const limited = run("ulimit -v 800000 && " + igel_tool + " --output never.ppm", "# size 16384x16384\nvw 1\n");
+    EXPECT_EQ(limited.status, 2);
+    EXPECT_EQ(limited.err, "igel: a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have\n");
+#endif
 
     // A size line that no bitmap takes is the script's first line's fault.
     EXPECT_EQ(run(igel_tool, "# size 65536x65536\nvw 1\n").err, "<stdin>:1: a picture of 65536x65536 pixels is too large\n");
@@ -789,15 +812,16 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
         std::string progress;
         int signal;
     };
-    for (Row const& row : {
-             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
-                 "of 2147483647 corners, about", SIGINT },
-             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
-                 "of 2147483647 corners, about", SIGTERM },
-             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
-             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGHUP },
-             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGINT },
-         }) {
+    for (Row const& row :
+        {
+            Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
+                "of 2147483647 corners, about", SIGINT },
+            Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
+                "of 2147483647 corners, about", SIGTERM },
+            Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
+            Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGHUP },
+            Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGINT },
+        }) {
         std::ofstream(pic, std::ios::binary) << "previous";
         OnTerminal tool(row.arguments, dir.string(), row.input);
         ASSERT_GT(tool.pid, 0);
@@ -892,9 +916,8 @@ TEST(Tools, OutputPathsAsTheStandardToolsTreatThem)
         std::string says; // empty: status 0 and nothing said; else status 2 and this message
         std::function<std::string()> check; // empty if what is left is right
     };
-    auto const starts_with_picture = [&](fs::path const& p) {
-        return slurp(p).substr(0, picture.size()) == picture ? "" : p.string() + " holds no picture";
-    };
+    auto const starts_with_picture
+        = [&](fs::path const& p) { return slurp(p).substr(0, picture.size()) == picture ? "" : p.string() + " holds no picture"; };
     std::vector<Row> rows {
         { "a name that is not UTF-8 is used byte for byte", [] {}, igel_tool + " -o 'x\xE4.ppm'", "",
             [&] { return starts_with_picture(dir / "x\xE4.ppm"); } },
@@ -904,16 +927,17 @@ TEST(Tools, OutputPathsAsTheStandardToolsTreatThem)
             [&] { return starts_with_picture(dir / "d\xFE" / "b-4.ppm"); } },
         { "a name of 255 bytes", [] {}, igel_tool + " -o " + long_name + ".ppm", "",
             [&] { return starts_with_picture(dir / (long_name + ".ppm")); } },
-        { "one of 256 is too long", [] {}, igel_tool + " -o " + long_name + "x.ppm",
-            "igel: " + long_name + "x.ppm: File name too long", {} },
+        { "one of 256 is too long", [] {}, igel_tool + " -o " + long_name + "x.ppm", "igel: " + long_name + "x.ppm: File name too long",
+            {} },
         { "a fifo is written once, directly", [&] { mkfifo((dir / "fifo.ppm").c_str(), 0644); },
             "(cat fifo.ppm > got &) && " + igel_tool + " -o fifo.ppm && sleep 0.2", "",
             [&] {
-                return fs::is_fifo(dir / "fifo.ppm") && fs::file_size(dir / "got") == picture.size() + 300 ? starts_with_picture(dir / "got")
-                                                                                                           : "the reader got no whole picture";
+                return fs::is_fifo(dir / "fifo.ppm") && fs::file_size(dir / "got") == picture.size() + 300
+                    ? starts_with_picture(dir / "got")
+                    : "the reader got no whole picture";
             } },
-        { "a dangling link is refused", [&] { fs::create_symlink("nowhere.ppm", dir / "dangling.ppm"); },
-            igel_tool + " -o dangling.ppm", "igel: dangling.ppm: not writing through dangling symlink",
+        { "a dangling link is refused", [&] { fs::create_symlink("nowhere.ppm", dir / "dangling.ppm"); }, igel_tool + " -o dangling.ppm",
+            "igel: dangling.ppm: not writing through dangling symlink",
             [&] { return fs::is_symlink(dir / "dangling.ppm") && !fs::exists(dir / "nowhere.ppm") ? "" : "the link was replaced"; } },
         { "a loop of links is refused",
             [&] {
@@ -959,8 +983,8 @@ TEST(Tools, OutputPathsAsTheStandardToolsTreatThem)
                 std::ofstream(dir / "readonly.ppm") << "old";
                 fs::permissions(dir / "readonly.ppm", fs::perms(0444));
             },
-            "setpriv --reuid=nobody --regid=nogroup --clear-groups " IGEL_TOOL " -o readonly.ppm",
-            "igel: readonly.ppm: Permission denied", [&] { return slurp(dir / "readonly.ppm") == "old" ? "" : "it was replaced"; } });
+            "setpriv --reuid=nobody --regid=nogroup --clear-groups " IGEL_TOOL " -o readonly.ppm", "igel: readonly.ppm: Permission denied",
+            [&] { return slurp(dir / "readonly.ppm") == "old" ? "" : "it was replaced"; } });
     } else {
         std::cerr << "The refusal of a read-only file is not tested: no user 'nobody' to run as (setpriv)\n";
     }
