@@ -370,6 +370,24 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
     }
 }
 
+TEST(Skriptlauf, AMoveThatLandsOnTheKeptFarPointStillDraws)
+{
+    // The first point lies beyond the canvas and is kept as a far point; the second is on the
+    // canvas, at the very pixel that stood in for the first: the next line starts there, not
+    // at the far point, and crosses the picture along row 29.
+    Outcome o;
+    run_text("# size 1026x300\nsh\naufpos -4611686018427387904 0 0\naufpos -2305843009213694464 0 0\nsa\nli 3e-15\n"
+             "vw 4611686018427387904\n",
+        o);
+    ASSERT_EQ(o.error, "");
+    for (std::int32_t y = 0; y < o.turtle.height(); ++y) {
+        int black = 0;
+        for (std::int32_t x = 0; x < o.turtle.width(); ++x)
+            black += o.turtle.pixel(x, y) == platform::colors::Black;
+        EXPECT_EQ(black, y == 29 ? 1026 : 0) << "row " << y;
+    }
+}
+
 TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
 {
     platform::Bitmap bitmap;

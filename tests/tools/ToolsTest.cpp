@@ -838,6 +838,19 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
     }
 }
 
+TEST(Tools, AShortRunShowsNoProgressLine)
+{
+    fs::path const dir = scratch("x").parent_path();
+    for (std::vector<std::string> const& arguments :
+        { std::vector<std::string> { IGEL_TOOL, "--output", "short.ppm" }, { ZARN_BILD_TOOL, "--radius", "120", "--ecken", "3..50" } }) {
+        OnTerminal tool(arguments, dir.string(), "# size 100x100\nclear\nvw 10\n");
+        ASSERT_GT(tool.pid, 0);
+        int const status = tool.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments.front();
+        EXPECT_EQ(tool.seen, "") << arguments.front();
+    }
+}
+
 TEST(ZarnBild, AStoppedSeriesKeepsItsFinishedPictures)
 {
     fs::path const dir = scratch("x").parent_path() / "serie";
