@@ -14,6 +14,9 @@ fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 # And scripts/package --check, for a fresh Debian root.
 check_packages=(debootstrap)
+# What scripts/bench needs on top: the benchmark library; /usr/bin/time for the reader's memory.
+bench_packages=(libbenchmark-dev)
+bench_packages+=(time)
 
 missing_packages() {
   local p
