@@ -501,6 +501,8 @@ TEST(ZarnBild, RefusesBadListsBeforeDrawing)
              Row { "--ecken ' 3,4'", "zarn-bild: --ecken ' 3,4'" + expected },
              Row { "--ecken 2 --format csv", "zarn-bild: --ecken '2': a table needs at least 3 corners\n" },
              Row { "--ecken 6 --format tsv", "zarn-bild: --format 'tsv': expected csv or markdown\n" },
+             // A byte that is not UTF-8 is shown as such, not as a replacement character.
+             Row { "--ecken '3\xFE'", "zarn-bild: --ecken '3\\xFE': expected a whole number from 2 to 2147483647\n" },
              Row { "--ecken 3,4 --output '" + out.string() + "'",
                  "zarn-bild: " + out.string() + ": one picture per N needs {N} in the name, e.g. bild-{N}.png\n" },
              Row { "--ecken 3..4 --output '" + out.string() + "'",
