@@ -887,21 +887,26 @@ TEST(ZarnBild, AStoppedSeriesKeepsItsFinishedPictures)
 TEST(IgelTool, ProgressIsErasedBeforeAnythingElseIsShown)
 {
     // The lines come through a pipe; a line that clears after the first second shows the
-    // progress line, and the bad one is held back until it does.
+    // progress line, and the bad one is held back until it does: no timing assumed.
     std::string script = "# size 256x256\n";
     for (int i = 0; i < 200; ++i)
         script += "clear\n";
     fs::path const dir = scratch("x").parent_path();
     OnTerminal tool({ IGEL_TOOL }, dir.string(), script, true);
     ASSERT_GT(tool.pid, 0);
-    usleep(1200000);
-    tool.feed("clear\n");
-    ASSERT_TRUE(tool.wait_for(" script lines so far", 30)) << tool.seen;
+    // One more line that clears at a time until the progress shows (after its first second,
+    // however slowly the tool started).
+    int lines = 201;
+    for (int i = 0; i < 300 && !tool.wait_for(" script lines so far", 0.1); ++i) {
+        tool.feed("clear\n");
+        ++lines;
+    }
+    ASSERT_NE(tool.seen.find(" script lines so far"), std::string::npos) << tool.seen;
     tool.feed("flieg\n");
     tool.close_input();
     int const status = tool.finish(30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-    auto const message = tool.seen.find("<stdin>:203: unknown command 'flieg'");
+    auto const message = tool.seen.find("<stdin>:" + std::to_string(lines + 1) + ": unknown command 'flieg'");
     ASSERT_NE(message, std::string::npos) << tool.seen;
     EXPECT_EQ(tool.seen.substr(message - 4, 4), "\r\033[K");
 }
