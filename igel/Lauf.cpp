@@ -1,13 +1,19 @@
 #include "Lauf.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace igel {
 
 namespace {
 
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
+// Bytes read from a stream at a time.
+constexpr std::size_t block = std::size_t(1) << 16;
 
 // A byte-order mark of UTF-16, or text that starts with an ASCII character and a NUL byte
 // (or the other way round), as UTF-16 without a mark does.
@@ -20,26 +26,62 @@ bool sieht_nach_utf16_aus(std::string_view text)
     return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (a == 0 && b != 0 && b < 0x80) || (b == 0 && a != 0 && a < 0x80);
 }
 
+char const* zeilenende(std::string_view text)
+{
+    return text.empty() ? nullptr : static_cast<char const*>(std::memchr(text.data(), '\n', text.size()));
+}
+
+std::string zu_lange_zeile()
+{
+    return "the line is longer than " + std::to_string(Skriptlauf::laengste_zeile >> 20) + " MiB; not a turtle script";
+}
+
 }
 
 Skriptlauf::Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe)
-    : m_text(text)
+    : m_rest(text)
 {
-    if (m_text.substr(0, utf8_bom.size()) == utf8_bom)
-        m_text.remove_prefix(utf8_bom.size());
     m_zeilen = 1;
-    for (char const *p = m_text.data(), *end = p + m_text.size();
+    std::string_view rest = text.substr(text.substr(0, utf8_bom.size()) == utf8_bom ? utf8_bom.size() : 0);
+    for (char const *p = rest.data(), *end = p + rest.size();
          (p = static_cast<char const*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
         ++m_zeilen;
-    if (!m_text.empty() && m_text.back() == '\n')
+    if (!rest.empty() && rest.back() == '\n')
         --m_zeilen;
+    lies_kopf(vorgabe);
+}
 
-    if (sieht_nach_utf16_aus(text)) {
+Skriptlauf::Skriptlauf(std::FILE* file, std::optional<Groesse> vorgabe)
+    : m_file(file)
+    , m_alles_da(false)
+{
+    struct stat info { };
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+        off_t const stands = ::lseek(::fileno(file), 0, SEEK_CUR);
+        m_laenge = std::int64_t(info.st_size) - std::max<std::int64_t>(stands, 0);
+    }
+    // The head: the first line, or as much of it as a line may have.
+    while (!m_alles_da && !m_lesefehler && !zeilenende(m_rest) && m_rest.size() <= laengste_zeile)
+        lade_nach();
+    if (m_lesefehler) {
+        m_fehlerzeile = 1;
+        return;
+    }
+    lies_kopf(vorgabe);
+}
+
+void Skriptlauf::lies_kopf(std::optional<Groesse> vorgabe)
+{
+    if (sieht_nach_utf16_aus(m_rest)) {
         m_fehlerzeile = 1;
         m_fehler = "the script is UTF-16 text; save it as UTF-8";
         return;
     }
-    std::string_view const first = m_text.substr(0, m_text.find('\n'));
+    if (m_rest.substr(0, utf8_bom.size()) == utf8_bom) {
+        m_rest.remove_prefix(utf8_bom.size());
+        m_verbraucht += std::int64_t(utf8_bom.size());
+    }
+    std::string_view const first = m_rest.substr(0, std::min(m_rest.find('\n'), laengste_zeile + 1));
     if (ist_groessenzeile(first)) {
         auto const size = groesse_im_kopf(first);
         if (!size) {
@@ -54,6 +96,56 @@ Skriptlauf::Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe)
         m_groesse = *vorgabe;
 }
 
+bool Skriptlauf::lade_nach()
+{
+    if (m_alles_da || m_lesefehler)
+        return false;
+    // What is left moves to the front; the block is read behind it.
+    std::size_t const bleibt = m_rest.size();
+    if (bleibt > 0)
+        std::memmove(m_puffer.data(), m_rest.data(), bleibt);
+    m_puffer.resize(bleibt + block);
+    // Whatever has arrived is taken: lines that come through a pipe run as they come.
+    ssize_t n = 0;
+    do
+        n = ::read(::fileno(m_file), m_puffer.data() + bleibt, block);
+    while (n < 0 && errno == EINTR);
+    m_puffer.resize(bleibt + std::size_t(std::max<ssize_t>(n, 0)));
+    m_rest = m_puffer;
+    if (n < 0)
+        m_lesefehler = errno;
+    else if (n == 0)
+        m_alles_da = true;
+    return n > 0;
+}
+
+std::optional<std::string_view> Skriptlauf::naechste_zeile()
+{
+    for (;;) {
+        char const* const newline = zeilenende(m_rest);
+        if (newline || m_alles_da) {
+            if (!newline && m_rest.empty())
+                return std::nullopt;
+            std::size_t const n = newline ? std::size_t(newline - m_rest.data()) : m_rest.size();
+            std::string_view const line = m_rest.substr(0, n);
+            std::size_t const taken = std::min(n + 1, m_rest.size());
+            m_rest.remove_prefix(taken);
+            m_verbraucht += std::int64_t(taken);
+            if (line.size() > laengste_zeile) {
+                m_fehler = zu_lange_zeile();
+                return std::nullopt;
+            }
+            return line;
+        }
+        if (m_rest.size() > laengste_zeile) {
+            m_fehler = zu_lange_zeile();
+            return std::nullopt;
+        }
+        if (!lade_nach() && m_lesefehler)
+            return std::nullopt;
+    }
+}
+
 Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Zeilenausgabe const& out, Fortschritt const& fortschritt)
 {
     if (m_fehlerzeile != 0)
@@ -66,24 +158,32 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Zeilenausgabe const& out,
     turtle.clearscreen();
 
     Skript skript(turtle, out);
-    char const* p = m_text.data();
-    char const* const end = p + m_text.size();
+    bool const im_speicher = m_file == nullptr;
+    std::int64_t const zeilen_im_text = m_zeilen;
     std::int64_t nummer = 0;
     std::int64_t naechste_meldung = melde_alle;
-    while (nummer < m_zeilen) {
-        char const* const newline = static_cast<char const*>(std::memchr(p, '\n', std::size_t(end - p)));
-        char const* const stop = newline ? newline : end;
-        std::string_view const line(p, std::size_t(stop - p));
-        p = newline ? newline + 1 : end;
+    for (;;) {
+        std::optional<std::string_view> const line = naechste_zeile();
+        if (!line) {
+            if (m_fehler.empty() && m_lesefehler == 0)
+                break;
+            m_fehlerzeile = nummer + 1;
+            return Ende::Fehler;
+        }
         ++nummer;
-        if (std::optional<std::string> error = skript.zeile(line)) {
+        if (!im_speicher)
+            m_zeilen = nummer;
+        if (std::optional<std::string> error = skript.zeile(*line)) {
             m_fehlerzeile = nummer;
             m_fehler = std::move(*error);
             return Ende::Fehler;
         }
-        if (fortschritt && (nummer >= naechste_meldung || line.find("clear") != std::string_view::npos)) {
+        if (fortschritt && (nummer >= naechste_meldung || line->find("clear") != std::string_view::npos)) {
             naechste_meldung = nummer + melde_alle;
-            if (!fortschritt(nummer, m_zeilen))
+            bool const weiter = im_speicher ? fortschritt(nummer, zeilen_im_text)
+                : m_laenge                  ? fortschritt(m_verbraucht, *m_laenge)
+                                            : fortschritt(nummer, -1);
+            if (!weiter)
                 return Ende::Abgebrochen;
         }
     }
@@ -92,6 +192,8 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Zeilenausgabe const& out,
 
 std::string Skriptlauf::meldung(std::string_view name) const
 {
+    if (m_lesefehler != 0)
+        return sichtbar(name) + ": " + std::strerror(m_lesefehler);
     return sichtbar(name) + ":" + std::to_string(m_fehlerzeile) + ": " + m_fehler;
 }
 

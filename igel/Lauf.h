@@ -4,6 +4,7 @@
 #include "Skript.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -17,22 +18,35 @@ inline constexpr Groesse standard_groesse { 305, 297 };
 
 // One run of a turtle script, as the igel tool makes it:
 //   Skriptlauf lauf(text, size_option);   // reads the head: byte-order mark, size line
+//   Skriptlauf lauf(file, size_option);   // the same, the script read as it runs
 //   if (!lauf.fehler()) { lauf.groesse() ... lauf.fuehre_aus(turtle, out, progress); }
 //   lauf.meldung("name.igel")             // "name.igel:3: unknown command 'x'"
 // The head: a UTF-8 byte-order mark is skipped; a UTF-16 script is refused. A first line that
 // is a size line ("# size WxH") sets the size unless one is given, and is refused at line 1 if
 // its size is not valid, given one or not. Without either the size is 305 x 297.
 // The run sizes the turtle, clears it (clearscreen) and runs the lines up to the first that
-// fails; lines end at '\n', a '\r' before it is a blank.
+// fails; lines end at '\n', a '\r' before it is a blank. A line longer than laengste_zeile
+// bytes is refused (so an endless stream without line breaks ends).
 class Skriptlauf {
 public:
+    // A script in memory; the text must live as long as the run.
     Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe = std::nullopt);
+    // A script read from file's descriptor, from where it stands, a block at a time while it
+    // runs (lines from a pipe run as they arrive): the memory it takes does not grow with the
+    // script's length. Nothing may have been read through file before; it stays open.
+    Skriptlauf(std::FILE* file, std::optional<Groesse> vorgabe = std::nullopt);
+
+    Skriptlauf(Skriptlauf const&) = delete;
+    Skriptlauf& operator=(Skriptlauf const&) = delete;
 
     enum class Ende { Fertig, Fehler, Abgebrochen };
 
     // Progress is reported every this many lines and after every line that fills the picture.
     static constexpr std::int64_t melde_alle = 64;
+    static constexpr std::size_t laengste_zeile = std::size_t(1) << 20;
 
+    // Progress is told as (line, lines) for a script in memory, (bytes read, bytes) for a
+    // regular file (see laenge()) and (line, -1) for any other stream.
     Ende fuehre_aus(tigel& turtle, Zeilenausgabe const& out, Fortschritt const& fortschritt = {});
     Ende fuehre_aus(tigel& turtle, std::ostream& out, Fortschritt const& fortschritt = {})
     {
@@ -40,17 +54,34 @@ public:
     }
 
     Groesse groesse() const { return m_groesse; }
-    // The number of lines, for progress.
+    // The number of lines of a script in memory; of a stream, the lines read so far.
     std::int64_t zeilen() const { return m_zeilen; }
+    // The bytes of a script read from a regular file, counted from where it stood; else nothing.
+    std::optional<std::int64_t> laenge() const { return m_laenge; }
 
     // The line that failed (from 1) and what is wrong with it; 0 while nothing failed.
     std::int64_t fehlerzeile() const { return m_fehlerzeile; }
     std::string const& fehler() const { return m_fehler; }
-    // "NAME:LINE: what is wrong", the name shown as messages show text.
+    // "NAME:LINE: what is wrong", the name shown as messages show text; "NAME: reason" when
+    // the stream could not be read.
     std::string meldung(std::string_view name) const;
 
 private:
-    std::string_view m_text;
+    void lies_kopf(std::optional<Groesse> vorgabe);
+    // The next line without its '\n'; nothing at the end, or when it cannot be had (then
+    // m_fehler is set). Valid until the next call.
+    std::optional<std::string_view> naechste_zeile();
+    // Reads the next block of the stream behind m_rest: false at its end or on an error.
+    bool lade_nach();
+
+    std::FILE* m_file = nullptr;
+    std::string m_puffer;
+    std::string_view m_rest; // what is not yet run: of the text, or of m_puffer
+    bool m_alles_da = true;
+    std::int64_t m_verbraucht = 0;
+    std::optional<std::int64_t> m_laenge;
+    int m_lesefehler = 0;
+
     Groesse m_groesse = standard_groesse;
     std::int64_t m_zeilen = 0;
     std::int64_t m_fehlerzeile = 0;

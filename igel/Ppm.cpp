@@ -8,6 +8,8 @@ namespace igel {
 [[nodiscard]] int schreibe_ppm(platform::Bitmap const& bitmap, std::FILE* out, Fortschritt const& fortschritt)
 {
     auto const failed = [] { return errno != 0 ? errno : EIO; };
+    if (bitmap.width() == 0 || bitmap.height() == 0)
+        return EINVAL;
     errno = 0;
     if (std::fprintf(out, "P6\n%d %d\n255\n", bitmap.width(), bitmap.height()) < 0)
         return failed();

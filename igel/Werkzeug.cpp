@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -41,27 +43,96 @@ double sekunden()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The file a path names after following symbolic links, or the path itself if it does not exist.
-std::string aufgeloest(std::string const& path)
+// The directory and the last part of a path: "a/b.png" -> "a", "b.png"; "b.png" -> ".", "b.png".
+std::pair<std::string, std::string> teile(std::string const& path)
 {
-    char* const real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    std::string result(real);
-    std::free(real);
-    return result;
+    std::size_t const slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return { ".", path };
+    return { slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1) };
 }
 
-bool ist_andere_art(std::string const& path)
+// Where the picture goes for path: the file itself, or the file a symbolic link points to.
+struct Ziel {
+    int fehler = 0;
+    std::string pfad; // after following links
+    bool da = false; // exists
+    struct stat info { };
+};
+
+Ziel finde(std::string const& path)
 {
-    struct stat s { };
-    return ::stat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode);
+    Ziel ziel;
+    ziel.pfad = path;
+    struct stat link { };
+    if (::lstat(path.c_str(), &link) != 0) {
+        if (errno != ENOENT)
+            ziel.fehler = errno;
+        return ziel;
+    }
+    if (S_ISLNK(link.st_mode)) {
+        char* const real = ::realpath(path.c_str(), nullptr);
+        if (!real) {
+            ziel.fehler = errno == ENOENT ? haengender_link : errno;
+            return ziel;
+        }
+        ziel.pfad = real;
+        std::free(real);
+    }
+    if (::stat(ziel.pfad.c_str(), &ziel.info) != 0) {
+        ziel.fehler = errno;
+        return ziel;
+    }
+    ziel.da = true;
+    return ziel;
+}
+
+// Whether the file is the one open as standard output.
+bool ist_stdout(struct stat const& info)
+{
+    struct stat out { };
+    return ::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == info.st_dev && out.st_ino == info.st_ino;
+}
+
+// A file written where it is, without a temporary file.
+bool direkt(struct stat const& info)
+{
+    return !S_ISREG(info.st_mode) || ist_stdout(info);
+}
+
+// Whether a new file of that name may be made in its directory: 0 or the errno.
+int neu_moeglich(std::string const& path)
+{
+    auto const [dir, name] = teile(path);
+    if (name.empty())
+        return EISDIR;
+    long const longest = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (longest < 0)
+        return errno;
+    if (name.size() > std::size_t(longest))
+        return ENAMETOOLONG;
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return errno;
+    return 0;
+}
+
+// The template of the temporary file beside path: its name, shortened so that the six
+// characters mkstemp adds keep it within NAME_MAX.
+std::string vorlage(std::string const& path)
+{
+    auto [dir, name] = teile(path);
+    constexpr std::size_t anhang = 7; // ".XXXXXX"
+    if (name.size() + anhang > NAME_MAX)
+        name.resize(NAME_MAX - anhang);
+    return (path.find('/') == std::string::npos ? std::string() : (dir == "/" ? dir : dir + "/")) + name + ".XXXXXX";
 }
 
 }
 
 std::string fehlertext(int errnum)
 {
+    if (errnum == haengender_link)
+        return "not writing through dangling symlink";
     char const* const text = std::strerror(errnum);
     if (!text || std::strncmp(text, "Unknown error", 13) == 0)
         return "error " + std::to_string(errnum);
@@ -70,40 +141,69 @@ std::string fehlertext(int errnum)
 
 int Zieldatei::pruefe(std::string const& path)
 {
-    Zieldatei probe;
-    int const error = probe.oeffne(path);
-    probe.verwirf();
-    return error;
+    Ziel const ziel = finde(path);
+    if (ziel.fehler)
+        return ziel.fehler;
+    if (!ziel.da)
+        return neu_moeglich(ziel.pfad);
+    if (S_ISDIR(ziel.info.st_mode))
+        return EISDIR;
+    if (::access(ziel.pfad.c_str(), W_OK) != 0)
+        return errno;
+    if (direkt(ziel.info))
+        return 0;
+    // Replaced through a temporary file in its directory.
+    auto const [dir, name] = teile(ziel.pfad);
+    return ::access(dir.c_str(), W_OK | X_OK) != 0 ? errno : 0;
 }
 
 int Zieldatei::oeffne(std::string const& path)
 {
     verwirf();
-    m_ziel = aufgeloest(path);
-    if (ist_andere_art(m_ziel)) {
-        struct stat s { };
-        ::stat(m_ziel.c_str(), &s);
-        if (S_ISDIR(s.st_mode))
-            return EISDIR;
+    if (int const error = pruefe(path))
+        return error;
+    Ziel const ziel = finde(path);
+    if (ziel.fehler)
+        return ziel.fehler;
+    m_ziel = ziel.pfad;
+    if (ziel.da && direkt(ziel.info)) {
         m_direkt = true;
-        m_file = std::fopen(m_ziel.c_str(), "wb");
-        return m_file ? 0 : errno;
+        int const fd = ist_stdout(ziel.info) ? ::dup(STDOUT_FILENO) : ::open(m_ziel.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        m_file = ::fdopen(fd, "wb");
+        if (!m_file) {
+            int const error = errno;
+            ::close(fd);
+            return error;
+        }
+        return 0;
     }
     m_direkt = false;
-    std::string const name = m_ziel + ".XXXXXX";
+    std::string const name = vorlage(m_ziel);
     if (name.size() >= sizeof g_temp)
         return ENAMETOOLONG;
     std::memcpy(g_temp, name.c_str(), name.size() + 1);
     g_temp_da = 1;
-    int const fd = ::mkstemp(g_temp);
+    int const fd = ::mkostemp(g_temp, O_CLOEXEC);
     if (fd < 0) {
         int const error = errno;
         g_temp_da = 0;
         return error;
     }
-    mode_t const mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    if (ziel.da) {
+        // What the user set stays: the owner and group where this process may set them (the
+        // group alone where only that), then the permission bits, which a change of owner clears.
+        if (::fchown(fd, ziel.info.st_uid, ziel.info.st_gid) != 0) {
+            // Only root gives a file away; a member of the group may still keep the group.
+            [[maybe_unused]] int const group = ::fchown(fd, uid_t(-1), ziel.info.st_gid);
+        }
+        ::fchmod(fd, ziel.info.st_mode & 07777);
+    } else {
+        mode_t const mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         int const error = errno;
@@ -150,7 +250,11 @@ void Zieldatei::verwirf()
 
 void fange_signale()
 {
-    for (int const s : { SIGINT, SIGHUP, SIGTERM }) {
+    std::vector<int> signale { SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+        SIGVTALRM, SIGPROF, SIGIO, SIGPWR };
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        signale.push_back(s);
+    for (int const s : signale) {
         struct sigaction old { };
         ::sigaction(s, nullptr, &old);
         if (old.sa_handler == SIG_IGN)
@@ -179,6 +283,12 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
     if (elapsed < 1 || now - m_zuletzt < 0.25)
         return true;
     m_zuletzt = now;
+    if (total < 0) {
+        std::fprintf(stderr, "\r%s: %lld %s so far\033[K", m_programm.c_str(), static_cast<long long>(done), m_was.c_str());
+        std::fflush(stderr);
+        g_zeile_zeigt = 1;
+        return true;
+    }
     char left[64] = "";
     if (done > 0 && total >= done) {
         double const rest = elapsed * double(total - done) / double(done);
@@ -229,6 +339,48 @@ std::string speicher_fehlt(Groesse groesse)
     text << "a picture of " << groesse.breite << "x" << groesse.hoehe << " pixels needs " << (bytes >> 20) << " MiB of memory, but only "
          << (*available >> 20) << " MiB are available";
     return text.str();
+}
+
+std::string kein_speicher(Groesse groesse)
+{
+    std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
+    return "a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels needs "
+        + std::to_string(bytes >> 20) + " MiB of memory, more than this process may have";
+}
+
+int Zeilenausgabe::schreibe(std::string_view zeilen)
+{
+    if (m_puffer.size() + zeilen.size() > PIPE_BUF)
+        if (int const error = zeilen_ende())
+            return error;
+    m_puffer.append(zeilen);
+    return m_fehler;
+}
+
+int Zeilenausgabe::zeilen_ende()
+{
+    if (m_fehler != 0 || m_puffer.empty())
+        return m_fehler;
+    // What went out through stdio before goes first.
+    if (std::fflush(stdout) != 0) {
+        m_fehler = errno != 0 ? errno : EIO;
+        return m_fehler;
+    }
+    char const* p = m_puffer.data();
+    std::size_t rest = m_puffer.size();
+    while (rest > 0) {
+        ssize_t const n = ::write(STDOUT_FILENO, p, rest);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_fehler = n < 0 ? errno : EIO;
+            break;
+        }
+        p += n;
+        rest -= std::size_t(n);
+    }
+    m_puffer.clear();
+    return m_fehler;
 }
 
 bool dieselbe_datei(int fd, std::string const& path)

@@ -6,19 +6,30 @@
 
 #include "Lauf.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace igel {
 
+// Not an errno: a symbolic link that points to nothing, which is not written through.
+inline constexpr int haengender_link = -1;
+
 // The system's text for an errno value; never "Unknown error" (then "error N").
+// haengender_link -> "not writing through dangling symlink".
 std::string fehlertext(int errnum);
 
 // A file written whole or not at all: into a temporary file beside it, renamed over it when
-// done. A device, a pipe or another file that is not a regular file is written directly.
-// A symbolic link is followed, so the file it points to is replaced, not the link.
+// done, so the file at the path is a new one (a new inode: other hard links keep the old
+// contents, access control lists are not carried over). A file that is replaced keeps its
+// permission bits, and its owner and group as far as the process may set them; a new file
+// gets 0666 less the umask.
+// A symbolic link to a file stays, and the file it points to is replaced; a dangling link or
+// a loop of links is refused. A fifo or a device is opened once and written directly; the
+// file open as standard output is written through that descriptor, never opened again.
 // Only one at a time: the handlers of fange_signale remove its temporary file.
 class Zieldatei {
 public:
@@ -27,13 +38,16 @@ public:
     Zieldatei& operator=(Zieldatei const&) = delete;
     ~Zieldatei() { verwirf(); }
 
-    // Asks whether path can be written, leaving nothing behind: 0 or the errno.
+    // Asks whether path can be written, opening nothing and leaving nothing behind: 0, an
+    // errno (EACCES for a file the user may not write, ENAMETOOLONG for a name the directory
+    // does not take, EISDIR, ELOOP) or haengender_link.
     static int pruefe(std::string const& path);
 
-    // Opens the temporary file: 0 or the errno.
+    // Opens the temporary file (or the fifo, the device): 0 or as pruefe.
     int oeffne(std::string const& path);
     std::FILE* datei() const { return m_file; }
-    // Flushes, closes and puts the file in place: 0 or the errno; the temporary file is gone then.
+    // Flushes, syncs, closes and puts the file in place: 0 or the errno; the temporary file is
+    // gone then and the previous file, if anything failed, as it was.
     int uebernimm();
     // Closes and removes the temporary file; the file at path stays as it was.
     void verwirf();
@@ -44,13 +58,17 @@ private:
     bool m_direkt = false;
 };
 
-// SIGINT, SIGHUP and SIGTERM (unless ignored) erase the progress line, remove the temporary
-// file of the open Zieldatei and end the program by the same signal, so the caller sees it.
+// Every signal whose default action ends the program (unless ignored; the faults SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGTRAP and SIGSYS keep their default) erases the progress line,
+// removes the temporary file of the open Zieldatei and ends the program by the same signal,
+// so the caller sees it.
 void fange_signale();
 
 // Progress as one line on standard error when that is a terminal, shown once work has run
 // for a second, updated in place a few times a second:
 //   "igel: 1200 of 5000 script lines, about 3 s left"
+// or, where the total is not known (total < 0):
+//   "igel: 1200 script lines so far"
 // An object of it is a Fortschritt (never stops the work). loesche() erases the line; call it
 // before printing anything else.
 class Fortschrittsanzeige {
@@ -74,6 +92,25 @@ std::optional<std::uint64_t> verfuegbarer_speicher();
 
 // Why a bitmap of this size cannot be made here (more memory than is available), or empty.
 std::string speicher_fehlt(Groesse groesse);
+
+// What is said when the memory for a bitmap that fits could not be had (a limit of the process):
+//   "a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have"
+std::string kein_speicher(Groesse groesse);
+
+// Writes a whole line (or lines) to standard output with one write where it can, so that a
+// program ended by a signal leaves whole lines only: up to PIPE_BUF bytes are collected and
+// written at once (a pipe takes such a write whole or not at all). 0 or the errno of a write
+// that failed; zeilen_ende() writes what is collected.
+class Zeilenausgabe {
+public:
+    ~Zeilenausgabe() { [[maybe_unused]] int const e = zeilen_ende(); }
+    [[nodiscard]] int schreibe(std::string_view zeilen);
+    [[nodiscard]] int zeilen_ende();
+
+private:
+    std::string m_puffer;
+    int m_fehler = 0;
+};
 
 // Whether the file open as fd and the file at path are the same file.
 bool dieselbe_datei(int fd, std::string const& path);

@@ -1,4 +1,5 @@
 #include "igel_u.h"
+#include "Rechenumgebung.h"
 
 #include "platform/Extended.h"
 
@@ -79,16 +80,19 @@ tigel::tigel()
 
 double tigel::rad(double w) const
 {
+    Rechenumgebung const umgebung;
     return bogen(w);
 }
 
 double tigel::deg(double w) const
 {
+    Rechenumgebung const umgebung;
     return grad(w);
 }
 
 void tigel::gibpos(double& x, double& y, double& z) const
 {
+    Rechenumgebung const umgebung;
     x = pos.x;
     y = pos.y;
     z = pos.z;
@@ -96,12 +100,14 @@ void tigel::gibpos(double& x, double& y, double& z) const
 
 void tigel::aufpos(double x, double y, double z)
 {
+    Rechenumgebung const umgebung;
     pos = { x, y, z };
     setze(bild(pos));
 }
 
 void tigel::aufxyz(double x, double y, double z)
 {
+    Rechenumgebung const umgebung;
     vor = { 1, 0, 0 };
     links = { 0, 1, 0 };
     oben = { 0, 0, 1 };
@@ -141,24 +147,28 @@ void tigel::fill()
 
 void tigel::clearscreen()
 {
+    Rechenumgebung const umgebung;
     fill();
     aufxyz(0, 0, 0);
 }
 
 void tigel::clear()
 {
+    Rechenumgebung const umgebung;
     fill();
     setze(bild(pos));
 }
 
 void tigel::linie(double x1, double y1, double z1, double x2, double y2, double z2)
 {
+    Rechenumgebung const umgebung;
     setze(bild({ x1, y1, z1 }));
     ziehe(bild({ x2, y2, z2 }));
 }
 
 void tigel::vw(double s)
 {
+    Rechenumgebung const umgebung;
     tvektor t;
     skaliere(vor, s, t);
     addiere(pos, t, pos);
@@ -175,31 +185,37 @@ void tigel::rw(double s)
 
 void tigel::li(double w)
 {
+    Rechenumgebung const umgebung;
     drehe(vor, links, w);
 }
 
 void tigel::re(double w)
 {
+    Rechenumgebung const umgebung;
     li(-w);
 }
 
 void tigel::kvo(double w)
 {
+    Rechenumgebung const umgebung;
     drehe(oben, vor, w);
 }
 
 void tigel::khi(double w)
 {
+    Rechenumgebung const umgebung;
     kvo(-w);
 }
 
 void tigel::nre(double w)
 {
+    Rechenumgebung const umgebung;
     drehe(links, oben, w);
 }
 
 void tigel::nli(double w)
 {
+    Rechenumgebung const umgebung;
     nre(-w);
 }
 
@@ -211,16 +227,19 @@ void tigel::drehe_alles(void (*drehung)(tvektor&, double), double w)
 
 void tigel::xrotieren(double w)
 {
+    Rechenumgebung const umgebung;
     drehe_alles(xdrehung, w);
 }
 
 void tigel::yrotieren(double w)
 {
+    Rechenumgebung const umgebung;
     drehe_alles(ydrehung, w);
 }
 
 void tigel::zrotieren(double w)
 {
+    Rechenumgebung const umgebung;
     drehe_alles(zdrehung, w);
 }
 

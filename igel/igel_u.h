@@ -22,6 +22,10 @@ namespace igel {
 //
 // Pixel coordinates have no limit: a point projected far outside (even beyond the 64-bit
 // range, or to infinity) is where the line goes, and the next drawing move starts from it.
+//
+// The results do not depend on the caller's floating-point environment: each operation
+// computes with rounding to nearest (ties to even) and the x87 unit's full precision, and
+// gives the caller's rounding mode and precision back when it returns.
 class tigel : public platform::Bitmap {
 public:
     // An empty 0 x 0 bitmap, then clearscreen: home pose at the origin, pen down.

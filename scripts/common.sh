@@ -24,6 +24,9 @@ web_test_packages=(googletest chromium chromium-driver python3-selenium "${base_
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 # And scripts/package --check, for a fresh Debian root.
 check_packages=(debootstrap)
+# What scripts/bench needs on top: the benchmark library; /usr/bin/time for the reader's memory.
+bench_packages=(libbenchmark-dev)
+bench_packages+=(time)
 
 missing_packages() {
   local p

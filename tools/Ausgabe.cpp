@@ -3,10 +3,11 @@
 #include "app/Figur.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
+#include <cctype>
 #include <clocale>
+#include <string_view>
+#include <utility>
 #include <cstdio>
 
 namespace ausgabe {
@@ -14,6 +15,29 @@ namespace ausgabe {
 namespace {
 
 char const* g_programm = "";
+
+// The code point of the UTF-8 sequence at text[i] and its length; length 0 where the bytes
+// there are not UTF-8 (overlong forms and surrogates included).
+std::pair<char32_t, std::size_t> utf8_bei(std::string_view text, std::size_t i)
+{
+    auto const byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    unsigned const c = byte(i);
+    if (c < 0x80)
+        return { c, 1 };
+    std::size_t const n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0)
+        return { 0, 0 };
+    char32_t code = c & (0x7Fu >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return { 0, 0 };
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    char32_t const smallest = n == 3 ? 0x800 : n == 4 ? 0x10000 : 0x80;
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return { 0, 0 };
+    return { code, n };
+}
 
 }
 
@@ -35,12 +59,33 @@ int scheitere(std::string const& message)
 
 int scheitere(QString const& message)
 {
-    return scheitere(igel::sichtbar(message.toStdString()));
+    return scheitere(igel::sichtbar(bytes(message)));
 }
 
 std::string zitiert(QString const& value)
 {
-    return igel::zitat(value.toStdString());
+    return igel::zitat(bytes(value));
+}
+
+QStringList argumente(int argc, char* argv[])
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view const arg(argv[i]);
+        QString text;
+        for (std::size_t k = 0; k < arg.size();) {
+            auto const [code, laenge] = utf8_bei(arg, k);
+            if (laenge == 0) {
+                text += QChar(char16_t(0xDC00 + static_cast<unsigned char>(arg[k])));
+                ++k;
+            } else {
+                text += QString::fromUcs4(&code, 1);
+                k += laenge;
+            }
+        }
+        list << text;
+    }
+    return list;
 }
 
 std::optional<int> lies_argumente(QCommandLineParser& parser, QStringList const& arguments)
@@ -62,7 +107,7 @@ std::optional<int> lies_argumente(QCommandLineParser& parser, QStringList const&
 Groessenangabe lies_groesse(QString const& value, bool ohne_leere)
 {
     Groessenangabe angabe;
-    angabe.groesse = igel::lies_groesse(value.toStdString());
+    angabe.groesse = igel::lies_groesse(bytes(value));
     if (!angabe.groesse)
         angabe.fehler = "--size " + zitiert(value) + ": expected WIDTHxHEIGHT, each from 1 to 65536";
     else if (ohne_leere)
@@ -85,17 +130,37 @@ QString groesse_hilfe()
 
 Format format_of(QString const& path)
 {
-    QString const suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
+    std::string const name = bytes(path);
+    std::string const last = name.substr(name.rfind('/') + 1);
+    std::size_t const dot = last.rfind('.');
+    if (dot == std::string::npos)
+        return Format::Unbekannt;
+    std::string suffix = last.substr(dot + 1);
+    for (char& c : suffix)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix == "png")
         return Format::Png;
-    if (suffix == QLatin1String("ppm"))
+    if (suffix == "ppm")
         return Format::Ppm;
     return Format::Unbekannt;
 }
 
-std::string bytes(QString const& path)
+std::string bytes(QString const& value)
 {
-    return QFile::encodeName(path).toStdString();
+    std::string result;
+    result.reserve(std::size_t(value.size()));
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char16_t const unit = value[i].unicode();
+        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            result += char(unit - 0xDC00);
+            continue;
+        }
+        char32_t code = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < value.size() && value[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(unit, value[++i].unicode());
+        result += QString::fromUcs4(&code, 1).toStdString();
+    }
+    return result;
 }
 
 std::string gezeigt(QString const& path)

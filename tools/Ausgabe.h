@@ -30,6 +30,11 @@ int scheitere(QString const& message);
 // A value from the command line as messages quote it: shortened, in quotes.
 std::string zitiert(QString const& value);
 
+// The command line as the parser takes it, each byte kept: text that is UTF-8 as its
+// characters, every other byte b as the lone surrogate U+DC00 + b, which bytes() turns back:
+//   "a\xE4.png" -> u"a\uDCE4.png" -> "a\xE4.png"
+QStringList argumente(int argc, char* argv[]);
+
 // The parser's options --help and --version, added by the caller with addHelpOption() and
 // the "version" option. Parses the arguments and answers these two: the exit status if the
 // program is done then (an unknown option, help or version printed), else nothing.
@@ -52,14 +57,16 @@ QString groesse_hilfe();
 enum class Format { Unbekannt, Png, Ppm };
 Format format_of(QString const& path);
 
-// The path as the system takes it.
-std::string bytes(QString const& path);
+// A value of the command line (see argumente) as the bytes it was: a file name as the system
+// takes it, a number as it is read.
+std::string bytes(QString const& value);
 
-// The path as messages show it.
+// The path as messages show it: bytes that are not UTF-8 as \xHH.
 std::string gezeigt(QString const& path);
 
 // Whether a picture can be written to path, asked before drawing it: a known format and a
-// file that can be made there. Empty if so, else why not; nothing is left behind.
+// file that can be made or replaced there. Empty if so, else why not; nothing is opened,
+// nothing is left behind.
 std::string pruefe_ziel(QString const& path);
 
 // Writes the bitmap into the opened ziel (not yet in place): empty, or why not (ziel discarded then).

@@ -20,9 +20,6 @@ using ausgabe::scheitere;
 
 namespace {
 
-// Scripts are short; anything longer than this is not one (and /dev/zero never ends).
-constexpr std::size_t laengstes_skript = std::size_t(8) << 20;
-
 // Standard output for what the script prints: the progress line is erased first.
 class Ausgabe : public std::streambuf {
 public:
@@ -58,15 +55,6 @@ private:
     int m_fehler = 0;
 };
 
-// The raw bytes of the argument Qt read as value (file names need not be valid text).
-std::string roh(int argc, char* argv[], QString const& value)
-{
-    for (int i = argc - 1; i > 0; --i)
-        if (QString::fromLocal8Bit(argv[i]) == value)
-            return argv[i];
-    return value.toStdString();
-}
-
 }
 
 int main(int argc, char* argv[])
@@ -95,7 +83,7 @@ int main(int argc, char* argv[])
     parser.addOption(output_option);
     parser.addPositionalArgument(
         QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."), QStringLiteral("[SCRIPT]"));
-    if (auto const done = ausgabe::lies_argumente(parser, app.arguments()))
+    if (auto const done = ausgabe::lies_argumente(parser, ausgabe::argumente(argc, argv)))
         return *done;
     QStringList const positional = parser.positionalArguments();
     if (positional.size() > 1)
@@ -118,30 +106,16 @@ int main(int argc, char* argv[])
     }
 
     bool const from_stdin = positional.isEmpty() || positional.front() == QLatin1String("-");
-    std::string const path = from_stdin ? std::string("-") : roh(argc, argv, positional.front());
+    std::string const path = from_stdin ? std::string("-") : ausgabe::bytes(positional.front());
     std::string const shown_name = from_stdin ? "<stdin>" : igel::sichtbar(path);
     std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
         return scheitere(shown_name + ": " + igel::fehlertext(errno));
     if (with_output && igel::dieselbe_datei(fileno(file), ausgabe::bytes(output)))
         return scheitere(ausgabe::gezeigt(output) + ": is the script itself; the picture would replace it");
-    std::string text;
-    {
-        char buffer[1 << 16];
-        std::size_t n = 0;
-        errno = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            text.append(buffer, n);
-            if (text.size() > laengstes_skript)
-                return scheitere(shown_name + ": longer than " + std::to_string(laengstes_skript >> 20) + " MiB, not a turtle script");
-        }
-        if (std::ferror(file))
-            return scheitere(shown_name + ": " + igel::fehlertext(errno ? errno : EIO));
-        if (!from_stdin)
-            std::fclose(file);
-    }
 
-    igel::Skriptlauf lauf(text, size);
+    // Read as it runs: the head now, the lines while the turtle draws them.
+    igel::Skriptlauf lauf(file, size);
     if (lauf.fehlerzeile() != 0) {
         std::fprintf(stderr, "%s\n", lauf.meldung(shown_name).c_str());
         return 2;
@@ -154,12 +128,16 @@ int main(int argc, char* argv[])
         return scheitere(igel::zu_gross(groesse));
     if (std::string const problem = igel::speicher_fehlt(groesse); !problem.empty())
         return scheitere(problem);
+    igel::tigel turtle;
+    // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
+    if (platform::Bitmap::fits(groesse.breite, groesse.hoehe) && !turtle.set_size(groesse.breite, groesse.hoehe))
+        return scheitere(igel::kein_speicher(groesse));
 
     igel::fange_signale();
-    igel::Fortschrittsanzeige anzeige("igel", "script lines");
+    // A regular file's share read, else the lines so far.
+    igel::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
     Ausgabe ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
-    igel::tigel turtle;
     auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));
     anzeige.loesche();
     if (ende != igel::Skriptlauf::Ende::Fertig) {

@@ -33,6 +33,10 @@ QString bildname(QString name, std::int32_t ecken)
 // Rows between two looks at the clock and at standard output.
 constexpr std::int64_t zeilen_je_blick = 1024;
 
+// A series of more pictures than this has its first names and its last checked before the
+// first picture is drawn, not every name.
+constexpr std::int64_t namen_vorab = 100000;
+
 }
 
 int main(int argc, char* argv[])
@@ -69,16 +73,15 @@ int main(int argc, char* argv[])
         QStringLiteral("Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N."),
         QStringLiteral("FILE"));
     parser.addOptions({ radius_option, corners_option, format_option, size_option, output_option });
-    if (auto const done = ausgabe::lies_argumente(parser, app.arguments()))
+    if (auto const done = ausgabe::lies_argumente(parser, ausgabe::argumente(argc, argv)))
         return *done;
     if (!parser.positionalArguments().isEmpty())
-        return scheitere(
-            QStringLiteral("unexpected argument %1").arg(QString::fromStdString(zitiert(parser.positionalArguments().front()))));
+        return scheitere("unexpected argument " + zitiert(parser.positionalArguments().front()));
     if (!parser.isSet(radius_option) || !parser.isSet(corners_option))
         return scheitere(QStringLiteral("--radius and --ecken are required (see --help)"));
 
     char const separator = dezimaltrenner();
-    std::string const radius_text = parser.value(radius_option).toStdString();
+    std::string const radius_text = ausgabe::bytes(parser.value(radius_option));
     zarn::CheckResult const radius
         = zarn::check_real(radius_text, separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
     if (radius.code != 0) {
@@ -87,14 +90,14 @@ int main(int argc, char* argv[])
     }
 
     std::string const ecken_meldung = "--ecken " + zitiert(parser.value(corners_option)) + ": ";
-    tabelle::Gelesen const gelesen = tabelle::lies_ecken(parser.value(corners_option).toStdString());
+    tabelle::Gelesen const gelesen = tabelle::lies_ecken(ausgabe::bytes(parser.value(corners_option)));
     if (!gelesen.liste)
         return scheitere(ecken_meldung + gelesen.fehler);
     tabelle::Eckenliste const& liste = *gelesen.liste;
 
     std::optional<tabelle::Format> format;
     if (parser.isSet(format_option)) {
-        format = tabelle::lies_format(parser.value(format_option).toStdString());
+        format = tabelle::lies_format(ausgabe::bytes(parser.value(format_option)));
         if (!format)
             return scheitere("--format " + zitiert(parser.value(format_option)) + ": expected csv or markdown");
     } else if (liste.reihe) {
@@ -116,7 +119,15 @@ int main(int argc, char* argv[])
     if (with_output) {
         if (liste.reihe && !output.contains(QStringLiteral("{N}")))
             return scheitere(ausgabe::gezeigt(output) + ": one picture per N needs {N} in the name, e.g. bild-{N}.png");
-        std::string const problem = ausgabe::pruefe_ziel(bildname(output, liste.bereiche.front().von));
+        // Every name before the first picture (of a very long series the first ones and the last).
+        std::string problem;
+        std::int64_t geprueft = 0;
+        liste.fuer_jedes([&](std::int32_t ecken) {
+            problem = ausgabe::pruefe_ziel(bildname(output, ecken));
+            return problem.empty() && ++geprueft < namen_vorab;
+        });
+        if (problem.empty())
+            problem = ausgabe::pruefe_ziel(bildname(output, liste.bereiche.back().bis));
         if (!problem.empty())
             return scheitere(problem);
         if (std::string const memory = igel::speicher_fehlt(size); !memory.empty())
@@ -132,10 +143,25 @@ int main(int argc, char* argv[])
     igel::tigel turtle;
     if (with_output && !turtle.set_size(size.breite, size.hoehe))
         return scheitere(igel::zu_gross(size));
+    // Whole rows: a table stopped by a signal ends on a whole row. Rows go out at once where
+    // they are watched, and before the picture they belong to is put in place.
+    igel::Zeilenausgabe zeilen;
+    int schreibfehler = 0;
+    auto const gib_aus = [&](std::string const& text) {
+        if (schreibfehler == 0)
+            schreibfehler = zeilen.schreibe(text);
+        if (schreibfehler == 0 && (stdout_terminal || with_output))
+            schreibfehler = zeilen.zeilen_ende();
+    };
+    auto const stdout_fehler = [&] {
+        if (schreibfehler == 0)
+            schreibfehler = zeilen.zeilen_ende();
+        return schreibfehler != 0 ? "standard output: " + igel::fehlertext(schreibfehler) : ausgabe::pruefe_stdout();
+    };
     std::optional<tabelle::Schreiber> schreiber;
     if (format) {
         schreiber.emplace(*format, separator, liste.groesstes());
-        std::fputs(schreiber->kopf().c_str(), stdout);
+        gib_aus(schreiber->kopf());
     }
 
     std::string problem;
@@ -163,16 +189,16 @@ int main(int argc, char* argv[])
         if (stdout_terminal)
             anzeige.loesche();
         if (schreiber) {
-            std::fputs(schreiber->zeile(tabelle::zeile(radius.value, ecken, separator)).c_str(), stdout);
+            gib_aus(schreiber->zeile(tabelle::zeile(radius.value, ecken, separator)));
         } else if (ecken >= 3) {
             zarn::Anzeige const texts = zarn::auswertung(radius.value, ecken, separator);
-            std::printf("%s\n%s\n%s\n", texts.ecken.c_str(), texts.umfang.c_str(), texts.naeherung.c_str());
+            gib_aus(texts.ecken + "\n" + texts.umfang + "\n" + texts.naeherung + "\n");
         }
         ++fertig;
         if (with_output) {
-            if (!(problem = ausgabe::pruefe_stdout()).empty() || !(problem = ausgabe::uebernimm(name, ziel)).empty())
+            if (!(problem = stdout_fehler()).empty() || !(problem = ausgabe::uebernimm(name, ziel)).empty())
                 return false;
-        } else if (fertig % zeilen_je_blick == 0 && std::ferror(stdout)) {
+        } else if (fertig % zeilen_je_blick == 0 && schreibfehler != 0) {
             return false;
         }
         if (reihe && (with_output || fertig % zeilen_je_blick == 0))
@@ -182,7 +208,7 @@ int main(int argc, char* argv[])
     anzeige.loesche();
     if (!problem.empty())
         return scheitere(problem);
-    if (std::string const stdout_problem = ausgabe::pruefe_stdout(); !stdout_problem.empty())
+    if (std::string const stdout_problem = stdout_fehler(); !stdout_problem.empty())
         return scheitere(stdout_problem);
     return 0;
 }

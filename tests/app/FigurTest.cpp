@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace zarn;
 
@@ -219,4 +221,23 @@ TEST(Figur, ApproximationGrowsTowardPi)
         EXPECT_LT(v, M_PI + 1e-15);
         previous = v;
     }
+}
+
+TEST(Figur, ThePolygonReportsEvery4096CornersAndStopsWhenTold)
+{
+    igel::tigel turtle;
+    turtle.set_size(50, 50);
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    EXPECT_TRUE(N_Eck(turtle, 20, 10000, [&](std::int64_t done, std::int64_t total) {
+        told.emplace_back(done, total);
+        return true;
+    }));
+    EXPECT_EQ(told, (std::vector<std::pair<std::int64_t, std::int64_t>> { { 4095, 10000 }, { 8191, 10000 } }));
+
+    // Stopped at the first report: the corners before it are drawn, no more.
+    igel::tigel stopped;
+    stopped.set_size(50, 50);
+    int calls = 0;
+    EXPECT_FALSE(N_Eck(stopped, 20, 10000, [&](std::int64_t, std::int64_t) { return ++calls > 1; }));
+    EXPECT_EQ(calls, 1);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "igel/Lauf.h"
+#include "igel/Ppm.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +16,9 @@
 #include <optional>
 #include <fstream>
 #include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace igel;
 using namespace std::string_literals;
@@ -343,6 +347,111 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
     Skriptlauf again(script);
     EXPECT_EQ(again.fuehre_aus(stopped, out, [](std::int64_t, std::int64_t) { return false; }), Skriptlauf::Ende::Abgebrochen);
     EXPECT_EQ(stopped.pos, (tvektor { 64, 0, 0 }));
+}
+
+TEST(Skriptlauf, StreamsAreReadAsTheyRun)
+{
+    // The same script from memory, from a regular file and from a pipe: the same picture and
+    // values; progress as lines of lines, bytes of bytes, and lines so far.
+    std::string script = "\xEF\xBB\xBF# size 30x20\n";
+    for (int i = 0; i < 200; ++i)
+        script += "vw 0.05\nli 1\n";
+    script += "gibpos\n";
+    std::FILE* const file = std::tmpfile();
+    ASSERT_TRUE(file);
+    std::fwrite(script.data(), 1, script.size(), file);
+    std::fflush(file);
+    std::rewind(file);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], script.data(), script.size()), ssize_t(script.size()));
+    close(fds[1]);
+    std::FILE* const piped = fdopen(fds[0], "rb");
+
+    Outcome memory, regular, pipe_end;
+    run_text(script, memory);
+    struct Row {
+        std::FILE* in;
+        Outcome* outcome;
+        std::optional<std::int64_t> length;
+        std::int64_t first_done, last_done, total;
+    };
+    // Bytes up to the end of a line, the byte-order mark included.
+    auto const through_line = [&](int n) {
+        std::size_t p = 0;
+        for (int i = 0; i < n; ++i)
+            p = script.find('\n', p) + 1;
+        return std::int64_t(p);
+    };
+    auto const size = std::int64_t(script.size());
+    for (Row const& row :
+        { Row { file, &regular, size, through_line(64), through_line(384), size }, Row { piped, &pipe_end, {}, 64, 384, -1 } }) {
+        Skriptlauf lauf(row.in);
+        EXPECT_EQ(lauf.laenge(), row.length);
+        std::ostringstream out;
+        std::vector<std::pair<std::int64_t, std::int64_t>> told;
+        EXPECT_EQ(lauf.fuehre_aus(row.outcome->turtle, out,
+                      [&](std::int64_t done, std::int64_t total) {
+                          told.emplace_back(done, total);
+                          return true;
+                      }),
+            Skriptlauf::Ende::Fertig);
+        EXPECT_EQ(lauf.zeilen(), 402);
+        row.outcome->printed = out.str();
+        ASSERT_EQ(told.size(), 6u);
+        EXPECT_EQ(told.front(), std::make_pair(row.first_done, row.total));
+        EXPECT_EQ(told.back(), std::make_pair(row.last_done, row.total));
+        EXPECT_EQ(row.outcome->printed, memory.printed);
+        EXPECT_EQ(same_picture(row.outcome->turtle, memory.turtle), "");
+        std::fclose(row.in);
+    }
+}
+
+TEST(Skriptlauf, AMoveThatLandsOnTheKeptFarPointStillDraws)
+{
+    // The first point lies beyond the canvas and is kept as a far point; the second is on the
+    // canvas, at the very pixel that stood in for the first: the next line starts there, not
+    // at the far point, and crosses the picture along row 29.
+    Outcome o;
+    run_text("# size 1026x300\nsh\naufpos -4611686018427387904 0 0\naufpos -2305843009213694464 0 0\nsa\nli 3e-15\n"
+             "vw 4611686018427387904\n",
+        o);
+    ASSERT_EQ(o.error, "");
+    for (std::int32_t y = 0; y < o.turtle.height(); ++y) {
+        int black = 0;
+        for (std::int32_t x = 0; x < o.turtle.width(); ++x)
+            black += o.turtle.pixel(x, y) == platform::colors::Black;
+        EXPECT_EQ(black, y == 29 ? 1026 : 0) << "row " << y;
+    }
+}
+
+TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
+{
+    platform::Bitmap bitmap;
+    ASSERT_TRUE(bitmap.set_size(3, 200));
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    std::FILE* const out = std::tmpfile();
+    EXPECT_EQ(schreibe_ppm(bitmap, out,
+                  [&](std::int64_t done, std::int64_t total) {
+                      told.emplace_back(done, total);
+                      return true;
+                  }),
+        0);
+    EXPECT_EQ(told, (std::vector<std::pair<std::int64_t, std::int64_t>> { { 64, 200 }, { 128, 200 }, { 192, 200 } }));
+    EXPECT_EQ(std::ftell(out), long(std::string("P6\n3 200\n255\n").size() + 3 * 200 * 3));
+
+    // Stopped at the first report: nothing more written.
+    std::rewind(out);
+    int calls = 0;
+    EXPECT_EQ(schreibe_ppm(bitmap, out, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(std::ftell(out), long(std::string("P6\n3 200\n255\n").size() + 64 * 3 * 3));
+    // An empty bitmap is no picture.
+    platform::Bitmap empty;
+    std::rewind(out);
+    EXPECT_EQ(schreibe_ppm(empty, out), EINVAL);
+    EXPECT_EQ(std::ftell(out), 0);
+    std::fclose(out);
 }
 
 TEST(Skript, SecondTurtlesKeepPoses)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 using namespace igel;
@@ -530,5 +532,76 @@ TEST(Tigel, LinesToFarPointsLightThePixelsOfTheTrueLine)
         if (std::fabs(c.bx) < 1e18 && std::fabs(c.by) < 1e18) {
             EXPECT_EQ(turtle.canvas().pen_position(), (Point64 { std::int64_t(px(c.bx)), std::int64_t(py(c.by)) })) << c.what;
         }
+    }
+}
+
+namespace {
+
+// A turtle's walk with turns, 3D moves and lines: its picture and its pose. The arguments are
+// constants: arithmetic here would follow the caller's rounding mode.
+void walk(tigel& t)
+{
+    t.set_size(120, 90);
+    t.clearscreen();
+    for (int i = 0; i < 40; ++i) {
+        t.vw(i % 2 ? 7.3 : 11.37);
+        t.li(37.1);
+        t.kvo(11.3);
+        t.nre(5.7);
+    }
+    t.linie(-33.3, 12.7, 5.1, 41.9, -20.3, -7.7);
+    t.yrotieren(33.3);
+    t.vw(13.1);
+}
+
+}
+
+TEST(Tigel, TheCallersFloatingPointEnvironmentChangesNothing)
+{
+    tigel reference;
+    walk(reference);
+    struct Row {
+        char const* what;
+        int rounding;
+        std::uint16_t x87; // the x87 control word to set, 0: as it is
+        unsigned sse = 0; // the SSE unit's control and status register to set, 0: as it is
+    };
+    for (Row const row : {
+             Row { "upward", FE_UPWARD, 0 }, Row { "downward", FE_DOWNWARD, 0 }, Row { "toward zero", FE_TOWARDZERO, 0 },
+#if defined(__x86_64__) || defined(__i386__)
+                 Row { "x87 at double precision", FE_TONEAREST, 0x027F }, Row { "x87 at single precision, upward", FE_UPWARD, 0x087F },
+#endif
+         }) {
+        std::fesetround(row.rounding);
+#if defined(__x86_64__) || defined(__i386__)
+        std::uint16_t before = 0;
+        asm volatile("fnstcw %0" : "=m"(before));
+        if (row.x87 != 0)
+            asm volatile("fldcw %0" ::"m"(row.x87));
+        unsigned const sse_before = __builtin_ia32_stmxcsr();
+        if (row.sse != 0)
+            __builtin_ia32_ldmxcsr(row.sse);
+#endif
+        tigel t;
+        walk(t);
+        int const rounding_after = std::fegetround();
+#if defined(__x86_64__) || defined(__i386__)
+        std::uint16_t after = 0;
+        asm volatile("fnstcw %0" : "=m"(after));
+        asm volatile("fldcw %0" ::"m"(before));
+        __builtin_ia32_ldmxcsr(sse_before);
+        if (row.x87 != 0) {
+            EXPECT_EQ(after, row.x87) << row.what;
+        }
+#endif
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(rounding_after, row.rounding) << row.what << ": the caller's mode is given back";
+        EXPECT_EQ(t.pos, reference.pos) << row.what;
+        EXPECT_EQ(t.vor, reference.vor) << row.what;
+        int differing = 0;
+        for (std::int32_t y = 0; y < t.height(); ++y)
+            for (std::int32_t x = 0; x < t.width(); ++x)
+                differing += t.pixel(x, y) != reference.pixel(x, y);
+        EXPECT_EQ(differing, 0) << row.what;
     }
 }

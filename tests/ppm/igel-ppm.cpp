@@ -1,18 +1,16 @@
 // igel-ppm SCRIPT OUT.ppm: draws a turtle script without Qt and writes the picture as a binary
 // PPM; what the script prints (gibpos, rad, deg) goes to standard output, as with igel.
-// The script goes through the same runner as igel's (size line, clearing, first error).
+// The script goes through the same runner as igel's (size line, clearing, first error), and
+// the picture through the same writer (whole or nothing, never over its own script).
 
 #include "igel/Lauf.h"
 #include "igel/Ppm.h"
+#include "igel/Werkzeug.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -22,50 +20,51 @@ int fail(std::string const& message)
     return 2;
 }
 
-// Scripts are short; anything longer than this is not one.
-constexpr std::size_t longest_script = std::size_t(8) << 20;
-
 }
 
 int main(int argc, char* argv[])
 {
+    igel::sichere_standardkanaele();
     if (argc != 3)
         return fail("usage: igel-ppm SCRIPT OUT.ppm");
     std::string const script = argv[1], output = argv[2];
+    std::string const shown = igel::sichtbar(script), shown_output = igel::sichtbar(output);
 
-    std::ifstream in(script, std::ios::binary);
+    std::FILE* const in = std::fopen(script.c_str(), "rb");
     if (!in)
-        return fail(script + ": " + std::strerror(errno));
-    std::string text;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, std::size_t(in.gcount()));
-        if (text.size() > longest_script)
-            return fail(script + ": longer than 8 MiB, not a turtle script");
-    }
-    if (in.bad())
-        return fail(script + ": could not be read");
+        return fail(shown + ": " + igel::fehlertext(errno));
+    if (igel::dieselbe_datei(fileno(in), output))
+        return fail(shown_output + ": is the script itself; the picture would replace it");
+    if (int const error = igel::Zieldatei::pruefe(output))
+        return fail(shown_output + ": " + igel::fehlertext(error));
 
-    igel::Skriptlauf lauf(text);
+    igel::Skriptlauf lauf(in);
     if (lauf.fehlerzeile() != 0)
-        return fail(lauf.meldung(script));
+        return fail(lauf.meldung(shown));
     igel::Groesse const size = lauf.groesse();
     if (size.breite == 0 || size.hoehe == 0)
         return fail("a picture of " + std::to_string(size.breite) + "x" + std::to_string(size.hoehe)
             + " pixels would be empty; each side from 1 to 65536");
     igel::tigel turtle;
+    if (!platform::Bitmap::fits(size.breite, size.hoehe))
+        return fail(shown + ":1: " + igel::zu_gross(size));
     if (!turtle.set_size(size.breite, size.hoehe))
-        return fail(igel::zu_gross(size));
+        return fail(igel::kein_speicher(size));
 
+    igel::fange_signale();
     igel::Skriptlauf::Ende const ende = lauf.fuehre_aus(turtle, std::cout);
     std::cout.flush();
     if (!std::cout)
         return fail("standard output: could not be written");
     if (ende != igel::Skriptlauf::Ende::Fertig)
-        return fail(lauf.meldung(script));
-    std::FILE* file = std::fopen(output.c_str(), "wb");
-    int const error = file ? igel::schreibe_ppm(turtle, file) : errno;
-    if (error != 0 || (file && std::fclose(file) != 0))
-        return fail(output + ": " + std::strerror(error ? error : errno));
+        return fail(lauf.meldung(shown));
+    igel::Zieldatei ziel;
+    int error = ziel.oeffne(output);
+    if (!error)
+        error = igel::schreibe_ppm(turtle, ziel.datei());
+    if (!error)
+        error = ziel.uebernimm();
+    if (error)
+        return fail(shown_output + ": " + igel::fehlertext(error));
     return 0;
 }

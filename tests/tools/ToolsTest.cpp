@@ -7,13 +7,17 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +53,8 @@ Result run(std::string const& command, std::string const& input = {})
     {
         std::ofstream(dir / "in", std::ios::binary) << input;
     }
-    std::string const line = "cd '" + dir.string() + "' && " + command + " <in >out 2>err";
+    std::string const d = "'" + dir.string() + "/";
+    std::string const line = "cd " + d + "' && (" + command + ") <" + d + "in' >" + d + "out' 2>" + d + "err'";
     auto const start = std::chrono::steady_clock::now();
     int const raw = std::system(line.c_str());
     Result r;
@@ -141,9 +146,14 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
                  "<stdin>:1: the size line is not '# size WxH' with each side from 1 to 65536: '# size 65537x1'" },
              Row { "\xFF\xFEv\0w\0"s, "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
              Row { "farben #12345 #FFFFFF\n", "<stdin>:1: '#12345' is not a colour #RRGGBB" },
-             // A megabyte of garbage on one line, a number of a megabyte of digits.
+             // A megabyte of garbage on one line, a number of almost a megabyte of digits: the
+             // longest lines there are; one byte more is refused as such.
              Row { std::string(1 << 20, 'x') + "\n", "<stdin>:1: unknown command '" + forty + "…'" },
-             Row { "vw " + std::string(1 << 20, '9') + "\n", "<stdin>:1: '" + std::string(40, '9') + "…' is out of range" },
+             Row { "vw " + std::string((1 << 20) - 3, '9') + "\n", "<stdin>:1: '" + std::string(40, '9') + "…' is out of range" },
+             Row { "vw 1\n" + std::string((1 << 20) + 1, 'x') + "\n", "<stdin>:2: the line is longer than 1 MiB; not a turtle script" },
+             Row { "rad 1.2.3\n", "<stdin>:1: '1.2.3' is not a finite number" },
+             Row { "vw 1..2\n", "<stdin>:1: '1..2' is not a finite number" },
+             Row { "v\0"s, "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
              // NUL bytes, control characters, bytes that are not UTF-8 and invisible characters are escaped.
              Row { "vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n"s, "<stdin>:2: unknown command '\\x00\\x01\\xFFä\\xE2\\x82'" },
              Row { "v\xE2\x80\x8Bw 1\n"s, "<stdin>:1: unknown command 'v\\u{200B}w'" },
@@ -200,6 +210,25 @@ TEST(Tools, NumbersKeepThePointInAGermanLocale)
         << bild.err;
 }
 
+TEST(IgelTool, ScriptsOfAnyLength)
+{
+    // Longer than any limit a whole script in memory had (8 MiB), from a file and from a pipe.
+    fs::path const script = scratch("long.igel");
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << "# size 20x20\n";
+        for (int i = 0; i < 2500000; ++i)
+            out << "# c\n";
+        out << "vw 3\ngibpos\n";
+    }
+    ASSERT_GT(fs::file_size(script), std::uintmax_t(9) << 20);
+    for (std::string const& command : { igel_tool + " '" + script.string() + "'", "cat '" + script.string() + "' | " + igel_tool }) {
+        Result const r = run(command);
+        EXPECT_EQ(r.status, 0) << command << ": " << r.err;
+        EXPECT_EQ(r.out, "3 0 0\n") << command;
+    }
+}
+
 TEST(IgelTool, RefusesBadFilesAndOptions)
 {
     fs::path const out = scratch("never.png");
@@ -220,6 +249,7 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
              Row { " --size 16384x16384 --output /nonexistent/dir/x.png -", "/nonexistent/dir/x.png" },
              Row { o + " --size 0x0 -", "empty" },
              Row { o + " --size 0x5 -", "empty" },
+             Row { o + " --size 5x0 -", "empty" },
              Row { o + " --size 0 -", "--size '0'" },
              Row { o + " --size " + std::string(100000, '7') + " -", "--size '" + std::string(40, '7') + "…'" },
              Row { o + " --size -5x10 -", "--size" },
@@ -230,7 +260,8 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
              Row { o + " --frobnicate -", "frobnicate" },
              Row { o + " --" + std::string(100000, 'f'), "Unknown option" },
              Row { o + " a.igel b.igel", "one script" },
-             Row { o + " /dev/zero", "/dev/zero: longer than 8 MiB" },
+             // A stream without line breaks ends at the longest line.
+             Row { o + " /dev/zero", "/dev/zero:1: the line is longer than 1 MiB; not a turtle script" },
          }) {
         std::string const shown = row.arguments.substr(0, 100);
         Result const r = run(igel_tool + row.arguments, "vw 1\n");
@@ -418,6 +449,11 @@ TEST(ZarnBild, PrintsTablesAsColumnsCsvAndMarkdown)
                  "      4         678.8        2.828427           960               4\n"
                  "      5         705.3        2.938926         871.9        3.632713\n"
                  "1000000           754        3.141593           754        3.141593\n" },
+             // Falling: the first row sets the width of the column for all.
+             Row { zarn_bild, "--radius 120 --ecken 100000,3",
+                 " Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "100000           754        3.141593           754        3.141593\n"
+                 "     3         623.5        2.598076        1247.1        5.196152\n" },
              Row { zarn_bild_de, "--radius 12,5 --ecken 3..3",
                  "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
                  "    3            65        2,598076         129,9        5,196152\n" },
@@ -449,6 +485,8 @@ TEST(ZarnBild, RefusesBadListsBeforeDrawing)
         std::string says;
     };
     std::string const expected = ": expected numbers from 3 to 2147483647 and ranges A..B, separated by commas\n";
+    fs::create_directories(out.parent_path() / "reihe3");
+    fs::create_directories(out.parent_path() / "reihe4");
     for (Row const& row : {
              Row { "--ecken 20..3", "zarn-bild: --ecken '20..3': the range 20..3 falls; write it from the smaller number to the larger\n" },
              Row { "--ecken 3,10..9,12",
@@ -463,11 +501,15 @@ TEST(ZarnBild, RefusesBadListsBeforeDrawing)
              Row { "--ecken ' 3,4'", "zarn-bild: --ecken ' 3,4'" + expected },
              Row { "--ecken 2 --format csv", "zarn-bild: --ecken '2': a table needs at least 3 corners\n" },
              Row { "--ecken 6 --format tsv", "zarn-bild: --format 'tsv': expected csv or markdown\n" },
+             // A byte that is not UTF-8 is shown as such, not as a replacement character.
+             Row { "--ecken '3\xFE'", "zarn-bild: --ecken '3\\xFE': expected a whole number from 2 to 2147483647\n" },
              Row { "--ecken 3,4 --output '" + out.string() + "'",
                  "zarn-bild: " + out.string() + ": one picture per N needs {N} in the name, e.g. bild-{N}.png\n" },
              Row { "--ecken 3..4 --output '" + out.string() + "'",
                  "zarn-bild: " + out.string() + ": one picture per N needs {N} in the name, e.g. bild-{N}.png\n" },
              Row { "--ecken 3,4 --output 'never-{N}.gif'", "zarn-bild: never-3.gif: unknown picture format (use .png or .ppm)\n" },
+             // Every name of a series is checked before the first picture.
+             Row { "--ecken 3..5 --size 10x10 --output 'reihe{N}/b.ppm'", "zarn-bild: reihe5/b.ppm: No such file or directory\n" },
          }) {
         Result const r = run(zarn_bild + " --radius 120 " + row.arguments);
         EXPECT_EQ(r.status, 2) << row.arguments;
@@ -475,6 +517,7 @@ TEST(ZarnBild, RefusesBadListsBeforeDrawing)
         EXPECT_EQ(r.out, "") << row.arguments;
         EXPECT_FALSE(fs::exists(out)) << row.arguments;
         EXPECT_FALSE(fs::exists(series)) << row.arguments;
+        EXPECT_FALSE(fs::exists(out.parent_path() / "reihe3" / "b.ppm")) << row.arguments;
     }
 }
 
@@ -557,6 +600,12 @@ TEST(Tools, EveryFailedWriteIsAnError)
                  {} },
              Row { zarn_bild + " --radius 120 --ecken 5 --output '" + link_ppm.string() + "' > out",
                  "zarn-bild: " + link_ppm.string() + ": No space left on device", {} },
+             // The helper without Qt writes through the same writer.
+             Row { IGEL_PPM_TOOL " /dev/stdin '" + link_ppm.string() + "' > out",
+                 "igel-ppm: " + link_ppm.string() + ": No space left on device", {} },
+             // A flush that fails at the end says why (a picture small enough to stay in the buffer).
+             Row { igel_tool + " --size 1x1 --output '" + link_png.string() + "' - > out",
+                 "igel: " + link_png.string() + ": No space left on device", {} },
          }) {
         std::string const line = "cd '" + dir.string() + "' && echo gibpos | " + row.command + " 2>err";
         int const raw = std::system(line.c_str());
@@ -574,6 +623,15 @@ TEST(Tools, EveryFailedWriteIsAnError)
 
 TEST(IgelTool, NeverReplacesTheScriptByItsPicture)
 {
+    // Nor does the helper without Qt.
+    {
+        fs::path const own = scratch("own.ppm");
+        std::ofstream(own, std::ios::binary) << "vw 1\n";
+        Result const r = run(IGEL_PPM_TOOL " '" + own.string() + "' '" + own.string() + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "igel-ppm: " + own.string() + ": is the script itself; the picture would replace it\n");
+        EXPECT_EQ(slurp(own), "vw 1\n");
+    }
     fs::path const script = scratch("self.ppm");
     std::string const text = "# size 10x10\nvw 3\n";
     std::ofstream(script, std::ios::binary) << text;
@@ -608,17 +666,30 @@ TEST(IgelTool, EdgesOfTheSizeAndTheName)
     EXPECT_EQ(named.status, 2);
     std::string const shown = script.parent_path().string() + "/zero\\u{200B}width.igel";
     EXPECT_EQ(named.err, shown + ":3: unknown command 'flieg'\n");
+
+#if !defined(__SANITIZE_ADDRESS__)
+    // Memory the process may not have is the picture's fault, not a line's (the sanitizer's
+    // shadow memory does not start under such a limit).
+    Result const limited = run("ulimit -v 800000 && " + igel_tool + " --output never.ppm", "# size 16384x16384\nvw 1\n");
+    EXPECT_EQ(limited.status, 2);
+    EXPECT_EQ(limited.err, "igel: a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have\n");
+#endif
+
+    // A size line that no bitmap takes is the script's first line's fault.
+    EXPECT_EQ(run(igel_tool, "# size 65536x65536\nvw 1\n").err, "<stdin>:1: a picture of 65536x65536 pixels is too large\n");
 }
 
 namespace {
 
 // A tool started with standard error on a pseudo-terminal.
+// Its standard input is a file with the input, or with through_pipe a pipe that feed() fills.
 struct OnTerminal {
     pid_t pid = -1;
     int master = -1;
+    int feeder = -1;
     std::string seen;
 
-    OnTerminal(std::vector<std::string> const& arguments, std::string const& dir, std::string const& input)
+    OnTerminal(std::vector<std::string> const& arguments, std::string const& dir, std::string const& input, bool through_pipe = false)
     {
         master = posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
@@ -626,13 +697,18 @@ struct OnTerminal {
         std::string const terminal = ptsname(master);
         fs::path const in = fs::path(dir) / "terminal-in";
         std::ofstream(in, std::ios::binary) << input;
+        int piped[2] = { -1, -1 };
+        if (through_pipe && pipe(piped) != 0)
+            return;
         pid = fork();
         if (pid == 0) {
             // Not its controlling terminal: a controlling process that ends hangs the terminal
             // up, and what it wrote last could be lost before the test reads it.
             setsid();
             int const t = open(terminal.c_str(), O_RDWR | O_NOCTTY);
-            int const i = open(in.c_str(), O_RDONLY);
+            int const i = through_pipe ? piped[0] : open(in.c_str(), O_RDONLY);
+            if (through_pipe)
+                close(piped[1]);
             int const o = open((dir + "/terminal-out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(i, 0);
             dup2(o, 1);
@@ -650,15 +726,37 @@ struct OnTerminal {
             execv(argv[0], argv.data());
             _exit(127);
         }
+        if (through_pipe) {
+            close(piped[0]);
+            feeder = piped[1];
+            feed(input);
+        }
     }
     ~OnTerminal()
     {
+        close_input();
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
         if (master >= 0)
             close(master);
+    }
+
+    void feed(std::string const& text)
+    {
+        for (std::size_t done = 0; done < text.size() && feeder >= 0;) {
+            ssize_t const n = write(feeder, text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+    }
+    void close_input()
+    {
+        if (feeder >= 0)
+            close(feeder);
+        feeder = -1;
     }
 
     // Reads what the terminal shows until it contains text or the seconds have passed.
@@ -716,15 +814,16 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
         std::string progress;
         int signal;
     };
-    for (Row const& row : {
-             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
-                 "of 2147483647 corners, about", SIGINT },
-             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
-                 "of 2147483647 corners, about", SIGTERM },
-             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
-             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGHUP },
-             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, "of 100000 script lines, about", SIGINT },
-         }) {
+    for (Row const& row :
+        {
+            Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
+                "of 2147483647 corners, about", SIGINT },
+            Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
+                "of 2147483647 corners, about", SIGTERM },
+            Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
+            Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGHUP },
+            Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGINT },
+        }) {
         std::ofstream(pic, std::ios::binary) << "previous";
         OnTerminal tool(row.arguments, dir.string(), row.input);
         ASSERT_GT(tool.pid, 0);
@@ -738,6 +837,19 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
         EXPECT_EQ(slurp(pic), "previous");
         for (auto const& entry : fs::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename().string().find("previous.ppm."), std::string::npos) << entry.path();
+    }
+}
+
+TEST(Tools, AShortRunShowsNoProgressLine)
+{
+    fs::path const dir = scratch("x").parent_path();
+    for (std::vector<std::string> const& arguments :
+        { std::vector<std::string> { IGEL_TOOL, "--output", "short.ppm" }, { ZARN_BILD_TOOL, "--radius", "120", "--ecken", "3..50" } }) {
+        OnTerminal tool(arguments, dir.string(), "# size 100x100\nclear\nvw 10\n");
+        ASSERT_GT(tool.pid, 0);
+        int const status = tool.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments.front();
+        EXPECT_EQ(tool.seen, "") << arguments.front();
     }
 }
 
@@ -774,26 +886,229 @@ TEST(ZarnBild, AStoppedSeriesKeepsItsFinishedPictures)
 
 TEST(IgelTool, ProgressIsErasedBeforeAnythingElseIsShown)
 {
-    // Enough clearing for several seconds on this machine and build, then a bad line.
-    auto const clears = [](int n) {
-        std::string script = "# size 2048x2048\n";
-        for (int i = 0; i < n; ++i)
-            script += "clear\n";
-        return script;
-    };
-    double const none = run(igel_tool, clears(0)).seconds;
-    double const some = run(igel_tool, clears(20)).seconds;
-    int const n = std::clamp(int(8 / std::max((some - none) / 20, 1e-5)), 50, 100000);
-    std::string const script = clears(n) + "flieg\n";
-    std::string const last = std::to_string(n + 2);
-
+    // The lines come through a pipe; a line that clears after the first second shows the
+    // progress line, and the bad one is held back until it does: no timing assumed.
+    std::string script = "# size 256x256\n";
+    for (int i = 0; i < 200; ++i)
+        script += "clear\n";
     fs::path const dir = scratch("x").parent_path();
-    OnTerminal tool({ IGEL_TOOL }, dir.string(), script);
+    OnTerminal tool({ IGEL_TOOL }, dir.string(), script, true);
     ASSERT_GT(tool.pid, 0);
-    ASSERT_TRUE(tool.wait_for("of " + last + " script lines", 30)) << tool.seen;
-    int const status = tool.finish(60);
+    // One more line that clears at a time until the progress shows (after its first second,
+    // however slowly the tool started).
+    int lines = 201;
+    for (int i = 0; i < 300 && !tool.wait_for(" script lines so far", 0.1); ++i) {
+        tool.feed("clear\n");
+        ++lines;
+    }
+    ASSERT_NE(tool.seen.find(" script lines so far"), std::string::npos) << tool.seen;
+    tool.feed("flieg\n");
+    tool.close_input();
+    int const status = tool.finish(30);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-    auto const message = tool.seen.find("<stdin>:" + last + ": unknown command 'flieg'");
+    auto const message = tool.seen.find("<stdin>:" + std::to_string(lines + 1) + ": unknown command 'flieg'");
     ASSERT_NE(message, std::string::npos) << tool.seen;
     EXPECT_EQ(tool.seen.substr(message - 4, 4), "\r\033[K");
+}
+
+TEST(Tools, OutputPathsAsTheStandardToolsTreatThem)
+{
+    fs::path const dir = scratch("x").parent_path() / "ziele";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Writable for an unprivileged user too, who must be refused a file that is not theirs to write.
+    fs::permissions(dir, fs::perms::all);
+    std::string const script = "# size 10x10\nvw 3\n";
+    std::string const picture = "P6\n10 10\n255\n";
+    auto const mode = [](fs::path const& p) { return int(fs::status(p).permissions() & fs::perms::mask); };
+    auto const inode = [](fs::path const& p) {
+        struct stat s { };
+        return ::lstat(p.c_str(), &s) == 0 ? s.st_ino : 0;
+    };
+    bool const unprivileged = run("setpriv --reuid=nobody --regid=nogroup --clear-groups true").status == 0;
+    std::string const long_name(251, 'n');
+    ino_t before = 0;
+
+    struct Row {
+        std::string what;
+        std::function<void()> setup;
+        std::string command; // run in dir with the script on standard input
+        std::string says; // empty: status 0 and nothing said; else status 2 and this message
+        std::function<std::string()> check; // empty if what is left is right
+    };
+    auto const starts_with_picture
+        = [&](fs::path const& p) { return slurp(p).substr(0, picture.size()) == picture ? "" : p.string() + " holds no picture"; };
+    std::vector<Row> rows {
+        { "a name that is not UTF-8 is used byte for byte", [] {}, igel_tool + " -o 'x\xE4.ppm'", "",
+            [&] { return starts_with_picture(dir / "x\xE4.ppm"); } },
+        { "and shown escaped", [] {}, igel_tool + " -o 'd\xE4/x.ppm'", "igel: d\\xE4/x.ppm: No such file or directory", {} },
+        { "in a folder of such a name", [&] { fs::create_directory(dir / "d\xFE"); },
+            zarn_bild + " --radius 100 --ecken 3,4 --size 10x10 -o 'd\xFE/b-{N}.ppm'", "",
+            [&] { return starts_with_picture(dir / "d\xFE" / "b-4.ppm"); } },
+        { "a name of 255 bytes", [] {}, igel_tool + " -o " + long_name + ".ppm", "",
+            [&] { return starts_with_picture(dir / (long_name + ".ppm")); } },
+        { "one of 256 is too long", [] {}, igel_tool + " -o " + long_name + "x.ppm", "igel: " + long_name + "x.ppm: File name too long",
+            {} },
+        { "a fifo is written once, directly", [&] { mkfifo((dir / "fifo.ppm").c_str(), 0644); },
+            "(cat fifo.ppm > got &) && " + igel_tool + " -o fifo.ppm && sleep 0.2", "",
+            [&] {
+                return fs::is_fifo(dir / "fifo.ppm") && fs::file_size(dir / "got") == picture.size() + 300
+                    ? starts_with_picture(dir / "got")
+                    : "the reader got no whole picture";
+            } },
+        { "a dangling link is refused", [&] { fs::create_symlink("nowhere.ppm", dir / "dangling.ppm"); }, igel_tool + " -o dangling.ppm",
+            "igel: dangling.ppm: not writing through dangling symlink",
+            [&] { return fs::is_symlink(dir / "dangling.ppm") && !fs::exists(dir / "nowhere.ppm") ? "" : "the link was replaced"; } },
+        { "a loop of links is refused",
+            [&] {
+                fs::create_symlink("loop-b.ppm", dir / "loop-a.ppm");
+                fs::create_symlink("loop-a.ppm", dir / "loop-b.ppm");
+            },
+            igel_tool + " -o loop-a.ppm", "igel: loop-a.ppm: Too many levels of symbolic links",
+            [&] { return fs::is_symlink(dir / "loop-a.ppm") ? "" : "the loop was broken"; } },
+        { "a link to a file stays, the file is replaced",
+            [&] {
+                std::ofstream(dir / "target.ppm") << "old";
+                fs::create_symlink("target.ppm", dir / "link.ppm");
+            },
+            igel_tool + " -o link.ppm", "",
+            [&] { return fs::is_symlink(dir / "link.ppm") ? starts_with_picture(dir / "target.ppm") : "the link was replaced"; } },
+        { "a replaced file keeps its mode and becomes a new file",
+            [&] {
+                std::ofstream(dir / "private.ppm") << "old";
+                fs::permissions(dir / "private.ppm", fs::perms(0640));
+                before = inode(dir / "private.ppm");
+            },
+            igel_tool + " -o private.ppm", "",
+            [&] {
+                if (mode(dir / "private.ppm") != 0640)
+                    return "mode " + std::to_string(mode(dir / "private.ppm"));
+                return inode(dir / "private.ppm") == before ? "the same inode" : starts_with_picture(dir / "private.ppm");
+            } },
+        { "a new file takes the umask", [] {}, "umask 027 && " + igel_tool + " -o new.ppm", "",
+            [&] { return mode(dir / "new.ppm") == 0640 ? "" : "mode " + std::to_string(mode(dir / "new.ppm")); } },
+        { "a folder is refused", [&] { fs::create_directory(dir / "folder.ppm"); }, igel_tool + " -o folder.ppm",
+            "igel: folder.ppm: Is a directory", {} },
+        { "the file open as standard output is appended to, not emptied",
+            [&] {
+                std::ofstream(dir / "log") << "before\n";
+                fs::create_symlink("/dev/stdout", dir / "stdout.ppm");
+            },
+            igel_tool + " -o stdout.ppm >> log", "",
+            [&] { return slurp(dir / "log").substr(0, 7 + picture.size()) == "before\n" + picture ? "" : "log: " + slurp(dir / "log"); } },
+    };
+    if (unprivileged) {
+        rows.push_back({ "a file the user may not write is refused before drawing",
+            [&] {
+                std::ofstream(dir / "readonly.ppm") << "old";
+                fs::permissions(dir / "readonly.ppm", fs::perms(0444));
+            },
+            "setpriv --reuid=nobody --regid=nogroup --clear-groups " IGEL_TOOL " -o readonly.ppm", "igel: readonly.ppm: Permission denied",
+            [&] { return slurp(dir / "readonly.ppm") == "old" ? "" : "it was replaced"; } });
+    } else {
+        std::cerr << "The refusal of a read-only file is not tested: no user 'nobody' to run as (setpriv)\n";
+    }
+
+    for (Row const& row : rows) {
+        row.setup();
+        Result const r = run("cd '" + dir.string() + "' && " + row.command, script);
+        EXPECT_EQ(r.status, row.says.empty() ? 0 : 2) << row.what << ": " << r.err;
+        EXPECT_EQ(r.err, row.says.empty() ? "" : row.says + "\n") << row.what;
+        if (row.check) {
+            EXPECT_EQ(row.check(), "") << row.what;
+        }
+        EXPECT_LT(r.seconds, prompt) << row.what;
+    }
+    // Nothing is left beside the pictures.
+    for (auto const& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".ppm."), std::string::npos) << entry.path();
+}
+
+TEST(Tools, EverySignalThatEndsTheToolRemovesItsTemporaryFile)
+{
+    fs::path const dir = scratch("x").parent_path() / "signale";
+    // Pictures that take a while to write, so that the signal comes while the temporary file is there.
+    std::vector<std::string> const single { IGEL_TOOL, "--size", "3000x3000", "--output", "bild.ppm", "-" };
+    std::vector<std::string> const series { ZARN_BILD_TOOL, "--radius", "120", "--size", "3000x3000", "--ecken", "3..1000", "--output",
+        "bild-{N}.ppm" };
+    std::vector<int> signals { SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+        SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX };
+    for (auto const* arguments : { &single, &series })
+        for (int const signal_number : signals) {
+            std::string const what = arguments->front() + " " + strsignal(signal_number);
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            std::ofstream(dir / "in") << "vw 100\n";
+            pid_t const pid = fork();
+            if (pid == 0) {
+                if (chdir(dir.c_str()) != 0 || !freopen("in", "r", stdin) || !freopen("/dev/null", "w", stdout))
+                    _exit(127);
+                // As a shell starts it: nothing ignored or blocked, whatever the test runner does.
+                for (int s = 1; s < NSIG; ++s)
+                    signal(s, SIG_DFL);
+                sigset_t none;
+                sigemptyset(&none);
+                sigprocmask(SIG_SETMASK, &none, nullptr);
+                setenv("LC_ALL", "C", 1);
+                std::vector<char*> argv;
+                for (auto const& a : *arguments)
+                    argv.push_back(const_cast<char*>(a.c_str()));
+                argv.push_back(nullptr);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            ASSERT_GT(pid, 0);
+            // Waits for the temporary file, then sends the signal.
+            bool seen = false;
+            for (int i = 0; i < 60000 && !seen; ++i) {
+                for (auto const& entry : fs::directory_iterator(dir))
+                    seen = seen || entry.path().filename().string().find(".ppm.") != std::string::npos;
+                if (!seen)
+                    usleep(500);
+            }
+            EXPECT_TRUE(seen) << what;
+            kill(pid, signal_number);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << what << ": status " << status;
+            for (auto const& entry : fs::directory_iterator(dir))
+                EXPECT_EQ(entry.path().filename().string().find(".ppm."), std::string::npos) << what << ": " << entry.path();
+        }
+}
+
+TEST(ZarnBild, ATableStoppedBySignalEndsOnAWholeRow)
+{
+    // Rows through a pipe that is kept full: the tool waits in a write when the signal comes.
+    for (int const signal_number : { SIGTERM, SIGINT }) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t const pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            signal(signal_number, SIG_DFL);
+            setenv("LC_ALL", "C", 1);
+            execl(ZARN_BILD_TOOL, ZARN_BILD_TOOL, "--radius", "120", "--ecken", "3..2147483647", "--format", "csv", nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string got;
+        char buffer[4096];
+        while (got.size() < 200000) {
+            ssize_t const n = read(fds[0], buffer, sizeof buffer);
+            ASSERT_GT(n, 0);
+            got.append(buffer, std::size_t(n));
+        }
+        usleep(100000);
+        kill(pid, signal_number);
+        ssize_t n = 0;
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+            got.append(buffer, std::size_t(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_EQ(got.back(), '\n') << got.substr(got.size() - 60);
+    }
 }
