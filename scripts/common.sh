@@ -59,18 +59,35 @@ ensure_packages() {
   echo "  done"
 }
 
-# configure_and_build BUILD_DIR [cmake options...] [-- TARGET...]: everything, or only the targets.
+# prepare_aarch64: what the preset aarch64 needs: Debian's cross compiler, qemu, and GoogleTest
+# built from Debian's sources with the cross compiler into build-aarch64/googletest.
+prepare_aarch64() {
+  ensure_packages cmake ninja-build g++-aarch64-linux-gnu qemu-user googletest libboost-dev
+  local arm_dir="$root_dir/build-aarch64"
+  local gtest_prefix="$arm_dir/googletest"
+  [ -f "$gtest_prefix/.built" ] && return 0
+  # GoogleTest is not ours and has no preset: it gets the same cross toolchain by hand.
+  cmake -S /usr/src/googletest -B "$arm_dir/googletest-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root_dir/cmake/aarch64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=OFF >/dev/null
+  cmake --build "$arm_dir/googletest-build" -j 2
+  cmake --install "$arm_dir/googletest-build" >/dev/null
+  touch "$gtest_prefix/.built"
+}
+
+# configure_and_build PRESET [-B DIR] [cmake options...] [-- TARGET...]: configures with one of
+# the presets in CMakePresets.json (in its folder, or in DIR) and builds its targets, or these.
 configure_and_build() {
-  local dir=$1
+  local preset=$1 dir=""
   shift
+  [ "${1:-}" = "-B" ] && dir=$2
   local options=() targets=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   targets=("$@")
-  cmake -S "$root_dir" -B "$dir" -G Ninja "${options[@]}" >/dev/null
-  if [ ${#targets[@]} -gt 0 ]; then
-    cmake --build "$dir" -j 2 --target "${targets[@]}"
-  else
-    cmake --build "$dir" -j 2
-  fi
+  (cd "$root_dir" && cmake --preset "$preset" "${options[@]}" >/dev/null)
+  local build=(--preset "$preset")
+  [ -n "$dir" ] && build=("$dir" -j 2)
+  [ ${#targets[@]} -gt 0 ] && build+=(--target "${targets[@]}")
+  (cd "$root_dir" && cmake --build "${build[@]}")
 }
