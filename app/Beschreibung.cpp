@@ -11,8 +11,8 @@ namespace zarn {
 std::string eck_name(std::int32_t ecken)
 {
     assert(ecken >= 3);
-    static constexpr std::array<std::string_view, 10> namen { "Dreieck", "Viereck", "Fünfeck", "Sechseck", "Siebeneck",
-        "Achteck", "Neuneck", "Zehneck", "Elfeck", "Zwölfeck" };
+    static constexpr std::array<std::string_view, 10> namen { "Dreieck", "Viereck", "Fünfeck", "Sechseck", "Siebeneck", "Achteck",
+        "Neuneck", "Zehneck", "Elfeck", "Zwölfeck" };
     if (ecken <= 12)
         return std::string(namen[static_cast<std::size_t>(ecken - 3)]);
     return std::to_string(ecken) + "-Eck";

@@ -28,8 +28,8 @@ TEST(Beschreibung, Table)
 
 TEST(Beschreibung, PolygonNames)
 {
-    char const* const names[] = { "Dreieck", "Viereck", "Fünfeck", "Sechseck", "Siebeneck", "Achteck", "Neuneck", "Zehneck",
-        "Elfeck", "Zwölfeck", "13-Eck" };
+    char const* const names[]
+        = { "Dreieck", "Viereck", "Fünfeck", "Sechseck", "Siebeneck", "Achteck", "Neuneck", "Zehneck", "Elfeck", "Zwölfeck", "13-Eck" };
     for (int ecken = 3; ecken <= 13; ++ecken)
         EXPECT_EQ(zarn::eck_name(ecken), names[ecken - 3]) << ecken;
 }
