@@ -1,5 +1,7 @@
 # Shared by the scripts: installs missing Debian packages and configures/builds in build/.
 # shellcheck shell=bash
+# The package lists are used by the scripts that source this file.
+# shellcheck disable=SC2034
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -12,6 +14,8 @@ base_packages+=(fonts-freefont-ttf openbox x11-utils)
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
 # What scripts/package needs on top: the Debian package tools and the validators.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+# What scripts/lint needs: the formatter of .clang-format and the shell checker.
+lint_packages=(clang-format shellcheck git)
 # And scripts/package --check, for a fresh Debian root.
 check_packages=(debootstrap)
 
