@@ -224,6 +224,8 @@ constexpr std::array befehle_tabelle {
 // clang-format on
 
 // The commands by their first letter: for each letter 'a'..'z' the table's entries, -1 after the last.
+// Every line of a script, which may have millions, looks its command up: comparing only the
+// names that share its first letter, at most four (the static_assert below), keeps that short.
 constexpr int je_buchstabe = 4;
 constexpr auto nach_buchstaben = [] {
     std::array<std::array<signed char, je_buchstabe + 1>, 26> index {};

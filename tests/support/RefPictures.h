@@ -29,5 +29,6 @@ std::vector<RefPicture> read_ref_file(std::string const& path);
 // Empty when the bitmap shows the reference picture, else where and how they first differ.
 std::string compare_with(RefPicture const& expected, platform::Bitmap const& actual);
 
-// The bitmap in the same text form, for messages and for writing new references.
+// The bitmap in the same text form, for the messages of a failed comparison (the references are
+// measurements and never written from it: tests/data/README.md).
 std::string to_ref_rows(platform::Bitmap const& bitmap);
