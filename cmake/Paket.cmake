@@ -103,6 +103,8 @@ if(ZARN_WITH_QT)
 
   set(man_ausgabe ${CMAKE_BINARY_DIR}/paket/man)
   set(man_dateien)
+  # Ninja makes the folders of a rule's outputs, Make does not.
+  file(MAKE_DIRECTORY ${man_ausgabe}/de)
   foreach(seite zarn.1 zarn-bild.1 de/zarn.1 de/zarn-bild.1 igel.1)
     configure_file(${ZARN_PAKET_DIR}/man/${seite}.in ${man_ausgabe}/vorlage/${seite} @ONLY)
     set(quelle ${man_ausgabe}/vorlage/${seite})
