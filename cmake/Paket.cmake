@@ -154,6 +154,14 @@ foreach(komponente zarn dev)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${paket} COMPONENT ${komponente})
 endforeach()
 
+# Everything the install rules copy, for `cmake --install` after a build of this target alone
+# (scripts/run builds it; the tests are not needed for it).
+add_custom_target(installierbar)
+add_dependencies(installierbar igel_bibliothek paket_changelog)
+if(ZARN_WITH_QT)
+  add_dependencies(installierbar zarn igel_tool zarn_bild paket_man)
+endif()
+
 # --- Debian packages -------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zarn)
