@@ -27,35 +27,63 @@ missing_packages() {
   done
 }
 
+# apt_step LOG DESCRIPTION COMMAND...: runs an apt-get command with its output in LOG, a line
+# every 20 s while it works (how many packages are unpacked and set up), and its duration.
+apt_step() {
+  local log=$1 what=$2
+  shift 2
+  local begun=$SECONDS
+  echo "  $what"
+  "$@" >>"$log" 2>&1 &
+  local job=$! waited=0
+  while kill -0 "$job" 2>/dev/null; do
+    sleep 1
+    waited=$((waited + 1))
+    if [ $((waited % 20)) -eq 0 ]; then
+      local total unpacked set_up
+      total=$(sed -n 's/^\([0-9]*\) upgraded, \([0-9]*\) newly installed.*/\2/p' "$log" | tail -n 1)
+      unpacked=$(grep -c '^Unpacking ' "$log" || true)
+      set_up=$(grep -c '^Setting up ' "$log" || true)
+      echo "    ... $((SECONDS - begun)) s${total:+: of $total packages, $unpacked unpacked, $set_up set up}"
+    fi
+  done
+  local status=0
+  wait "$job" || status=$?
+  echo "    took $((SECONDS - begun)) s"
+  return "$status"
+}
+
 ensure_packages() {
   local missing
   missing=$(missing_packages "$@")
   [ -z "$missing" ] && return 0
-  echo "Installing Debian packages: $missing"
+  local count
+  count=$(echo "$missing" | wc -l)
+  echo "Installing $count missing Debian packages and what they need:"
+  echo "$missing" | xargs | fold -s -w 92 | sed 's/^/    /'
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1; then
       sudo="sudo"
     else
       echo "These Debian packages are missing and neither root nor sudo is available to install them:" >&2
-      echo "  $missing" >&2
-      echo "Install them with: apt-get install $missing" >&2
+      echo "  $(echo "$missing" | xargs)" >&2
+      echo "Install them with: apt-get install $(echo "$missing" | xargs)" >&2
       exit 1
     fi
   fi
-  # One line a step here; the package manager's own output goes to a log that an error names.
+  # The package manager's own output goes to a log that an error names.
   local log
   log=$(mktemp "${TMPDIR:-/tmp}/zarn-packages.XXXXXX.log")
-  echo "  updating the package lists (log: $log)"
-  if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get update >>"$log" 2>&1; then
+  echo "  (the package manager's output: $log)"
+  if ! apt_step "$log" "updating the package lists" $sudo env DEBIAN_FRONTEND=noninteractive apt-get update; then
     echo "Could not update the package lists; the package manager's output is in $log:" >&2
     tail -n 15 "$log" >&2
     exit 1
   fi
-  echo "  installing them"
   # shellcheck disable=SC2086
-  if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >>"$log" 2>&1; then
-    echo "Could not install these Debian packages: $missing" >&2
+  if ! apt_step "$log" "installing them" $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing; then
+    echo "Could not install these Debian packages: $(echo "$missing" | xargs)" >&2
     echo "The package manager's output is in $log:" >&2
     tail -n 15 "$log" >&2
     exit 1
