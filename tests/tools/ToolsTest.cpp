@@ -245,6 +245,20 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
     EXPECT_NE(help.out.find("aufkurs"), std::string::npos);
 }
 
+TEST(Tools, HelpAllIsTheHelp)
+{
+    // Both tools list --help-all in their help; it prints the same, even with a script waiting.
+    for (std::string const& tool : { igel_tool, zarn_bild }) {
+        Result const help = run(tool + " --help");
+        Result const all = run(tool + " --help-all", "vw 1\n");
+        EXPECT_EQ(help.status, 0) << tool;
+        EXPECT_NE(help.out.find("--help-all"), std::string::npos) << tool;
+        EXPECT_EQ(all.status, 0) << tool << ": " << all.err;
+        EXPECT_EQ(all.out, help.out) << tool;
+        EXPECT_LT(all.seconds, prompt) << tool;
+    }
+}
+
 TEST(ZarnBild, PrintsThePanelTexts)
 {
     struct Row {
