@@ -185,7 +185,8 @@ TEST(Tools, NumbersKeepThePointInAGermanLocale)
     std::string const german = "env -u LC_ALL LOCPATH='" + locales.string() + "' LANG=de_DE.UTF-8 ";
     run("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "'");
     if (run(german + "bash -c 'printf %.1f 1'").out != "1,0")
-        GTEST_SKIP() << "no German locale can be made here (localedef and the locales' sources)";
+        GTEST_SKIP() << "no German locale can be made here: localedef needs the locales' sources, the Debian package "
+                        "locales (scripts/test installs it)";
 
     std::string const script = "vw 10.5\nre 30.25\nvw 1e1\ngibpos\n";
     Result const c = run(igel_tool, script);
