@@ -13,6 +13,8 @@ base_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libboost-dev q
 base_packages+=(fonts-freefont-ttf openbox x11-utils)
 # What scripts/test needs on top: the locales' sources, from which a test makes a German locale.
 test_packages=(locales)
+# What scripts/bilder needs on top: pointer clicks, the screenshot and its conversion to PNG.
+picture_packages=(xdotool x11-apps netpbm)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build)
 # What scripts/package needs on top: the Debian package tools and the validators.
