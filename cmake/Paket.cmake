@@ -70,13 +70,14 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/paket/IgelConfigVersion.cma
 install(FILES ${CMAKE_BINARY_DIR}/paket/IgelConfig.cmake ${CMAKE_BINARY_DIR}/paket/IgelConfigVersion.cmake
   DESTINATION ${IGEL_CMAKE_DIR} COMPONENT dev)
 
-# igel.pc finds its prefix from its own place, so the files may be installed anywhere.
-set(pc_aufwaerts "..")
-string(REPLACE "/" ";" libdir_teile "${CMAKE_INSTALL_LIBDIR}")
-foreach(t IN LISTS libdir_teile)
-  string(APPEND pc_aufwaerts "/..")
-endforeach()
-configure_file(${ZARN_PAKET_DIR}/igel.pc.in ${CMAKE_BINARY_DIR}/paket/igel.pc @ONLY)
+# igel.pc names the prefix the files are installed into, written when they are installed
+# (cmake --install --prefix P, or /usr in the package), so that its paths are plain ones.
+set(IGEL_PREFIX "@IGEL_PREFIX@")
+configure_file(${ZARN_PAKET_DIR}/igel.pc.in ${CMAKE_BINARY_DIR}/paket/vorlage/igel.pc @ONLY)
+install(CODE "
+  file(READ \"${CMAKE_BINARY_DIR}/paket/vorlage/igel.pc\" pc)
+  string(REPLACE \"@IGEL_PREFIX@\" \"\${CMAKE_INSTALL_PREFIX}\" pc \"\${pc}\")
+  file(WRITE \"${CMAKE_BINARY_DIR}/paket/igel.pc\" \"\${pc}\")" COMPONENT dev)
 install(FILES ${CMAKE_BINARY_DIR}/paket/igel.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
