@@ -92,10 +92,6 @@ zarn_warnings(ppm_vergleich)
 
 # --- The programs ----------------------------------------------------------------------------
 if(ZARN_WITH_QT)
-  foreach(programm zarn igel_tool zarn_bild)
-    target_compile_definitions(${programm} PRIVATE ZARN_VERSION="${PROJECT_VERSION}")
-  endforeach()
-
   # Man pages, gzipped as Debian wants them. igel's command list comes from the same table
   # that `igel --help` prints.
   add_executable(igel_befehle_man EXCLUDE_FROM_ALL ${ZARN_PAKET_DIR}/befehle_man.cpp)
