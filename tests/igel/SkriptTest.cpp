@@ -76,7 +76,7 @@ std::string same_picture(tigel const& a, tigel const& b)
 
 }
 
-class TurtleScripts : public testing::TestWithParam<char const*> { };
+class TurtleScripts : public testing::TestWithParam<std::string> { };
 
 TEST_P(TurtleScripts, MatchReference)
 {
@@ -103,8 +103,8 @@ TEST_P(TurtleScripts, MatchReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reference, TurtleScripts, testing::Values("t00", "t01", "t02", "t03", "t04", "t05", "t06", "t07", "cube", "spiral", "star"));
+INSTANTIATE_TEST_SUITE_P(Reference, TurtleScripts, testing::ValuesIn(turtle_reference_names()),
+    [](testing::TestParamInfo<std::string> const& info) { return info.param; });
 
 TEST(Skript, ReadsWordsAndRefusesBadLines)
 {

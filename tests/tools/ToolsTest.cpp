@@ -72,36 +72,17 @@ fs::path scratch(std::string const& name)
     return dir / name;
 }
 
-// A binary PPM read into a bitmap.
-bool read_ppm(fs::path const& path, platform::Bitmap& bitmap)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, max = 0;
-    in >> magic >> w >> h >> max;
-    in.get();
-    if (magic != "P6" || max != 255 || !bitmap.set_size(w, h))
-        return false;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            unsigned char rgb[3];
-            in.read(reinterpret_cast<char*>(rgb), 3);
-            bitmap.scanline(y)[x] = 0xFF000000u | (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
-        }
-    return bool(in);
-}
-
 }
 
 TEST(IgelTool, DrawsTheReferenceScripts)
 {
-    for (char const* name : { "t00", "t03", "cube", "star", "spiral" }) {
-        fs::path const out = scratch(std::string(name) + ".ppm");
+    for (std::string const& name : turtle_reference_names()) {
+        fs::path const out = scratch(name + ".ppm");
         Result const r = run(igel_tool + " --output '" + out.string() + "' '" + test_data_path("turtle/") + name + ".igel'");
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         auto const refs = read_ref_file(test_data_path("turtle/") + name + ".ref");
         platform::Bitmap bitmap;
-        ASSERT_TRUE(read_ppm(out, bitmap)) << name;
+        ASSERT_EQ(read_ppm(out, bitmap), std::nullopt) << name;
         EXPECT_EQ(compare_with(refs.front(), bitmap), "") << name;
         std::string expected;
         for (auto const& line : refs.front().gibpos)
@@ -172,7 +153,7 @@ TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.size() > 0 && r.out.find("nan") == std::string::npos && r.out.find("inf") == std::string::npos, true) << r.out;
     platform::Bitmap bitmap;
-    ASSERT_TRUE(read_ppm(out, bitmap));
+    ASSERT_EQ(read_ppm(out, bitmap), std::nullopt);
     EXPECT_EQ(bitmap.width(), 2000);
     EXPECT_LT(r.seconds, prompt);
 }
@@ -342,7 +323,7 @@ TEST(ZarnBild, DrawsTheReferenceFigures)
             + ref.words[2] + " --output '" + out.string() + "'");
         ASSERT_EQ(r.status, 0) << ref.what << ": " << r.err;
         platform::Bitmap bitmap;
-        ASSERT_TRUE(read_ppm(out, bitmap));
+        ASSERT_EQ(read_ppm(out, bitmap), std::nullopt);
         EXPECT_EQ(compare_with(ref, bitmap), "") << ref.what;
     }
 }
@@ -524,7 +505,7 @@ TEST(ZarnBild, DrawsSeriesPictureByPicture)
             if (ref.words[3] != radius || ref.words[1] != "305" || ref.words[2] != "297")
                 continue;
             platform::Bitmap bitmap;
-            ASSERT_TRUE(read_ppm(dir / ("serie-" + ref.words[4] + ".ppm"), bitmap)) << ref.what;
+            ASSERT_EQ(read_ppm(dir / ("serie-" + ref.words[4] + ".ppm"), bitmap), std::nullopt) << ref.what;
             EXPECT_EQ(compare_with(ref, bitmap), "") << ref.what;
             ++compared;
         }
@@ -611,7 +592,7 @@ TEST(IgelTool, EdgesOfTheSizeAndTheName)
     Result const r = run(igel_tool + " --size 65536x1 --output '" + out.string() + "' -", "vw 10\r\n");
     EXPECT_EQ(r.status, 0) << r.err;
     platform::Bitmap wide;
-    ASSERT_TRUE(read_ppm(out, wide));
+    ASSERT_EQ(read_ppm(out, wide), std::nullopt);
     EXPECT_EQ(wide.width(), 65536);
     EXPECT_EQ(wide.pixel(32768, 0), platform::colors::Black);
     EXPECT_EQ(wide.pixel(32768 + 10, 0), platform::colors::White);
@@ -782,7 +763,7 @@ TEST(ZarnBild, AStoppedSeriesKeepsItsFinishedPictures)
     // The finished ones are the first of the list, each whole.
     for (int n = 200000; n < 200000 + pictures; ++n) {
         platform::Bitmap bitmap;
-        EXPECT_TRUE(read_ppm(dir / ("stop-" + std::to_string(n) + ".ppm"), bitmap)) << n;
+        EXPECT_EQ(read_ppm(dir / ("stop-" + std::to_string(n) + ".ppm"), bitmap), std::nullopt) << n;
         EXPECT_EQ(bitmap.width(), 64);
     }
 }
