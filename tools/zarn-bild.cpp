@@ -79,10 +79,10 @@ int main(int argc, char* argv[])
 
     char const separator = dezimaltrenner();
     std::string const radius_text = parser.value(radius_option).toStdString();
-    zarn::CheckResult const radius
-        = zarn::check_real(radius_text, separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
-    if (radius.code != 0) {
-        std::fprintf(stderr, "%s\n", std::string(zarn::check_message(radius.code)).c_str());
+    zarn::Eingabepruefung const radius
+        = zarn::pruefe_eingabe(radius_text, separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
+    if (radius.fehler != 0) {
+        std::fprintf(stderr, "%s\n", std::string(zarn::eingabe_meldung(radius.fehler)).c_str());
         return 2;
     }
 
@@ -147,9 +147,9 @@ int main(int argc, char* argv[])
             if (fertig > 0 && !(problem = ausgabe::pruefe_ziel(name)).empty())
                 return false;
             if (!reihe)
-                zarn::zeichne_bild(turtle, radius.value, ecken, std::ref(anzeige));
+                zarn::zeichne_bild(turtle, radius.wert, ecken, std::ref(anzeige));
             else
-                zarn::zeichne_bild(turtle, radius.value, ecken);
+                zarn::zeichne_bild(turtle, radius.wert, ecken);
             if (!reihe)
                 anzeige.setze_was("rows written");
             problem = ausgabe::schreibe(turtle, name, ziel, reihe ? igel::Fortschritt {} : std::ref(anzeige));
@@ -163,9 +163,9 @@ int main(int argc, char* argv[])
         if (stdout_terminal)
             anzeige.loesche();
         if (schreiber) {
-            std::fputs(schreiber->zeile(tabelle::zeile(radius.value, ecken, separator)).c_str(), stdout);
+            std::fputs(schreiber->zeile(tabelle::zeile(radius.wert, ecken, separator)).c_str(), stdout);
         } else if (ecken >= 3) {
-            zarn::Anzeige const texts = zarn::auswertung(radius.value, ecken, separator);
+            zarn::Anzeige const texts = zarn::auswertung(radius.wert, ecken, separator);
             std::printf("%s\n%s\n%s\n", texts.ecken.c_str(), texts.umfang.c_str(), texts.naeherung.c_str());
         }
         ++fertig;
