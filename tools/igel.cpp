@@ -24,9 +24,9 @@ namespace {
 constexpr std::size_t laengstes_skript = std::size_t(8) << 20;
 
 // Standard output for what the script prints: the progress line is erased first.
-class Ausgabe : public std::streambuf {
+class Ausgabepuffer : public std::streambuf {
 public:
-    explicit Ausgabe(igel::Fortschrittsanzeige& anzeige)
+    explicit Ausgabepuffer(igel::Fortschrittsanzeige& anzeige)
         : m_anzeige(anzeige)
     {
     }
@@ -157,7 +157,7 @@ int main(int argc, char* argv[])
 
     igel::fange_signale();
     igel::Fortschrittsanzeige anzeige("igel", "script lines");
-    Ausgabe ausgabe_puffer(anzeige);
+    Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
     igel::tigel turtle;
     auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));
