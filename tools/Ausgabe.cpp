@@ -60,7 +60,7 @@ std::optional<int> lies_argumente(QCommandLineParser& parser, QStringList const&
     return std::nullopt;
 }
 
-Groessenangabe lies_groesse(QString const& value, bool ohne_leere)
+Groessenangabe lies_groessenoption(QString const& value, bool ohne_leere)
 {
     Groessenangabe angabe;
     angabe.groesse = igel::lies_groesse(value.toStdString());

@@ -103,7 +103,7 @@ int main(int argc, char* argv[])
 
     std::optional<igel::Groesse> size;
     if (parser.isSet(size_option)) {
-        ausgabe::Groessenangabe const given = ausgabe::lies_groesse(parser.value(size_option), false);
+        ausgabe::Groessenangabe const given = ausgabe::lies_groessenoption(parser.value(size_option), false);
         if (!given.fehler.empty())
             return scheitere(given.fehler);
         size = given.groesse;

@@ -105,7 +105,7 @@ int main(int argc, char* argv[])
 
     igel::Groesse size { zarn::bild_breite, zarn::bild_hoehe };
     if (parser.isSet(size_option)) {
-        ausgabe::Groessenangabe const given = ausgabe::lies_groesse(parser.value(size_option), true);
+        ausgabe::Groessenangabe const given = ausgabe::lies_groessenoption(parser.value(size_option), true);
         if (!given.fehler.empty())
             return scheitere(given.fehler);
         size = *given.groesse;
