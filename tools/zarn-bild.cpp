@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     QCommandLineOption const radius_option(QStringList { QStringLiteral("radius") },
         QStringLiteral("The radius as typed into the window, %1 to %2.").arg(zarn::kleinster_radius).arg(zarn::groesster_radius),
         QStringLiteral("TEXT"));
-    QCommandLineOption const corners_option(QStringList { QStringLiteral("ecken") },
+    QCommandLineOption const ecken_option(QStringList { QStringLiteral("ecken") },
         QStringLiteral("The number of corners N, at least 2 (2: the circle alone); or a list of N and ranges A..B, "
                        "each at least 3, e.g. 6,12,24 or 3..20."),
         QStringLiteral("N"));
@@ -68,13 +68,13 @@ int main(int argc, char* argv[])
     QCommandLineOption const output_option(QStringList { QStringLiteral("output"), QStringLiteral("o") },
         QStringLiteral("Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N."),
         QStringLiteral("FILE"));
-    parser.addOptions({ radius_option, corners_option, format_option, size_option, output_option });
+    parser.addOptions({ radius_option, ecken_option, format_option, size_option, output_option });
     if (auto const done = ausgabe::lies_argumente(parser, app.arguments()))
         return *done;
     if (!parser.positionalArguments().isEmpty())
         return scheitere(
             QStringLiteral("unexpected argument %1").arg(QString::fromStdString(zitiert(parser.positionalArguments().front()))));
-    if (!parser.isSet(radius_option) || !parser.isSet(corners_option))
+    if (!parser.isSet(radius_option) || !parser.isSet(ecken_option))
         return scheitere(QStringLiteral("--radius and --ecken are required (see --help)"));
 
     char const separator = dezimaltrenner();
@@ -86,8 +86,8 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    std::string const ecken_meldung = "--ecken " + zitiert(parser.value(corners_option)) + ": ";
-    tabelle::Gelesen const gelesen = tabelle::lies_ecken(parser.value(corners_option).toStdString());
+    std::string const ecken_meldung = "--ecken " + zitiert(parser.value(ecken_option)) + ": ";
+    tabelle::Gelesen const gelesen = tabelle::lies_ecken(parser.value(ecken_option).toStdString());
     if (!gelesen.liste)
         return scheitere(ecken_meldung + gelesen.fehler);
     tabelle::Eckenliste const& liste = *gelesen.liste;
