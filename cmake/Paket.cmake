@@ -44,8 +44,9 @@ set_target_properties(igel_bibliothek PROPERTIES
   EXPORT_NAME igel
   POSITION_INDEPENDENT_CODE ON
   ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bibliothek)
-# Installed without debugging information, as Debian wants static libraries.
-target_compile_options(igel_bibliothek PRIVATE -g0)
+# Installed without debugging information, as Debian wants static libraries, and without the
+# compiler's name in each object (.comment).
+target_compile_options(igel_bibliothek PRIVATE -g0 -fno-ident)
 target_include_directories(igel_bibliothek PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
@@ -128,6 +129,15 @@ if(ZARN_WITH_QT)
     install(FILES ${ZARN_PAKET_DIR}/icons/${groesse}x${groesse}/zarn.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${groesse}x${groesse}/apps COMPONENT zarn)
   endforeach()
+  # Stripped (install/strip, the packages), the programs lose the compilers' names too, which
+  # the start-up files linked into them carry (.comment) and strip leaves.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(programm zarn igel zarn-bild)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${programm}\" COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()" COMPONENT zarn)
   configure_file(${ZARN_PAKET_DIR}/org.example.zarn.metainfo.xml.in
     ${CMAKE_BINARY_DIR}/paket/org.example.zarn.metainfo.xml @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/paket/org.example.zarn.metainfo.xml
