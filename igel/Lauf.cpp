@@ -81,7 +81,7 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, std::ostream& out, Fortsc
             m_fehler = std::move(*error);
             return Ende::Fehler;
         }
-        if (fortschritt && (nummer >= naechste_meldung || line.find("clear") != std::string_view::npos)) {
+        if (fortschritt && (nummer >= naechste_meldung || skript.fuellte_bild())) {
             naechste_meldung = nummer + melde_alle;
             if (!fortschritt(nummer, m_zeilen))
                 return Ende::Abgebrochen;
