@@ -6,7 +6,7 @@
 
 namespace zarn {
 
-CheckResult check_real(std::string_view text, char decimal_separator, double previous, double lower, double upper)
+Eingabepruefung pruefe_eingabe(std::string_view text, char decimal_separator, double previous, double lower, double upper)
 {
     std::optional<double> const value = platform::text_to_real(text, decimal_separator);
     if (!value)
@@ -16,13 +16,13 @@ CheckResult check_real(std::string_view text, char decimal_separator, double pre
     return { 0, *value };
 }
 
-std::string_view check_message(int code)
+std::string_view eingabe_meldung(int code)
 {
     switch (code) {
     case 1:
-        return message_not_a_number;
+        return meldung_keine_zahl;
     case 2:
-        return message_out_of_range;
+        return meldung_ausserhalb;
     default:
         return {};
     }

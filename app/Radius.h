@@ -7,17 +7,18 @@ namespace zarn {
 // Checking an entered value against a range, and the messages the window shows for a value
 // that is refused.
 
-// Result code of a value check: 0 accepted, 1 not a number, 2 outside the range.
-struct CheckResult {
-    int code;
-    double value;
+// What a value check found: fehler 0 accepted, 1 not a number, 2 outside the range (the
+// window's Fehler), and the value it leaves.
+struct Eingabepruefung {
+    int fehler;
+    double wert;
 };
 
-inline constexpr std::string_view message_not_a_number = "Allgemeiner Eingabefehler!";
-inline constexpr std::string_view message_out_of_range = "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!";
+inline constexpr std::string_view meldung_keine_zahl = "Allgemeiner Eingabefehler!";
+inline constexpr std::string_view meldung_ausserhalb = "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!";
 
-// Reads the text with platform::text_to_real. Not readable: code 1. Read but below lower or
-// above upper: code 2. In both cases value is previous. Otherwise code 0 and the value read.
+// Reads the text with platform::text_to_real. Not readable: fehler 1. Read but below lower or
+// above upper: fehler 2. In both cases wert is previous. Otherwise fehler 0 and wert the value read.
 // With previous 100, lower 10, upper 150:
 //   "120"                 -> 0, 120
 //   "10"                  -> 0, 10
@@ -31,10 +32,10 @@ inline constexpr std::string_view message_out_of_range = "Die Eingabe liegt auß
 //   ""                    -> 1, 100
 //   "abc"                 -> 1, 100
 //   "1E400"               -> 1, 100
-CheckResult check_real(std::string_view text, char decimal_separator, double previous, double lower, double upper);
+Eingabepruefung pruefe_eingabe(std::string_view text, char decimal_separator, double previous, double lower, double upper);
 
-// The message for a check result code: message_not_a_number for 1, message_out_of_range for 2,
+// The message for a value check's fehler: meldung_keine_zahl for 1, meldung_ausserhalb for 2,
 // empty for anything else.
-std::string_view check_message(int code);
+std::string_view eingabe_meldung(int code);
 
 }

@@ -8,7 +8,45 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Qt ends a program whose display it cannot open with a fatal message (and advice to reinstall
+// it); while the application starts, that message becomes a plain one and status 1. What else
+// Qt says while starting is passed on once it has started.
+QtMessageHandler voriger_handler = nullptr;
+std::vector<std::pair<QtMsgType, QString>> start_meldungen;
+
+void beim_start(QtMsgType art, QMessageLogContext const&, QString const& text)
+{
+    if (art != QtFatalMsg) {
+        start_meldungen.emplace_back(art, text);
+        return;
+    }
+    auto const gesetzt = [](char const* name) {
+        char const* const wert = std::getenv(name);
+        return wert != nullptr && *wert != '\0' ? wert : nullptr;
+    };
+    // With a display named, what Qt said on the way (a plugin or a server it could not reach)
+    // tells why; without one, that is plain.
+    if (gesetzt("DISPLAY") != nullptr || gesetzt("WAYLAND_DISPLAY") != nullptr)
+        for (auto const& meldung : start_meldungen)
+            std::fprintf(stderr, "%s\n", qPrintable(meldung.second));
+    if (char const* const x11 = gesetzt("DISPLAY"))
+        std::fprintf(stderr, "zarn: cannot open the display '%s' that DISPLAY names, so the window cannot open.\n", x11);
+    else if (char const* const wayland = gesetzt("WAYLAND_DISPLAY"))
+        std::fprintf(stderr, "zarn: cannot open the display '%s' that WAYLAND_DISPLAY names, so the window cannot open.\n", wayland);
+    else
+        std::fprintf(stderr, "zarn: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open.\n");
+    std::fprintf(stderr, "Start it on a desktop, or on a virtual X server with: xvfb-run -a zarn\n");
+    std::_Exit(1);
+}
+
+}
 
 int main(int argc, char* argv[])
 {
@@ -19,7 +57,12 @@ int main(int argc, char* argv[])
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         }
     zarn::utf8_zeichensatz();
+    voriger_handler = qInstallMessageHandler(beim_start);
     QApplication app(argc, argv);
+    qInstallMessageHandler(voriger_handler);
+    for (auto const& [art, text] : start_meldungen)
+        qt_message_output(art, QMessageLogContext(), text);
+    start_meldungen.clear();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarn.png")));
     QApplication::setApplicationName(QStringLiteral("zarn"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zarn"));

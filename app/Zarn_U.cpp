@@ -412,9 +412,9 @@ void TForm1::PanelsFuellen()
 
 void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze)
 {
-    zarn::CheckResult const ergebnis = zarn::check_real(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
-    Fehler = ergebnis.code;
-    wert = ergebnis.value;
+    zarn::Eingabepruefung const ergebnis = zarn::pruefe_eingabe(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
+    Fehler = ergebnis.fehler;
+    wert = ergebnis.wert;
     if (Fehler > 0 && focusWidget() != edit) {
         // The focus comes from another control: the text is selected, so that typing replaces
         // it. A field that had the focus keeps its caret and selection.
@@ -427,7 +427,7 @@ void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double o
 
 void TForm1::Fehlermeldung(int code)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(zarn::check_message(code)), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehlermeldung"), text_von(zarn::eingabe_meldung(code)), QMessageBox::Ok, this);
     // Below the message: which radii the field takes.
     box.setInformativeText(QStringLiteral("Erlaubt ist ein Radius von %1.").arg(erlaubte_radien()));
     box.exec();

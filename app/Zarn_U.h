@@ -90,21 +90,22 @@ private:
     // The panels' captions and values: "Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076".
     void AnsageWerte();
 
-    QGroupBox* GroupBox1 = nullptr;
-    TBild* Image1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    TPanel* Panel1 = nullptr;
-    TPanel* Panel2 = nullptr;
-    TPanel* Panel3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
+    // The controls keep the design's names; each comment says what the control shows.
+    QGroupBox* GroupBox1 = nullptr; // "Grafik"
+    TBild* Image1 = nullptr; // the picture
+    QGroupBox* GroupBox2 = nullptr; // "Radius"
+    QLineEdit* Edit1 = nullptr; // the radius
+    QGroupBox* GroupBox3 = nullptr; // "Auswertung"
+    QLabel* Label1 = nullptr; // "Ecken:"
+    QLabel* Label2 = nullptr; // "Umfang:"
+    QLabel* Label3 = nullptr; // "Näherungswert:"
+    TPanel* Panel1 = nullptr; // the corners
+    TPanel* Panel2 = nullptr; // the perimeter
+    TPanel* Panel3 = nullptr; // the approximation of pi
+    QPushButton* Button1 = nullptr; // "Annähern"
+    QPushButton* Button2 = nullptr; // "Kopieren"
+    QPushButton* Button3 = nullptr; // "Löschen"
+    QPushButton* Button4 = nullptr; // "Beenden"
 
     std::unique_ptr<igel::tigel> Igel;
     double Radius = zarn::start_radius;

@@ -71,8 +71,9 @@ set_target_properties(igel_bibliothek PROPERTIES
   EXPORT_NAME igel
   POSITION_INDEPENDENT_CODE ON
   ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bibliothek)
-# Installed without debugging information, as Debian wants static libraries.
-target_compile_options(igel_bibliothek PRIVATE -g0)
+# Installed without debugging information, as Debian wants static libraries, and without the
+# compiler's name in each object (.comment).
+target_compile_options(igel_bibliothek PRIVATE -g0 -fno-ident)
 target_include_directories(igel_bibliothek PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
@@ -103,26 +104,23 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/paket/IgelConfigVersion.cma
 install(FILES ${CMAKE_BINARY_DIR}/paket/IgelConfig.cmake ${CMAKE_BINARY_DIR}/paket/IgelConfigVersion.cmake
   DESTINATION ${IGEL_CMAKE_DIR} COMPONENT dev)
 
-# igel.pc finds its prefix from its own place, so the files may be installed anywhere.
-set(pc_aufwaerts "..")
-string(REPLACE "/" ";" libdir_teile "${CMAKE_INSTALL_LIBDIR}")
-foreach(t IN LISTS libdir_teile)
-  string(APPEND pc_aufwaerts "/..")
-endforeach()
 # The definitions the library passes on (Boost's error policies), as compiler options.
 get_target_property(igel_pc_definitionen platform INTERFACE_COMPILE_DEFINITIONS)
 list(TRANSFORM igel_pc_definitionen PREPEND "-D")
 list(JOIN igel_pc_definitionen " " igel_pc_definitionen)
-configure_file(${ZARN_PAKET_DIR}/igel.pc.in ${CMAKE_BINARY_DIR}/paket/igel.pc @ONLY)
+# igel.pc names the prefix the files are installed into, written when they are installed
+# (cmake --install --prefix P, or /usr in the package), so that its paths are plain ones.
+set(IGEL_PREFIX "@IGEL_PREFIX@")
+configure_file(${ZARN_PAKET_DIR}/igel.pc.in ${CMAKE_BINARY_DIR}/paket/vorlage/igel.pc @ONLY)
+install(CODE "
+  file(READ \"${CMAKE_BINARY_DIR}/paket/vorlage/igel.pc\" pc)
+  string(REPLACE \"@IGEL_PREFIX@\" \"\${CMAKE_INSTALL_PREFIX}\" pc \"\${pc}\")
+  file(WRITE \"${CMAKE_BINARY_DIR}/paket/igel.pc\" \"\${pc}\")" COMPONENT dev)
 install(FILES ${CMAKE_BINARY_DIR}/paket/igel.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # --- The programs ----------------------------------------------------------------------------
 if(ZARN_WITH_QT)
-  foreach(programm zarn igel_tool zarn_bild)
-    target_compile_definitions(${programm} PRIVATE ZARN_VERSION="${PROJECT_VERSION}")
-  endforeach()
-
   # Man pages, gzipped as Debian wants them. igel's command list comes from the same table
   # that `igel --help` prints.
   add_executable(igel_befehle_man EXCLUDE_FROM_ALL ${ZARN_PAKET_DIR}/befehle_man.cpp)
@@ -131,6 +129,8 @@ if(ZARN_WITH_QT)
 
   set(man_ausgabe ${CMAKE_BINARY_DIR}/paket/man)
   set(man_dateien)
+  # Ninja makes the folders of a rule's outputs, Make does not.
+  file(MAKE_DIRECTORY ${man_ausgabe}/de)
   foreach(seite zarn.1 zarn-bild.1 de/zarn.1 de/zarn-bild.1 igel.1)
     configure_file(${ZARN_PAKET_DIR}/man/${seite}.in ${man_ausgabe}/vorlage/${seite} @ONLY)
     set(quelle ${man_ausgabe}/vorlage/${seite})
@@ -157,6 +157,15 @@ if(ZARN_WITH_QT)
     install(FILES ${ZARN_PAKET_DIR}/icons/${groesse}x${groesse}/zarn.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${groesse}x${groesse}/apps COMPONENT zarn)
   endforeach()
+  # Stripped (install/strip, the packages), the programs lose the compilers' names too, which
+  # the start-up files linked into them carry (.comment) and strip leaves.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(programm zarn igel zarn-bild)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${programm}\" COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()" COMPONENT zarn)
   configure_file(${ZARN_PAKET_DIR}/org.example.zarn.metainfo.xml.in
     ${CMAKE_BINARY_DIR}/paket/org.example.zarn.metainfo.xml @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/paket/org.example.zarn.metainfo.xml
@@ -179,6 +188,14 @@ foreach(komponente zarn dev)
   install(FILES ${CMAKE_BINARY_DIR}/paket/changelog.gz ${ZARN_PAKET_DIR}/copyright
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${paket} COMPONENT ${komponente})
 endforeach()
+
+# Everything the install rules copy, for `cmake --install` after a build of this target alone
+# (scripts/run builds it; the tests are not needed for it).
+add_custom_target(installierbar)
+add_dependencies(installierbar igel_bibliothek paket_changelog)
+if(ZARN_WITH_QT)
+  add_dependencies(installierbar zarn igel_tool zarn_bild paket_man)
+endif()
 
 # --- Debian packages -------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)

@@ -1,5 +1,5 @@
 # Cross build for 64-bit ARM with Debian's cross compiler; tests run under qemu's user mode.
-#   cmake -S . -B build-aarch64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64.cmake -DZARN_WITH_QT=OFF
+#   cmake --preset aarch64 (CMakePresets.json; scripts/test --arch aarch64 does it all)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 

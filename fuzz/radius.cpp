@@ -1,4 +1,4 @@
-// Reading a typed real: platform::text_to_real and zarn::check_real on arbitrary bytes, with both
+// Reading a typed real: platform::text_to_real and zarn::pruefe_eingabe on arbitrary bytes, with both
 // decimal separators. The text must be accepted exactly when it has the documented form (read
 // here by a matcher of its own) and its value fits a double, and the value must agree with
 // strtold on the same number.
@@ -183,9 +183,9 @@ void check(std::string_view text, char separator)
     }
 
     // The range check gives the same reading.
-    zarn::CheckResult const checked = zarn::check_real(text, separator, 100, 10, 150);
+    zarn::Eingabepruefung const checked = zarn::pruefe_eingabe(text, separator, 100, 10, 150);
     bool const inside = *value >= 10 && *value <= 150;
-    if (checked.code != (inside ? 0 : 2) || checked.value != (inside ? *value : 100))
+    if (checked.fehler != (inside ? 0 : 2) || checked.wert != (inside ? *value : 100))
         __builtin_trap();
 }
 
@@ -198,8 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     check(text, ',');
     // Refused texts leave the previous value and say so.
     if (!platform::text_to_real(text, '.')) {
-        zarn::CheckResult const checked = zarn::check_real(text, '.', 100, 10, 150);
-        if (checked.code != 1 || checked.value != 100)
+        zarn::Eingabepruefung const checked = zarn::pruefe_eingabe(text, '.', 100, 10, 150);
+        if (checked.fehler != 1 || checked.wert != 100)
             __builtin_trap();
     }
     return 0;

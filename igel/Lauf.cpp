@@ -178,7 +178,7 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Zeilenausgabe const& out,
             m_fehler = std::move(*error);
             return Ende::Fehler;
         }
-        if (fortschritt && (nummer >= naechste_meldung || line->find("clear") != std::string_view::npos)) {
+        if (fortschritt && (nummer >= naechste_meldung || skript.fuellte_bild())) {
             naechste_meldung = nummer + melde_alle;
             bool const weiter = im_speicher ? fortschritt(nummer, zeilen_im_text)
                 : m_laenge                  ? fortschritt(m_verbraucht, *m_laenge)

@@ -17,10 +17,12 @@ namespace igel {
 inline constexpr Groesse standard_groesse { 305, 297 };
 
 // One run of a turtle script, as the igel tool makes it:
-//   Skriptlauf lauf(text, size_option);   // reads the head: byte-order mark, size line
-//   Skriptlauf lauf(file, size_option);   // the same, the script read as it runs
-//   if (!lauf.fehler()) { lauf.groesse() ... lauf.fuehre_aus(turtle, out, progress); }
-//   lauf.meldung("name.igel")             // "name.igel:3: unknown command 'x'"
+//   igel::Skriptlauf lauf(text, size_option);   // reads the head: byte-order mark, size line
+//   igel::Skriptlauf lauf(file, size_option);   // the same, the script read as it runs
+//   if (lauf.fehlerzeile() == 0)                // the head is fine; lauf.groesse() is the size
+//       lauf.fuehre_aus(turtle, std::cout, progress);
+//   if (lauf.fehlerzeile() != 0)
+//       std::cerr << lauf.meldung("name.igel") << '\n';   // "name.igel:3: unknown command 'x'"
 // The head: a UTF-8 byte-order mark is skipped; a UTF-16 script is refused. A first line that
 // is a size line ("# size WxH") sets the size unless one is given, and is refused at line 1 if
 // its size is not valid, given one or not. Without either the size is 305 x 297.

@@ -253,6 +253,8 @@ struct Befehl {
     std::string_view argumente; // as the help shows them: "X Y Z"
     std::string_view hilfe;
     Ergebnis (*tue)(tigel&, Argumente const&);
+    // Whether it fills the whole picture: the runner reports progress after such a line.
+    bool fuellt_bild = false;
 };
 
 // clang-format off
@@ -276,8 +278,8 @@ constexpr std::array befehle_tabelle {
     Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { t.gibkurs(*a.andere); return Ergebnis::Gut; } },
     Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.aufkurs(*a.andere); return Ergebnis::Gut; } },
     Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH", "set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); return Ergebnis::Gut; } },
-    Befehl { "clearscreen", Art::Keine, 0, "", "fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; } },
-    Befehl { "clear", Art::Keine, 0, "", "fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; } },
+    Befehl { "clearscreen", Art::Keine, 0, "", "fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; }, true },
+    Befehl { "clear", Art::Keine, 0, "", "fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; }, true },
     Befehl { "linie", Art::Zahlen, 6, "X1 Y1 Z1 X2 Y2 Z2", "line between two points", [](tigel& t, Argumente const& a) { t.linie(a.z[0], a.z[1], a.z[2], a.z[3], a.z[4], a.z[5]); return Ergebnis::Gut; } },
     Befehl { "rad", Art::Zahlen, 1, "W", "print W degrees in radians", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.rad(a.z[0])); } },
     Befehl { "deg", Art::Zahlen, 1, "W", "print W radians in degrees", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.deg(a.z[0])); } },
@@ -285,6 +287,8 @@ constexpr std::array befehle_tabelle {
 // clang-format on
 
 // The commands by their first letter: for each letter 'a'..'z' the table's entries, -1 after the last.
+// Every line of a script, which may have millions, looks its command up: comparing only the
+// names that share its first letter, at most four (the static_assert below), keeps that short.
 constexpr int je_buchstabe = 4;
 constexpr auto nach_buchstaben = [] {
     std::array<std::array<signed char, je_buchstabe + 1>, 26> index {};
@@ -514,6 +518,7 @@ std::string Skript::befehle()
 
 std::optional<std::string> Skript::zeile(std::string_view line)
 {
+    m_fuellte_bild = false;
     Woerter words;
     teile(line, words);
     if (words.anzahl == 0 || words.w[0].front() == '#')
@@ -556,6 +561,7 @@ std::optional<std::string> Skript::zeile(std::string_view line)
     }
     switch (befehl->tue(m_turtle, argumente)) {
     case Ergebnis::Gut:
+        m_fuellte_bild = befehl->fuellt_bild;
         return {};
     case Ergebnis::Position:
         return std::string(name) + ": the turtle's position would not be a finite number";

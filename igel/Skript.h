@@ -44,6 +44,8 @@ public:
 
     // Runs one line; returns what is wrong with it (nothing done then), or nothing.
     [[nodiscard]] std::optional<std::string> zeile(std::string_view line);
+    // Whether the last line filled the whole picture (clear, clearscreen).
+    bool fuellte_bild() const { return m_fuellte_bild; }
 
     // Every command: its name, its arguments and what it does, for a help text.
     static std::string befehle();
@@ -52,6 +54,7 @@ private:
     tigel& m_turtle;
     Zeilenausgabe m_out;
     std::map<std::string, std::unique_ptr<tigel>, std::less<>> m_andere;
+    bool m_fuellte_bild = false;
 };
 
 // "200x150" -> 200 x 150; sides from 0 to 65536, anything else is refused.

@@ -1,10 +1,13 @@
 # Shared by the scripts: installs missing Debian packages and configures/builds in build/.
 # shellcheck shell=bash
+# The package lists are used by the scripts that source this file.
+# shellcheck disable=SC2034
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# The Debian packages the build, the tests and the window need.
-base_packages=(g++ cmake ninja-build pkg-config libgtest-dev libboost-dev libfast-float-dev qt6-base-dev libgl-dev
+# The Debian packages the build, the tests and the window need (make for a build with CMake's
+# default generator).
+base_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libboost-dev libfast-float-dev qt6-base-dev libgl-dev
   fonts-dejavu-core xvfb xauth)
 # The window's fallback font; the window manager and X tools of the window test under X.
 base_packages+=(fonts-freefont-ttf openbox x11-utils)
@@ -12,6 +15,10 @@ base_packages+=(fonts-freefont-ttf openbox x11-utils)
 base_packages+=(qt6-translations-l10n)
 # The window read over the assistive-technology bus, as a screen reader reads it.
 base_packages+=(at-spi2-core python3-pyatspi dbus)
+# What scripts/test needs on top: the locales' sources, from which a test makes a German locale.
+test_packages=(locales)
+# What scripts/bilder needs on top: pointer clicks, the screenshot and its conversion to PNG.
+picture_packages=(xdotool x11-apps netpbm)
 # What scripts/bench needs on top: Google Benchmark, and AGG's headers to compare with.
 bench_packages=(libbenchmark-dev libagg-dev)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
@@ -22,6 +29,8 @@ web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build)
 web_test_packages=(googletest chromium chromium-driver python3-selenium "${base_packages[@]}")
 # What scripts/package needs on top: the Debian package tools and the validators.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+# What scripts/lint needs: the formatter of .clang-format and the shell checker.
+lint_packages=(clang-format shellcheck git)
 # And scripts/package --check, for a fresh Debian root.
 check_packages=(debootstrap)
 # What scripts/bench needs on top: the benchmark library; /usr/bin/time for the reader's memory.
@@ -35,35 +44,63 @@ missing_packages() {
   done
 }
 
+# apt_step LOG DESCRIPTION COMMAND...: runs an apt-get command with its output in LOG, a line
+# every 20 s while it works (how many packages are unpacked and set up), and its duration.
+apt_step() {
+  local log=$1 what=$2
+  shift 2
+  local begun=$SECONDS
+  echo "  $what"
+  "$@" >>"$log" 2>&1 &
+  local job=$! waited=0
+  while kill -0 "$job" 2>/dev/null; do
+    sleep 1
+    waited=$((waited + 1))
+    if [ $((waited % 20)) -eq 0 ]; then
+      local total unpacked set_up
+      total=$(sed -n 's/^\([0-9]*\) upgraded, \([0-9]*\) newly installed.*/\2/p' "$log" | tail -n 1)
+      unpacked=$(grep -c '^Unpacking ' "$log" || true)
+      set_up=$(grep -c '^Setting up ' "$log" || true)
+      echo "    ... $((SECONDS - begun)) s${total:+: of $total packages, $unpacked unpacked, $set_up set up}"
+    fi
+  done
+  local status=0
+  wait "$job" || status=$?
+  echo "    took $((SECONDS - begun)) s"
+  return "$status"
+}
+
 ensure_packages() {
   local missing
   missing=$(missing_packages "$@")
   [ -z "$missing" ] && return 0
-  echo "Installing Debian packages: $missing"
+  local count
+  count=$(echo "$missing" | wc -l)
+  echo "Installing $count missing Debian packages and what they need:"
+  echo "$missing" | xargs | fold -s -w 92 | sed 's/^/    /'
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1; then
       sudo="sudo"
     else
       echo "These Debian packages are missing and neither root nor sudo is available to install them:" >&2
-      echo "  $missing" >&2
-      echo "Install them with: apt-get install $missing" >&2
+      echo "  $(echo "$missing" | xargs)" >&2
+      echo "Install them with: apt-get install $(echo "$missing" | xargs)" >&2
       exit 1
     fi
   fi
-  # One line a step here; the package manager's own output goes to a log that an error names.
+  # The package manager's own output goes to a log that an error names.
   local log
   log=$(mktemp "${TMPDIR:-/tmp}/zarn-packages.XXXXXX.log")
-  echo "  updating the package lists (log: $log)"
-  if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get update >>"$log" 2>&1; then
+  echo "  (the package manager's output: $log)"
+  if ! apt_step "$log" "updating the package lists" $sudo env DEBIAN_FRONTEND=noninteractive apt-get update; then
     echo "Could not update the package lists; the package manager's output is in $log:" >&2
     tail -n 15 "$log" >&2
     exit 1
   fi
-  echo "  installing them"
   # shellcheck disable=SC2086
-  if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >>"$log" 2>&1; then
-    echo "Could not install these Debian packages: $missing" >&2
+  if ! apt_step "$log" "installing them" $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing; then
+    echo "Could not install these Debian packages: $(echo "$missing" | xargs)" >&2
     echo "The package manager's output is in $log:" >&2
     tail -n 15 "$log" >&2
     exit 1
@@ -72,18 +109,35 @@ ensure_packages() {
   echo "  done"
 }
 
-# configure_and_build BUILD_DIR [cmake options...] [-- TARGET...]: everything, or only the targets.
+# prepare_aarch64: what the preset aarch64 needs: Debian's cross compiler, qemu, and GoogleTest
+# built from Debian's sources with the cross compiler into build-aarch64/googletest.
+prepare_aarch64() {
+  ensure_packages cmake ninja-build g++-aarch64-linux-gnu qemu-user googletest libboost-dev libfast-float-dev
+  local arm_dir="$root_dir/build-aarch64"
+  local gtest_prefix="$arm_dir/googletest"
+  [ -f "$gtest_prefix/.built" ] && return 0
+  # GoogleTest is not ours and has no preset: it gets the same cross toolchain by hand.
+  cmake -S /usr/src/googletest -B "$arm_dir/googletest-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root_dir/cmake/aarch64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=OFF >/dev/null
+  cmake --build "$arm_dir/googletest-build" -j 2
+  cmake --install "$arm_dir/googletest-build" >/dev/null
+  touch "$gtest_prefix/.built"
+}
+
+# configure_and_build PRESET [-B DIR] [cmake options...] [-- TARGET...]: configures with one of
+# the presets in CMakePresets.json (in its folder, or in DIR) and builds its targets, or these.
 configure_and_build() {
-  local dir=$1
+  local preset=$1 dir=""
   shift
+  [ "${1:-}" = "-B" ] && dir=$2
   local options=() targets=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   targets=("$@")
-  cmake -S "$root_dir" -B "$dir" -G Ninja "${options[@]}" >/dev/null
-  if [ ${#targets[@]} -gt 0 ]; then
-    cmake --build "$dir" -j 2 --target "${targets[@]}"
-  else
-    cmake --build "$dir" -j 2
-  fi
+  (cd "$root_dir" && cmake --preset "$preset" "${options[@]}" >/dev/null)
+  local build=(--preset "$preset")
+  [ -n "$dir" ] && build=("$dir" -j 2)
+  [ ${#targets[@]} -gt 0 ] && build+=(--target "${targets[@]}")
+  (cd "$root_dir" && cmake --build "${build[@]}")
 }

@@ -92,7 +92,8 @@ std::optional<int> lies_argumente(QCommandLineParser& parser, QStringList const&
 {
     if (!parser.parse(arguments))
         return scheitere(parser.errorText().size() > 200 ? parser.errorText().left(200) + QStringLiteral("…") : parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
+    // addHelpOption() lists --help-all too; the tools have no options from Qt to add to it.
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         std::string const problem = pruefe_stdout();
         return problem.empty() ? 0 : scheitere(problem);
@@ -104,7 +105,7 @@ std::optional<int> lies_argumente(QCommandLineParser& parser, QStringList const&
     return std::nullopt;
 }
 
-Groessenangabe lies_groesse(QString const& value, bool ohne_leere)
+Groessenangabe lies_groessenoption(QString const& value, bool ohne_leere)
 {
     Groessenangabe angabe;
     angabe.groesse = igel::lies_groesse(bytes(value));

@@ -46,7 +46,7 @@ struct Groessenangabe {
     std::optional<igel::Groesse> groesse;
     std::string fehler;
 };
-Groessenangabe lies_groesse(QString const& value, bool ohne_leere);
+Groessenangabe lies_groessenoption(QString const& value, bool ohne_leere);
 
 // Why a picture of this size would be empty, or empty.
 std::string leer(igel::Groesse groesse);

@@ -21,9 +21,9 @@ using ausgabe::scheitere;
 namespace {
 
 // Standard output for what the script prints: the progress line is erased first.
-class Ausgabe : public std::streambuf {
+class Ausgabepuffer : public std::streambuf {
 public:
-    explicit Ausgabe(igel::Fortschrittsanzeige& anzeige)
+    explicit Ausgabepuffer(igel::Fortschrittsanzeige& anzeige)
         : m_anzeige(anzeige)
     {
     }
@@ -91,7 +91,7 @@ int main(int argc, char* argv[])
 
     std::optional<igel::Groesse> size;
     if (parser.isSet(size_option)) {
-        ausgabe::Groessenangabe const given = ausgabe::lies_groesse(parser.value(size_option), false);
+        ausgabe::Groessenangabe const given = ausgabe::lies_groessenoption(parser.value(size_option), false);
         if (!given.fehler.empty())
             return scheitere(given.fehler);
         size = given.groesse;
@@ -136,7 +136,7 @@ int main(int argc, char* argv[])
     igel::fange_signale();
     // A regular file's share read, else the lines so far.
     igel::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
-    Ausgabe ausgabe_puffer(anzeige);
+    Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
     auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));
     anzeige.loesche();

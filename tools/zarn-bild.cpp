@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     QCommandLineOption const radius_option(QStringList { QStringLiteral("radius") },
         QStringLiteral("The radius as typed into the window, %1 to %2.").arg(zarn::kleinster_radius).arg(zarn::groesster_radius),
         QStringLiteral("TEXT"));
-    QCommandLineOption const corners_option(QStringList { QStringLiteral("ecken") },
+    QCommandLineOption const ecken_option(QStringList { QStringLiteral("ecken") },
         QStringLiteral("The number of corners N, at least 2 (2: the circle alone); or a list of N and ranges A..B, "
                        "each at least 3, e.g. 6,12,24 or 3..20."),
         QStringLiteral("N"));
@@ -72,25 +72,25 @@ int main(int argc, char* argv[])
     QCommandLineOption const output_option(QStringList { QStringLiteral("output"), QStringLiteral("o") },
         QStringLiteral("Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N."),
         QStringLiteral("FILE"));
-    parser.addOptions({ radius_option, corners_option, format_option, size_option, output_option });
+    parser.addOptions({ radius_option, ecken_option, format_option, size_option, output_option });
     if (auto const done = ausgabe::lies_argumente(parser, ausgabe::argumente(argc, argv)))
         return *done;
     if (!parser.positionalArguments().isEmpty())
         return scheitere("unexpected argument " + zitiert(parser.positionalArguments().front()));
-    if (!parser.isSet(radius_option) || !parser.isSet(corners_option))
+    if (!parser.isSet(radius_option) || !parser.isSet(ecken_option))
         return scheitere(QStringLiteral("--radius and --ecken are required (see --help)"));
 
     char const separator = dezimaltrenner();
     std::string const radius_text = ausgabe::bytes(parser.value(radius_option));
-    zarn::CheckResult const radius
-        = zarn::check_real(radius_text, separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
-    if (radius.code != 0) {
-        std::fprintf(stderr, "%s\n", std::string(zarn::check_message(radius.code)).c_str());
+    zarn::Eingabepruefung const radius
+        = zarn::pruefe_eingabe(radius_text, separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
+    if (radius.fehler != 0) {
+        std::fprintf(stderr, "%s\n", std::string(zarn::eingabe_meldung(radius.fehler)).c_str());
         return 2;
     }
 
-    std::string const ecken_meldung = "--ecken " + zitiert(parser.value(corners_option)) + ": ";
-    tabelle::Gelesen const gelesen = tabelle::lies_ecken(ausgabe::bytes(parser.value(corners_option)));
+    std::string const ecken_meldung = "--ecken " + zitiert(parser.value(ecken_option)) + ": ";
+    tabelle::Gelesen const gelesen = tabelle::lies_ecken(ausgabe::bytes(parser.value(ecken_option)));
     if (!gelesen.liste)
         return scheitere(ecken_meldung + gelesen.fehler);
     tabelle::Eckenliste const& liste = *gelesen.liste;
@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
 
     igel::Groesse size { zarn::bild_breite, zarn::bild_hoehe };
     if (parser.isSet(size_option)) {
-        ausgabe::Groessenangabe const given = ausgabe::lies_groesse(parser.value(size_option), true);
+        ausgabe::Groessenangabe const given = ausgabe::lies_groessenoption(parser.value(size_option), true);
         if (!given.fehler.empty())
             return scheitere(given.fehler);
         size = *given.groesse;
@@ -173,9 +173,9 @@ int main(int argc, char* argv[])
             if (fertig > 0 && !(problem = ausgabe::pruefe_ziel(name)).empty())
                 return false;
             if (!reihe)
-                zarn::zeichne_bild(turtle, radius.value, ecken, std::ref(anzeige));
+                zarn::zeichne_bild(turtle, radius.wert, ecken, std::ref(anzeige));
             else
-                zarn::zeichne_bild(turtle, radius.value, ecken);
+                zarn::zeichne_bild(turtle, radius.wert, ecken);
             if (!reihe)
                 anzeige.setze_was("rows written");
             problem = ausgabe::schreibe(turtle, name, ziel, reihe ? igel::Fortschritt {} : std::ref(anzeige));
@@ -189,9 +189,9 @@ int main(int argc, char* argv[])
         if (stdout_terminal)
             anzeige.loesche();
         if (schreiber) {
-            gib_aus(schreiber->zeile(tabelle::zeile(radius.value, ecken, separator)));
+            gib_aus(schreiber->zeile(tabelle::zeile(radius.wert, ecken, separator)));
         } else if (ecken >= 3) {
-            zarn::Anzeige const texts = zarn::auswertung(radius.value, ecken, separator);
+            zarn::Anzeige const texts = zarn::auswertung(radius.wert, ecken, separator);
             gib_aus(texts.ecken + "\n" + texts.umfang + "\n" + texts.naeherung + "\n");
         }
         ++fertig;

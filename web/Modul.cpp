@@ -68,9 +68,10 @@ struct Fenster {
 
     bool radius_pruefen(char const* eingabe)
     {
-        zarn::CheckResult const ergebnis = zarn::check_real(eingabe, trennzeichen, radius, zarn::kleinster_radius, zarn::groesster_radius);
-        fehler = ergebnis.code;
-        radius = ergebnis.value;
+        zarn::Eingabepruefung const ergebnis
+            = zarn::pruefe_eingabe(eingabe, trennzeichen, radius, zarn::kleinster_radius, zarn::groesster_radius);
+        fehler = ergebnis.fehler;
+        radius = ergebnis.wert;
         return fehler == 0;
     }
 
@@ -144,7 +145,7 @@ EMSCRIPTEN_KEEPALIVE char const* zarn_radius_text()
 EMSCRIPTEN_KEEPALIVE char const* zarn_meldung(int code)
 {
     static std::string text;
-    text = zarn::check_message(code);
+    text = zarn::eingabe_meldung(code);
     return text.c_str();
 }
 

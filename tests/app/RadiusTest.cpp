@@ -4,10 +4,10 @@
 
 #include <string>
 
-using zarn::check_message;
-using zarn::check_real;
+using zarn::eingabe_meldung;
+using zarn::pruefe_eingabe;
 
-TEST(CheckReal, Table)
+TEST(PruefeEingabe, Table)
 {
     struct Row {
         char const* text;
@@ -31,20 +31,20 @@ TEST(CheckReal, Table)
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(std::string("text \"") + row.text + "\"");
-        zarn::CheckResult const got = check_real(row.text, '.', 100, 10, 150);
-        EXPECT_EQ(got.code, row.code);
-        EXPECT_EQ(got.value, row.value);
+        zarn::Eingabepruefung const got = pruefe_eingabe(row.text, '.', 100, 10, 150);
+        EXPECT_EQ(got.fehler, row.code);
+        EXPECT_EQ(got.wert, row.value);
     }
-    EXPECT_EQ(check_real("12,5", ',', 100, 10, 150).value, 12.5);
-    EXPECT_EQ(check_real("12,5", '.', 100, 10, 150).code, 1);
+    EXPECT_EQ(pruefe_eingabe("12,5", ',', 100, 10, 150).wert, 12.5);
+    EXPECT_EQ(pruefe_eingabe("12,5", '.', 100, 10, 150).fehler, 1);
 }
 
-TEST(CheckReal, Messages)
+TEST(PruefeEingabe, Messages)
 {
-    EXPECT_EQ(check_message(0), "");
-    EXPECT_EQ(check_message(1), "Allgemeiner Eingabefehler!");
-    EXPECT_EQ(check_message(2),
+    EXPECT_EQ(eingabe_meldung(0), "");
+    EXPECT_EQ(eingabe_meldung(1), "Allgemeiner Eingabefehler!");
+    EXPECT_EQ(eingabe_meldung(2),
         "Die Eingabe liegt au\xC3\x9F"
         "erhalb des zul\xC3\xA4ssigen Definitionsbereichs!");
-    EXPECT_EQ(check_message(3), "");
+    EXPECT_EQ(eingabe_meldung(3), "");
 }

@@ -69,11 +69,12 @@ private:
 
     int pruefe()
     {
-        zarn::CheckResult const r = zarn::check_real(feld.toStdString(), m_trenner, radius, zarn::kleinster_radius, zarn::groesster_radius);
-        fehler = r.code;
-        if (r.code == 0)
-            radius = r.value;
-        return r.code;
+        zarn::Eingabepruefung const r
+            = zarn::pruefe_eingabe(feld.toStdString(), m_trenner, radius, zarn::kleinster_radius, zarn::groesster_radius);
+        fehler = r.fehler;
+        if (r.fehler == 0)
+            radius = r.wert;
+        return r.fehler;
     }
     void auswerten()
     {

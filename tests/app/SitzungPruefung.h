@@ -65,7 +65,7 @@ inline QString pruefe_meldung(TForm1 const& form, QList<fenster_test::Meldung> c
     fenster_test::Meldung const& meldung = meldungen[0];
     if (meldung.titel != QStringLiteral("Fehlermeldung"))
         return QStringLiteral("message titled \"%1\"").arg(meldung.titel);
-    QString const text = QString::fromStdString(std::string(zarn::check_message(code)));
+    QString const text = QString::fromStdString(std::string(zarn::eingabe_meldung(code)));
     if (meldung.text != text)
         return QStringLiteral("message \"%1\", expected \"%2\"").arg(meldung.text, text);
     if (meldung.icon != QMessageBox::NoIcon || meldung.knoepfe != QMessageBox::Ok)

@@ -81,7 +81,7 @@ std::string same_picture(tigel const& a, tigel const& b)
 
 }
 
-class TurtleScripts : public testing::TestWithParam<char const*> { };
+class TurtleScripts : public testing::TestWithParam<std::string> { };
 
 TEST_P(TurtleScripts, MatchReference)
 {
@@ -108,8 +108,8 @@ TEST_P(TurtleScripts, MatchReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reference, TurtleScripts, testing::Values("t00", "t01", "t02", "t03", "t04", "t05", "t06", "t07", "cube", "spiral", "star"));
+INSTANTIATE_TEST_SUITE_P(Reference, TurtleScripts, testing::ValuesIn(turtle_reference_names()),
+    [](testing::TestParamInfo<std::string> const& info) { return info.param; });
 
 TEST(Skript, ReadsWordsAndRefusesBadLines)
 {
@@ -324,24 +324,25 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
     std::string script;
     for (int i = 0; i < 1000; ++i)
         script += "vw 1\n";
-    script += "clear\n";
+    script += "# clear the picture\n  clearscreen\n";
     for (int i = 0; i < 10; ++i)
         script += "vw 1\n";
     Skriptlauf lauf(script);
-    EXPECT_EQ(lauf.zeilen(), 1011);
+    EXPECT_EQ(lauf.zeilen(), 1012);
     std::vector<std::int64_t> told;
     tigel turtle;
     std::ostringstream out;
     auto const ende = lauf.fuehre_aus(turtle, out, [&](std::int64_t done, std::int64_t total) {
-        EXPECT_EQ(total, 1011);
+        EXPECT_EQ(total, 1012);
         told.push_back(done);
         return true;
     });
     EXPECT_EQ(ende, Skriptlauf::Ende::Fertig);
-    // Every 64 lines, and after the line that clears.
+    // Every 64 lines, and after the line that fills the picture (not after a comment that
+    // names it).
     ASSERT_EQ(told.size(), 1000u / 64 + 1);
     EXPECT_EQ(told.front(), 64);
-    EXPECT_EQ(told.back(), 1001);
+    EXPECT_EQ(told.back(), 1002);
 
     tigel stopped;
     Skriptlauf again(script);

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,24 +30,9 @@ int main(int argc, char* argv[])
         return fail(std::string(argv[1]) + ": expected one reference picture");
     RefPicture const& ref = refs.front();
 
-    std::ifstream ppm(argv[2], std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, depth = 0;
-    ppm >> magic >> width >> height >> depth;
-    ppm.get();
-    if (!ppm || magic != "P6" || depth != 255)
-        return fail(std::string(argv[2]) + ": not a binary PPM");
-    std::vector<unsigned char> const bytes((std::istreambuf_iterator<char>(ppm)), std::istreambuf_iterator<char>());
-    if (bytes.size() != std::size_t(width) * std::size_t(height) * 3)
-        return fail(std::string(argv[2]) + ": " + std::to_string(bytes.size()) + " bytes of pixels");
     platform::Bitmap picture;
-    picture.set_size(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned char const* p = &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
-            picture.scanline(y)[x] = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-        }
-    }
+    if (std::optional<std::string> const problem = read_ppm(argv[2], picture))
+        return fail(*problem);
     std::string const difference = compare_with(ref, picture);
     if (!difference.empty())
         return fail(std::string(argv[2]) + ": " + difference + "\n" + to_ref_rows(picture));

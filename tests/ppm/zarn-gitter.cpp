@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     igel::tigel turtle;
-    turtle.set_size(305, 297);
+    turtle.set_size(zarn::bild_breite, zarn::bild_hoehe);
     for (long tenths = r_from; tenths <= r_to; tenths += r_step) {
         // The radius as the window reads it from its text.
         std::string const text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);

@@ -1,8 +1,11 @@
 #include "RefPictures.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -11,6 +14,37 @@ using platform::Color;
 std::string test_data_path(std::string const& name)
 {
     return std::string(ZARN_TEST_DATA) + "/" + name;
+}
+
+std::vector<std::string> turtle_reference_names()
+{
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(test_data_path("turtle")))
+        if (entry.path().extension() == ".igel")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> read_ppm(std::string const& path, platform::Bitmap& bitmap)
+{
+    std::ifstream ppm(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    ppm >> magic >> width >> height >> depth;
+    ppm.get();
+    if (!ppm || magic != "P6" || depth != 255 || !bitmap.set_size(width, height))
+        return path + ": not a binary PPM";
+    std::vector<unsigned char> const bytes((std::istreambuf_iterator<char>(ppm)), std::istreambuf_iterator<char>());
+    if (bytes.size() != std::size_t(width) * std::size_t(height) * 3)
+        return path + ": " + std::to_string(bytes.size()) + " bytes of pixels for " + std::to_string(width) + " x "
+            + std::to_string(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char const* p = &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+            bitmap.scanline(y)[x] = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+        }
+    return std::nullopt;
 }
 
 static Color colour_of(std::string const& code)

@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,18 @@ struct RefPicture {
 };
 
 std::string test_data_path(std::string const& name);
+// The turtle references, each a script tests/data/turtle/NAME.igel with its picture NAME.ref:
+// their names, sorted. Every reference test runs them all.
+std::vector<std::string> turtle_reference_names();
 std::vector<RefPicture> read_ref_file(std::string const& path);
 
 // Empty when the bitmap shows the reference picture, else where and how they first differ.
 std::string compare_with(RefPicture const& expected, platform::Bitmap const& actual);
 
-// The bitmap in the same text form, for messages and for writing new references.
+// A binary PPM (P6, 255 levels) as the programs write it, read into a bitmap: what is wrong with
+// the file, or nothing.
+std::optional<std::string> read_ppm(std::string const& path, platform::Bitmap& bitmap);
+
+// The bitmap in the same text form, for the messages of a failed comparison (the references are
+// measurements and never written from it: tests/data/README.md).
 std::string to_ref_rows(platform::Bitmap const& bitmap);

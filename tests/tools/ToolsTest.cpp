@@ -77,36 +77,17 @@ fs::path scratch(std::string const& name)
     return dir / name;
 }
 
-// A binary PPM read into a bitmap.
-bool read_ppm(fs::path const& path, platform::Bitmap& bitmap)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, max = 0;
-    in >> magic >> w >> h >> max;
-    in.get();
-    if (magic != "P6" || max != 255 || !bitmap.set_size(w, h))
-        return false;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            unsigned char rgb[3];
-            in.read(reinterpret_cast<char*>(rgb), 3);
-            bitmap.scanline(y)[x] = 0xFF000000u | (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
-        }
-    return bool(in);
-}
-
 }
 
 TEST(IgelTool, DrawsTheReferenceScripts)
 {
-    for (char const* name : { "t00", "t03", "cube", "star", "spiral" }) {
-        fs::path const out = scratch(std::string(name) + ".ppm");
+    for (std::string const& name : turtle_reference_names()) {
+        fs::path const out = scratch(name + ".ppm");
         Result const r = run(igel_tool + " --output '" + out.string() + "' '" + test_data_path("turtle/") + name + ".igel'");
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         auto const refs = read_ref_file(test_data_path("turtle/") + name + ".ref");
         platform::Bitmap bitmap;
-        ASSERT_TRUE(read_ppm(out, bitmap)) << name;
+        ASSERT_EQ(read_ppm(out, bitmap), std::nullopt) << name;
         EXPECT_EQ(compare_with(refs.front(), bitmap), "") << name;
         std::string expected;
         for (auto const& line : refs.front().gibpos)
@@ -182,7 +163,7 @@ TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.size() > 0 && r.out.find("nan") == std::string::npos && r.out.find("inf") == std::string::npos, true) << r.out;
     platform::Bitmap bitmap;
-    ASSERT_TRUE(read_ppm(out, bitmap));
+    ASSERT_EQ(read_ppm(out, bitmap), std::nullopt);
     EXPECT_EQ(bitmap.width(), 2000);
     EXPECT_LT(r.seconds, prompt);
 }
@@ -195,7 +176,8 @@ TEST(Tools, NumbersKeepThePointInAGermanLocale)
     std::string const german = "env -u LC_ALL LOCPATH='" + locales.string() + "' LANG=de_DE.UTF-8 ";
     run("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "'");
     if (run(german + "bash -c 'printf %.1f 1'").out != "1,0")
-        GTEST_SKIP() << "no German locale can be made here (localedef and the locales' sources)";
+        GTEST_SKIP() << "no German locale can be made here: localedef needs the locales' sources, the Debian package "
+                        "locales (scripts/test installs it)";
 
     std::string const script = "vw 10.5\nre 30.25\nvw 1e1\ngibpos\n";
     Result const c = run(igel_tool, script);
@@ -274,6 +256,20 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
     Result const help = run(igel_tool + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("aufkurs"), std::string::npos);
+}
+
+TEST(Tools, HelpAllIsTheHelp)
+{
+    // Both tools list --help-all in their help; it prints the same, even with a script waiting.
+    for (std::string const& tool : { igel_tool, zarn_bild }) {
+        Result const help = run(tool + " --help");
+        Result const all = run(tool + " --help-all", "vw 1\n");
+        EXPECT_EQ(help.status, 0) << tool;
+        EXPECT_NE(help.out.find("--help-all"), std::string::npos) << tool;
+        EXPECT_EQ(all.status, 0) << tool << ": " << all.err;
+        EXPECT_EQ(all.out, help.out) << tool;
+        EXPECT_LT(all.seconds, prompt) << tool;
+    }
 }
 
 TEST(ZarnBild, PrintsThePanelTexts)
@@ -358,7 +354,7 @@ TEST(ZarnBild, DrawsTheReferenceFigures)
             + ref.words[2] + " --output '" + out.string() + "'");
         ASSERT_EQ(r.status, 0) << ref.what << ": " << r.err;
         platform::Bitmap bitmap;
-        ASSERT_TRUE(read_ppm(out, bitmap));
+        ASSERT_EQ(read_ppm(out, bitmap), std::nullopt);
         EXPECT_EQ(compare_with(ref, bitmap), "") << ref.what;
     }
 }
@@ -552,7 +548,7 @@ TEST(ZarnBild, DrawsSeriesPictureByPicture)
             if (ref.words[3] != radius || ref.words[1] != "305" || ref.words[2] != "297")
                 continue;
             platform::Bitmap bitmap;
-            ASSERT_TRUE(read_ppm(dir / ("serie-" + ref.words[4] + ".ppm"), bitmap)) << ref.what;
+            ASSERT_EQ(read_ppm(dir / ("serie-" + ref.words[4] + ".ppm"), bitmap), std::nullopt) << ref.what;
             EXPECT_EQ(compare_with(ref, bitmap), "") << ref.what;
             ++compared;
         }
@@ -654,7 +650,7 @@ TEST(IgelTool, EdgesOfTheSizeAndTheName)
     Result const r = run(igel_tool + " --size 65536x1 --output '" + out.string() + "' -", "vw 10\r\n");
     EXPECT_EQ(r.status, 0) << r.err;
     platform::Bitmap wide;
-    ASSERT_TRUE(read_ppm(out, wide));
+    ASSERT_EQ(read_ppm(out, wide), std::nullopt);
     EXPECT_EQ(wide.width(), 65536);
     EXPECT_EQ(wide.pixel(32768, 0), platform::colors::Black);
     EXPECT_EQ(wide.pixel(32768 + 10, 0), platform::colors::White);
@@ -879,7 +875,7 @@ TEST(ZarnBild, AStoppedSeriesKeepsItsFinishedPictures)
     // The finished ones are the first of the list, each whole.
     for (int n = 200000; n < 200000 + pictures; ++n) {
         platform::Bitmap bitmap;
-        EXPECT_TRUE(read_ppm(dir / ("stop-" + std::to_string(n) + ".ppm"), bitmap)) << n;
+        EXPECT_EQ(read_ppm(dir / ("stop-" + std::to_string(n) + ".ppm"), bitmap), std::nullopt) << n;
         EXPECT_EQ(bitmap.width(), 64);
     }
 }
