@@ -146,7 +146,7 @@ std::optional<std::string_view> Skriptlauf::naechste_zeile()
     }
 }
 
-Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Zeilenausgabe const& out, Fortschritt const& fortschritt)
+Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, Fortschritt const& fortschritt)
 {
     if (m_fehlerzeile != 0)
         return Ende::Fehler;

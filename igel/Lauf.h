@@ -49,7 +49,7 @@ public:
 
     // Progress is told as (line, lines) for a script in memory, (bytes read, bytes) for a
     // regular file (see laenge()) and (line, -1) for any other stream.
-    Ende fuehre_aus(tigel& turtle, Zeilenausgabe const& out, Fortschritt const& fortschritt = {});
+    Ende fuehre_aus(tigel& turtle, Druckzeilen const& out, Fortschritt const& fortschritt = {});
     Ende fuehre_aus(tigel& turtle, std::ostream& out, Fortschritt const& fortschritt = {})
     {
         return fuehre_aus(turtle, in_strom(out), fortschritt);

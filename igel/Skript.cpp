@@ -174,7 +174,7 @@ struct Argumente {
     std::array<double, 6> z {};
     std::array<platform::Color, 2> f {};
     tigel* andere = nullptr;
-    Zeilenausgabe const* out = nullptr;
+    Druckzeilen const* out = nullptr;
 };
 
 // What a command can refuse after reading its arguments: nothing, or a result that would
@@ -220,7 +220,7 @@ Ergebnis drehung(tigel& t, Aenderung aenderung)
     return Ergebnis::Lage;
 }
 
-Ergebnis drucke(Zeilenausgabe const& out, double x, double y, double z)
+Ergebnis drucke(Druckzeilen const& out, double x, double y, double z)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return Ergebnis::Wert;
@@ -235,7 +235,7 @@ Ergebnis drucke(Zeilenausgabe const& out, double x, double y, double z)
     return Ergebnis::Gut;
 }
 
-Ergebnis drucke(Zeilenausgabe const& out, double v)
+Ergebnis drucke(Druckzeilen const& out, double v)
 {
     if (!std::isfinite(v))
         return Ergebnis::Wert;
@@ -495,7 +495,7 @@ std::optional<Groesse> groesse_im_kopf(std::string_view first_line)
     return size;
 }
 
-Skript::Skript(tigel& turtle, Zeilenausgabe out)
+Skript::Skript(tigel& turtle, Druckzeilen out)
     : m_turtle(turtle)
     , m_out(std::move(out))
 {

@@ -19,10 +19,10 @@ struct Groesse {
 };
 
 // Where a script's printed lines go (gibpos, rad, deg): one call a line, with its '\n'.
-using Zeilenausgabe = std::function<void(std::string_view)>;
+using Druckzeilen = std::function<void(std::string_view)>;
 
 // The lines written to a stream.
-inline Zeilenausgabe in_strom(std::ostream& out)
+inline Druckzeilen in_strom(std::ostream& out)
 {
     return [&out](std::string_view line) { out.write(line.data(), std::streamsize(line.size())); };
 }
@@ -36,7 +36,7 @@ inline Zeilenausgabe in_strom(std::ostream& out)
 // is refused before anything of it is drawn; the pose stays as it was.
 class Skript {
 public:
-    Skript(tigel& turtle, Zeilenausgabe out);
+    Skript(tigel& turtle, Druckzeilen out);
     Skript(tigel& turtle, std::ostream& out)
         : Skript(turtle, in_strom(out))
     {
@@ -52,7 +52,7 @@ public:
 
 private:
     tigel& m_turtle;
-    Zeilenausgabe m_out;
+    Druckzeilen m_out;
     std::map<std::string, std::unique_ptr<tigel>, std::less<>> m_andere;
     bool m_fuellte_bild = false;
 };

@@ -69,7 +69,8 @@ TEST(Vektor, TurningAPairByNinetyLeavesTheResidue)
 TEST(Vektor, TurnsKeepEveryBitAlsoOfZeros)
 {
     auto bits = [](tvektor const& v) {
-        return std::array { platform::bit_cast<std::uint64_t>(v.x), platform::bit_cast<std::uint64_t>(v.y), platform::bit_cast<std::uint64_t>(v.z) };
+        return std::array { platform::bit_cast<std::uint64_t>(v.x), platform::bit_cast<std::uint64_t>(v.y),
+            platform::bit_cast<std::uint64_t>(v.z) };
     };
     auto product = [](double f, double v) { return double(extended(f) * extended(v)); };
     auto sum = [](double u, double v) { return double(extended(u) + extended(v)); };

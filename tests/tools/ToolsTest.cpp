@@ -617,6 +617,29 @@ TEST(Tools, EveryFailedWriteIsAnError)
         EXPECT_EQ(entry.path().filename().string().find(".ppm."), std::string::npos) << entry.path();
 }
 
+// A disk that fails to keep what was written (fsync fails): the tool says why, and the picture
+// of that name stays as it was, with nothing beside it.
+TEST(Tools, AFailedFsyncLeavesTheOldFile)
+{
+    fs::path const dir = scratch("fsync").parent_path() / "fsync";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (std::string const tool : { igel_tool + " --output alt.ppm -", zarn_bild + " --radius 120 --ecken 5 --output alt.ppm" }) {
+        {
+            std::ofstream(dir / "alt.ppm") << "old";
+        }
+        std::string const line = "cd '" + dir.string()
+            + "' && echo gibpos | env LD_PRELOAD=" FSYNC_FEHLT " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + tool
+            + " >/dev/null 2>err";
+        int const raw = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << tool;
+        EXPECT_NE(slurp(dir / "err").find("alt.ppm: Input/output error"), std::string::npos) << tool << ": " << slurp(dir / "err");
+        EXPECT_EQ(slurp(dir / "alt.ppm"), "old") << tool;
+        for (auto const& entry : fs::directory_iterator(dir))
+            EXPECT_TRUE(entry.path().filename() == "alt.ppm" || entry.path().filename() == "err") << entry.path();
+    }
+}
+
 TEST(IgelTool, NeverReplacesTheScriptByItsPicture)
 {
     // Nor does the helper without Qt.
