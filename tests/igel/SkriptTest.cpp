@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <filesystem>
+
 using namespace igel;
 using namespace std::string_literals;
 
@@ -352,13 +354,18 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
 
 TEST(Skriptlauf, StreamsAreReadAsTheyRun)
 {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "files and pipes read under node are node's emulation; the web pages read no files";
+#endif
     // The same script from memory, from a regular file and from a pipe: the same picture and
     // values; progress as lines of lines, bytes of bytes, and lines so far.
     std::string script = "\xEF\xBB\xBF# size 30x20\n";
     for (int i = 0; i < 200; ++i)
         script += "vw 0.05\nli 1\n";
     script += "gibpos\n";
-    std::FILE* const file = std::tmpfile();
+    // A named file rather than tmpfile(), which not every C library makes a regular file.
+    std::string const name = (std::filesystem::temp_directory_path() / ("skriptlauf-" + std::to_string(::getpid()) + ".igel")).string();
+    std::FILE* const file = std::fopen(name.c_str(), "w+b");
     ASSERT_TRUE(file);
     std::fwrite(script.data(), 1, script.size(), file);
     std::fflush(file);
@@ -406,6 +413,7 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
         EXPECT_EQ(same_picture(row.outcome->turtle, memory.turtle), "");
         std::fclose(row.in);
     }
+    std::remove(name.c_str());
 }
 
 TEST(Skriptlauf, AMoveThatLandsOnTheKeptFarPointStillDraws)

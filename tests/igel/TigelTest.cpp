@@ -572,7 +572,10 @@ TEST(Tigel, TheCallersFloatingPointEnvironmentChangesNothing)
                  Row { "x87 at double precision", FE_TONEAREST, 0x027F }, Row { "x87 at single precision, upward", FE_UPWARD, 0x087F },
 #endif
          }) {
+        // Without directed rounding (WebAssembly) the mode does not take: nothing to check.
         std::fesetround(row.rounding);
+        if (std::fegetround() != row.rounding)
+            continue;
 #if defined(__x86_64__) || defined(__i386__)
         std::uint16_t before = 0;
         asm volatile("fnstcw %0" : "=m"(before));
