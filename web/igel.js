@@ -6,21 +6,30 @@
   var $ = function (id) { return document.getElementById(id); };
   var skript = $("skript"), bild = $("bild"), ausgabe = $("ausgabe"), zeilen = $("zeilen");
   var zeichnen = $("zeichnen"), herunterladen = $("herunterladen");
-  var modul = null;
+  var modul = null, bildKaputt = false;
 
+  // The line numbers beside the script, made anew only when the number of lines or the marked
+  // line changes (a script may have hundreds of thousands of lines).
+  var gezeigt = { anzahl: -1, fehler: -1 };
   function nummern(fehlerzeile) {
-    var anzahl = skript.value.split("\n").length;
+    var text = skript.value, anzahl = 1;
+    for (var p = text.indexOf("\n"); p >= 0; p = text.indexOf("\n", p + 1)) anzahl++;
+    if (anzahl === gezeigt.anzahl && fehlerzeile === gezeigt.fehler) return;
+    gezeigt = { anzahl: anzahl, fehler: fehlerzeile };
+    var liste = function (von, bis) {
+      var z = [];
+      for (var i = von; i <= bis; i++) z.push(i);
+      return z.join("\n");
+    };
     zeilen.textContent = "";
-    for (var i = 1; i <= anzahl; i++) {
-      var zeile = document.createTextNode(i + (i < anzahl ? "\n" : ""));
-      if (i === fehlerzeile) {
-        var mark = document.createElement("mark");
-        mark.appendChild(document.createTextNode(String(i)));
-        zeilen.appendChild(mark);
-        if (i < anzahl) zeilen.appendChild(document.createTextNode("\n"));
-      } else {
-        zeilen.appendChild(zeile);
-      }
+    if (fehlerzeile > 0 && fehlerzeile <= anzahl) {
+      if (fehlerzeile > 1) zeilen.appendChild(document.createTextNode(liste(1, fehlerzeile - 1) + "\n"));
+      var mark = document.createElement("mark");
+      mark.textContent = String(fehlerzeile);
+      zeilen.appendChild(mark);
+      if (fehlerzeile < anzahl) zeilen.appendChild(document.createTextNode("\n" + liste(fehlerzeile + 1, anzahl)));
+    } else {
+      zeilen.textContent = liste(1, anzahl);
     }
     zeilen.scrollTop = skript.scrollTop;
   }
@@ -35,21 +44,55 @@
     }
     var ende = text.indexOf("\n", anfang);
     skript.setSelectionRange(anfang, ende < 0 ? text.length : ende);
+    // The marked line in view, in the middle of the field where it can be.
+    var zeile = parseFloat(getComputedStyle(skript).lineHeight) || 16;
+    skript.scrollTop = Math.max(0, (nummer - 1) * zeile - skript.clientHeight / 2);
+    zeilen.scrollTop = skript.scrollTop;
+  }
+
+  // Whether the canvas holds the picture: a browser makes no canvas beyond its own limits
+  // (about 32,767 pixels a side, 268 million in all) and leaves it empty without a word.
+  function gezeigtGanz(breite, hoehe) {
+    if (breite === 0 || hoehe === 0) return true;
+    if (bild.width !== breite || bild.height !== hoehe) return false;
+    try {
+      return bild.getContext("2d").getImageData(breite - 1, hoehe - 1, 1, 1).data[3] === 255;
+    } catch (e) {
+      return false;
+    }
   }
 
   function lauf() {
     var ergebnis = Seite.mitText(modul, skript.value, modul._igel_zeichne);
     var fehlerzeile = modul._igel_fehlerzeile();
-    Seite.male(bild, modul, modul._igel_rgba(), modul._igel_breite(), modul._igel_hoehe());
-    ausgabe.textContent = Seite.text(modul, modul._igel_ausgabe());
-    ausgabe.classList.toggle("fehler", ergebnis !== 0);
-    herunterladen.disabled = ergebnis !== 0;
-    bild.hidden = ergebnis !== 0;
+    var breite = modul._igel_breite(), hoehe = modul._igel_hoehe();
+    if (bildKaputt) {
+      // A canvas that was once too large stays unusable: a fresh one takes its place.
+      var neu = bild.cloneNode(false);
+      bild.parentNode.replaceChild(neu, bild);
+      bild = neu;
+      bildKaputt = false;
+    }
+    try {
+      Seite.male(bild, modul, modul._igel_rgba(), breite, hoehe);
+    } catch (e) { /* checked below */ }
+    var text = Seite.text(modul, modul._igel_ausgabe());
+    var ganz = ergebnis !== 0 || gezeigtGanz(breite, hoehe);
+    bildKaputt = !ganz;
+    if (!ganz)
+      text += (text ? "\n" : "") + "Ein Bild von " + breite + " \u00D7 " + hoehe +
+        " Pixeln ist zu gro\u00DF f\u00FCr diesen Browser; das Programm igel zeichnet es.";
+    ausgabe.textContent = text;
+    ausgabe.classList.toggle("fehler", ergebnis !== 0 || !ganz);
+    herunterladen.disabled = ergebnis !== 0 || !ganz;
+    bild.hidden = ergebnis !== 0 || !ganz;
+    bild.setAttribute("aria-label", "Bild des Skripts, " + breite + " \u00D7 " + hoehe + " Pixel");
     nummern(ergebnis !== 0 ? fehlerzeile : 0);
     if (ergebnis !== 0) {
       skript.focus();
       markiere(fehlerzeile);
     }
+    ausgabe.scrollIntoView({ block: "nearest" });
   }
 
   function beispiel(name, hex) {
@@ -67,6 +110,10 @@
 
   herunterladen.addEventListener("click", function () {
     bild.toBlob(function (blob) {
+      if (!blob) {
+        ausgabe.textContent += "\nDas Bild konnte nicht als PNG gespeichert werden.";
+        return;
+      }
       var a = document.createElement("a");
       a.href = URL.createObjectURL(blob);
       a.download = "igel.png";

@@ -321,6 +321,23 @@ class Seiten(unittest.TestCase):
                                                    "return s.value.substring(s.selectionStart, s.selectionEnd);"), "vw 1.2.3")
             self.assertFalse(driver.find_element(By.ID, "herunterladen").is_enabled())
 
+            # An error far down a long script: the field keeps its height and scrolls to the
+            # marked line; the message is in view.
+            long_script = "vw 1\n" * 600 + "hops\n" + "vw 1\n" * 100
+            self.assertTrue(self.run_script(driver, long_script).endswith("601: unknown command 'hops'"))
+            self.assertTrue(driver.execute_script(
+                "var e = document.querySelector('.editor').getBoundingClientRect();"
+                "var m = document.querySelector('#zeilen mark').getBoundingClientRect();"
+                "var a = document.getElementById('ausgabe').getBoundingClientRect();"
+                "return e.height < 600 && m.top >= e.top && m.bottom <= e.bottom && a.top >= 0 && a.bottom <= innerHeight;"))
+
+            # A picture wider than a browser's canvas may be: said, not shown empty; nothing to save.
+            printed = self.run_script(driver, "# size 65536x1\nvw 10\ngibpos\n")
+            self.assertEqual(printed.split("\n")[0], "10 0 0")
+            self.assertIn("zu groß für diesen Browser", printed)
+            self.assertFalse(driver.find_element(By.ID, "herunterladen").is_enabled())
+            self.assertFalse(driver.find_element(By.ID, "bild").is_displayed())
+
             # An example, one click away.
             examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
             driver.find_element(By.XPATH, "//div[@id='beispiele']/button[text()='wuerfel.igel']").click()
