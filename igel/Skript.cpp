@@ -111,35 +111,6 @@ void seventeen_digits(std::string& line, double v)
     line.append(buffer, std::size_t(n));
 }
 
-// The code point of the well-formed UTF-8 sequence at text[i] and its length; length 0 if
-// there is none.
-struct Zeichen {
-    char32_t code = 0;
-    std::size_t laenge = 0;
-};
-
-Zeichen utf8_zeichen(std::string_view text, std::size_t i)
-{
-    auto const byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    unsigned const c = byte(i);
-    if (c < 0x80)
-        return { c, 1 };
-    std::size_t const n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0)
-        return {};
-    char32_t code = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return {};
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-    unsigned const second = byte(i + 1);
-    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90) || (c == 0xF4 && second >= 0x90))
-        return {};
-    return { code, n };
-}
-
 // Code points that show as nothing or as a blank that is not a space, or that reorder text.
 bool unsichtbar(char32_t c)
 {
@@ -382,6 +353,28 @@ Lesung lies(std::string_view word, double& value)
     return Lesung::Gut;
 }
 
+}
+
+Zeichen utf8_zeichen(std::string_view text, std::size_t i)
+{
+    auto const byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    unsigned const c = byte(i);
+    if (c < 0x80)
+        return { c, 1 };
+    std::size_t const n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0)
+        return {};
+    char32_t code = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return {};
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+    unsigned const second = byte(i + 1);
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90) || (c == 0xF4 && second >= 0x90))
+        return {};
+    return { code, n };
 }
 
 std::string sichtbar(std::string_view text)

@@ -16,29 +16,6 @@ namespace {
 
 char const* g_programm = "";
 
-// The code point of the UTF-8 sequence at text[i] and its length; length 0 where the bytes
-// there are not UTF-8 (overlong forms and surrogates included).
-std::pair<char32_t, std::size_t> utf8_bei(std::string_view text, std::size_t i)
-{
-    auto const byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    unsigned const c = byte(i);
-    if (c < 0x80)
-        return { c, 1 };
-    std::size_t const n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0)
-        return { 0, 0 };
-    char32_t code = c & (0x7Fu >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return { 0, 0 };
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    char32_t const smallest = n == 3 ? 0x800 : n == 4 ? 0x10000 : 0x80;
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return { 0, 0 };
-    return { code, n };
-}
-
 }
 
 void setze_programm(char const* name)
@@ -74,7 +51,7 @@ QStringList argumente(int argc, char* argv[])
         std::string_view const arg(argv[i]);
         QString text;
         for (std::size_t k = 0; k < arg.size();) {
-            auto const [code, laenge] = utf8_bei(arg, k);
+            auto const [code, laenge] = igel::utf8_zeichen(arg, k);
             if (laenge == 0) {
                 text += QChar(char16_t(0xDC00 + static_cast<unsigned char>(arg[k])));
                 ++k;
