@@ -20,7 +20,8 @@
 
 namespace {
 
-// Pixels for a canvas: R, G, B, A bytes, from the bitmap's 0xFFRRGGBB words.
+// Pixels for a canvas: R, G, B, A bytes, from the bitmap's 0xFFRRGGBB words. Each word is
+// read before its own four bytes are written, so ziel may be the bitmap's own memory.
 void als_rgba(platform::Bitmap const& bild, std::uint8_t* ziel)
 {
     for (std::int32_t y = 0; y < bild.height(); ++y) {
@@ -212,18 +213,7 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
     lauf->breite = lauf->turtle.width();
     lauf->hoehe = lauf->turtle.height();
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
-    if (lauf->breite > 0 && lauf->hoehe > 0) {
-        auto* p = const_cast<std::uint32_t*>(lauf->turtle.bits());
-        auto* bytes = reinterpret_cast<std::uint8_t*>(p);
-        std::size_t const n = std::size_t(lauf->breite) * std::size_t(lauf->hoehe);
-        for (std::size_t i = 0; i < n; ++i) {
-            std::uint32_t const w = p[i];
-            bytes[4 * i + 0] = std::uint8_t(w >> 16);
-            bytes[4 * i + 1] = std::uint8_t(w >> 8);
-            bytes[4 * i + 2] = std::uint8_t(w);
-            bytes[4 * i + 3] = 0xFF;
-        }
-    }
+    als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(lauf->turtle.bits())));
     return 0;
 }
 
