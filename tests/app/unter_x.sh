@@ -38,6 +38,12 @@ DISPLAY=:$nummer
 export DISPLAY
 openbox --sm-disable --config-file "$config" >"$ordner/openbox.log" 2>&1 &
 wm=$!
+# The window manager must hold the screen before a window maps, or the window may stay unmapped.
+i=0
+while [ "$i" -lt 100 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  sleep 0.1
+  i=$((i + 1))
+done
 
 "$@"
 status=$?
