@@ -32,8 +32,8 @@ struct Teile {
 
 // Splits "language[_Script][_TERRITORY]" at '_', '-', '.' or '@'. Each part is a run of ASCII
 // letters and digits; the first bad one ends the name. A second part that is no script is the
-// territory; what follows the territory (codeset, modifier) is passed over. No language of two
-// or three characters: no name.
+// territory; what follows the territory (codeset, modifier) is passed over. No first part: no
+// name.
 std::optional<Teile> zerlege(std::string_view name)
 {
     enum class Stelle { sprache, schrift, gebiet, ende };
@@ -49,8 +49,6 @@ std::optional<Teile> zerlege(std::string_view name)
             name.remove_prefix(1);
         switch (stelle) {
         case Stelle::sprache:
-            if (teil.size() != 2 && teil.size() != 3)
-                return std::nullopt;
             teile.sprache = teil;
             stelle = weiter ? Stelle::schrift : Stelle::ende;
             break;
@@ -120,8 +118,8 @@ char dezimaltrenner_von(std::string_view name)
     std::optional<Teile> const teile = zerlege(name);
     if (!teile)
         return '.';
-    // The language by any of its codes, in any case; one not in the table has the point
-    // everywhere, like an unknown one.
+    // The language by any of its codes (two or three letters), in any case; one not in the table
+    // has the point everywhere, like an unknown one.
     auto const& codes = zarn::trenner_tabelle::sprachcodes;
     std::string const code = klein(teile->sprache);
     auto const stelle
@@ -129,8 +127,8 @@ char dezimaltrenner_von(std::string_view name)
     if (stelle == std::end(codes) || stelle->code != code)
         return '.';
     std::string const sprache(stelle->sprache);
-    // "Zzzz" is a script tag that names no script; an unknown territory finds no entry.
-    std::string const schrift = teile->schrift == "Zzzz" ? std::string() : std::string(teile->schrift);
+    // A script or territory without entries of its own ("Zzzz", "XX") counts as none.
+    std::string const schrift(teile->schrift);
     std::string const gebiet = gross(teile->gebiet);
     // The most particular entry decides: language with script and territory, with its script,
     // with its territory, the language alone.

@@ -70,7 +70,7 @@ std::string name(std::string const& sprache, int schrift, int gebiet)
 // Every code Qt takes for each language: two or three letters, in lower case.
 std::vector<std::vector<std::string>> sprachcodes()
 {
-    std::vector<std::vector<std::string>> codes(std::size_t(sprachen));
+    std::vector<std::vector<std::string>> codes(static_cast<std::size_t>(sprachen));
     std::string const buchstaben = "abcdefghijklmnopqrstuvwxyz";
     auto nimm = [&](std::string const& c) {
         int const l = QLocale::codeToLanguage(QString::fromStdString(c));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,12 +25,16 @@ char von_qt(std::string const& name)
     return zeichen.size() == 1 && zeichen.at(0).unicode() < 0x80 ? char(zeichen.at(0).unicode()) : '.';
 }
 
-// Runs the probe with exactly the given environment; its output: Qt's separator, then ours.
-std::string probe(std::vector<std::string> const& umgebung)
+// Runs the probe with the given environment and no other locale variable (the sanitizers' options
+// pass on); its output: Qt's separator, then ours.
+std::string probe(std::vector<std::string> umgebung)
 {
+    for (char const* variable : { "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS" })
+        if (char const* wert = std::getenv(variable))
+            umgebung.push_back(std::string(variable) + '=' + wert);
     std::vector<char*> envp;
-    for (std::string const& eintrag : umgebung)
-        envp.push_back(const_cast<char*>(eintrag.c_str()));
+    for (std::string& eintrag : umgebung)
+        envp.push_back(eintrag.data());
     envp.push_back(nullptr);
     int rohr[2];
     if (pipe(rohr) != 0)
@@ -149,19 +155,29 @@ TEST(Dezimaltrenner, AgreesWithQtForEveryLanguageScriptAndTerritory)
     EXPECT_GT(verglichen, 100000);
 }
 
-// Names made of codes, separators and stray characters in any order and case.
+// Names made of a language and further parts, each after a separator or a stray character, each
+// in its own case or with letters of the other case.
 TEST(Dezimaltrenner, AgreesWithQtForMangledNames)
 {
-    std::vector<std::string> const teile = { "de", "DE", "en", "sr", "Latn", "latn", "Cyrl", "CH", "ch", "419", "Zzzz", "deu", "ar", "EG",
-        "UTF", "8", "x", "euro", "_", "_", "-", ".", "@", "", "\xE9", " ", "C", "POSIX", "az", "IR", "Arab", "es", "MX" };
+    std::vector<std::string> const sprachen
+        = { "de", "en", "sr", "az", "uz", "es", "ar", "deu", "ger", "in", "xx", "C", "", "d", "german" };
+    std::vector<std::string> const trenner = { "_", "_", "-", ".", "@", "", "\xE9", " " };
+    std::vector<std::string> const teile
+        = { "Latn", "Cyrl", "Arab", "Zzzz", "Xxxx", "CH", "DE", "IR", "AF", "419", "MX", "EG", "XX", "UTF", "8", "euro", "latin", "" };
     std::mt19937 zufall(20240517);
-    std::uniform_int_distribution<std::size_t> teil(0, teile.size() - 1);
-    std::uniform_int_distribution<int> laenge(1, 6);
+    auto eines = [&](std::vector<std::string> const& liste) {
+        std::string text = liste[std::uniform_int_distribution<std::size_t>(0, liste.size() - 1)(zufall)];
+        if (zufall() % 3 == 0)
+            for (char& c : text)
+                if (std::isalpha(static_cast<unsigned char>(c)) && zufall() % 2 == 0)
+                    c = char(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
+        return text;
+    };
     long falsch = 0;
     for (int i = 0; i < 100000; ++i) {
-        std::string name;
-        for (int n = laenge(zufall); n > 0; --n)
-            name += teile[teil(zufall)];
+        std::string name = eines(sprachen);
+        for (int n = int(zufall() % 5); n > 0; --n)
+            name += eines(trenner) + eines(teile);
         if (von_qt(name) != dezimaltrenner_von(name) && ++falsch <= 20)
             ADD_FAILURE() << '"' << name << "\": Qt '" << von_qt(name) << "', dezimaltrenner_von '" << dezimaltrenner_von(name) << "'";
     }
