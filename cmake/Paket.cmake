@@ -124,7 +124,7 @@ if(ZARN_WITH_QT)
   # Man pages, gzipped as Debian wants them. igel's command list comes from the same table
   # that `igel --help` prints.
   add_executable(igel_befehle_man EXCLUDE_FROM_ALL ${ZARN_PAKET_DIR}/befehle_man.cpp)
-  target_link_libraries(igel_befehle_man PRIVATE igel)
+  target_link_libraries(igel_befehle_man PRIVATE skript)
   zarn_warnings(igel_befehle_man)
 
   set(man_ausgabe ${CMAKE_BINARY_DIR}/paket/man)

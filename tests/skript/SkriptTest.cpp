@@ -1,11 +1,11 @@
-#include "igel/Skript.h"
+#include "skript/Skript.h"
 #include "platform/Charconv.h"
 #include "platform/Extended.h"
 #include "support/RefPictures.h"
 
 #include <gtest/gtest.h>
 
-#include "igel/Lauf.h"
+#include "skript/Lauf.h"
 #include "igel/Ppm.h"
 
 #include <algorithm>
