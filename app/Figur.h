@@ -1,6 +1,6 @@
 #pragma once
 
-#include "igel/Lauf.h"
+#include "igel/Fortschritt.h"
 #include "igel/igel_u.h"
 
 #include <cstdint>

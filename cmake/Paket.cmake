@@ -27,62 +27,20 @@ if(EMSCRIPTEN)
 endif()
 
 # --- The turtle library --------------------------------------------------------------------
-# The turtle, its vectors and the raster canvas as one position-independent static archive.
-# Its sources are those of the targets platform and igel (without the script interpreter and
-# the tools' runner), compiled again with the same options; the PPM writer is part of it.
-set(igel_bibliothek_quellen)
-foreach(teil platform igel)
-  get_target_property(quellen ${teil} SOURCES)
-  get_target_property(ordner ${teil} SOURCE_DIR)
-  foreach(q IN LISTS quellen)
-    if(q MATCHES "Skript|Lauf|Werkzeug" OR NOT q MATCHES "\\.cpp$")
-      continue()
-    endif()
-    if(NOT IS_ABSOLUTE "${q}")
-      set(q ${ordner}/${q})
-    endif()
-    list(APPEND igel_bibliothek_quellen ${q})
-  endforeach()
-endforeach()
-
-add_library(igel_bibliothek STATIC ${igel_bibliothek_quellen})
-foreach(teil platform igel)
-  get_target_property(optionen ${teil} COMPILE_OPTIONS)
-  if(optionen)
-    target_compile_options(igel_bibliothek PRIVATE ${optionen})
-  endif()
-  get_target_property(definitionen ${teil} COMPILE_DEFINITIONS)
-  if(definitionen)
-    target_compile_definitions(igel_bibliothek PRIVATE ${definitionen})
-  endif()
-  # What the parts pass on to their users (Boost's error policies) goes to the library's users.
-  get_target_property(weiter ${teil} INTERFACE_COMPILE_DEFINITIONS)
-  if(weiter)
-    target_compile_definitions(igel_bibliothek PUBLIC ${weiter})
-  endif()
-  # Its include folders too (Boost, fast_float), which may lie outside the compiler's own.
-  get_target_property(ordner ${teil} INCLUDE_DIRECTORIES)
-  if(ordner)
-    target_include_directories(igel_bibliothek SYSTEM PRIVATE ${ordner})
-  endif()
-endforeach()
-set_target_properties(igel_bibliothek PROPERTIES
-  OUTPUT_NAME igel
-  EXPORT_NAME igel
-  POSITION_INDEPENDENT_CODE ON
-  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bibliothek)
-# Installed without debugging information, as Debian wants static libraries, and without the
-# compiler's name in each object (.comment).
-target_compile_options(igel_bibliothek PRIVATE -g0 -fno-ident)
-target_include_directories(igel_bibliothek PUBLIC
-  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-target_compile_features(igel_bibliothek PUBLIC cxx_std_20)
-add_library(Igel::igel ALIAS igel_bibliothek)
-
+# The target igel as it is built (igel/CMakeLists.txt): the turtle, its vectors, the PPM writer
+# and the canvas's objects in one position-independent static archive.
 set(IGEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Igel)
-install(TARGETS igel_bibliothek EXPORT IgelTargets
+install(TARGETS igel EXPORT IgelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+# Stripped (install/strip, the packages), the archive keeps its symbols but loses the debugging
+# information, as Debian wants static libraries, and the compiler's name in each object
+# (.comment, .note); CMake itself leaves static libraries as they are.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment --remove-section=.note
+      --enable-deterministic-archives
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:igel>\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()" COMPONENT dev)
 # The turtle's headers under igel/, the canvas's under igel/platform/: igel_u.h includes
 # "platform/Bitmap.h", which the compiler finds next to it first.
 install(FILES igel/igel_u.h igel/Vektor.h igel/Ppm.h igel/Fortschritt.h
@@ -124,7 +82,7 @@ if(ZARN_WITH_QT)
   # Man pages, gzipped as Debian wants them. igel's command list comes from the same table
   # that `igel --help` prints.
   add_executable(igel_befehle_man EXCLUDE_FROM_ALL ${ZARN_PAKET_DIR}/befehle_man.cpp)
-  target_link_libraries(igel_befehle_man PRIVATE igel)
+  target_link_libraries(igel_befehle_man PRIVATE skript)
   zarn_warnings(igel_befehle_man)
 
   set(man_ausgabe ${CMAKE_BINARY_DIR}/paket/man)
@@ -192,7 +150,7 @@ endforeach()
 # Everything the install rules copy, for `cmake --install` after a build of this target alone
 # (scripts/run builds it; the tests are not needed for it).
 add_custom_target(installierbar)
-add_dependencies(installierbar igel_bibliothek paket_changelog)
+add_dependencies(installierbar igel paket_changelog)
 if(ZARN_WITH_QT)
   add_dependencies(installierbar zarn igel_tool zarn_bild paket_man)
 endif()

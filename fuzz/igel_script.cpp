@@ -9,7 +9,7 @@
 //  - the pose stays finite.
 // Every command must finish in time bounded by the bitmap's size: run with -timeout=2.
 
-#include "igel/Lauf.h"
+#include "skript/Lauf.h"
 
 #include <cmath>
 #include <cstddef>

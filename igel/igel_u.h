@@ -81,9 +81,8 @@ private:
         platform::extended y;
     };
     Projected bild(tvektor const& p) const;
-    // The canvas position to the pixel of p; with draw, the line from the current position
-    // (which may lie farther out than the canvas holds) to it.
-    void gehe(tvektor const& p, bool draw);
+    // The canvas position to the pixel of a projected point; ziehe draws the line to it from
+    // the current position (which may lie farther out than the canvas holds).
     void setze(Projected to);
     void ziehe(Projected to);
 

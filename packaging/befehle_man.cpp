@@ -1,7 +1,7 @@
 // befehle_man TEMPLATE OUTPUT VERSION: igel's man page from its template, with the command
 // list taken from the table that `igel --help` prints.
 
-#include "igel/Skript.h"
+#include "skript/Skript.h"
 
 #include <fstream>
 #include <iostream>

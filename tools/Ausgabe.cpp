@@ -87,18 +87,10 @@ Groessenangabe lies_groessenoption(QString const& value, bool ohne_leere)
     Groessenangabe angabe;
     angabe.groesse = igel::lies_groesse(bytes(value));
     if (!angabe.groesse)
-        angabe.fehler = "--size " + zitiert(value) + ": expected WIDTHxHEIGHT, each from 1 to 65536";
+        angabe.fehler = "--size " + zitiert(value) + ": expected WIDTHxHEIGHT, " + igel::erlaubte_seiten();
     else if (ohne_leere)
-        angabe.fehler = leer(*angabe.groesse);
+        angabe.fehler = igel::leer(*angabe.groesse);
     return angabe;
-}
-
-std::string leer(igel::Groesse groesse)
-{
-    if (groesse.breite != 0 && groesse.hoehe != 0)
-        return {};
-    return "a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe)
-        + " pixels would be empty; each side from 1 to 65536";
 }
 
 QString groesse_hilfe()

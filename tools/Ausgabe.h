@@ -5,7 +5,7 @@
 
 #include "app/BildQt.h"
 #include "igel/Ppm.h"
-#include "igel/Skript.h"
+#include "skript/Skript.h"
 #include "igel/Werkzeug.h"
 
 #include <QCommandLineParser>
@@ -40,16 +40,13 @@ QStringList argumente(int argc, char* argv[]);
 // program is done then (an unknown option, help or version printed), else nothing.
 std::optional<int> lies_argumente(QCommandLineParser& parser, QStringList const& arguments);
 
-// The option --size WxH: "--size 'text': expected WIDTHxHEIGHT, each from 1 to 65536" if not.
+// The option --size WxH: "--size 'text': expected WIDTHxHEIGHT, each side from 1 to 65536" if not.
 // With ohne_leere, a side of 0 is refused as well (the size a script's own line cannot change).
 struct Groessenangabe {
     std::optional<igel::Groesse> groesse;
     std::string fehler;
 };
 Groessenangabe lies_groessenoption(QString const& value, bool ohne_leere);
-
-// Why a picture of this size would be empty, or empty.
-std::string leer(igel::Groesse groesse);
 
 // The help text of --size: "Size of the picture (default 305x297)."
 QString groesse_hilfe();

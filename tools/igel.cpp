@@ -2,7 +2,7 @@
 
 #include "Ausgabe.h"
 #include "app/Zeichensatz.h"
-#include "igel/Lauf.h"
+#include "skript/Lauf.h"
 #include "igel/Werkzeug.h"
 #include "platform/Bitmap.h"
 
@@ -121,7 +121,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     igel::Groesse const groesse = lauf.groesse();
-    if (std::string const empty = ausgabe::leer(groesse); !empty.empty())
+    if (std::string const empty = igel::leer(groesse); !empty.empty())
         return scheitere(empty);
     // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1.
     if (size && !platform::Bitmap::fits(groesse.breite, groesse.hoehe))

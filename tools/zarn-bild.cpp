@@ -7,7 +7,7 @@
 #include "app/Radius.h"
 #include "app/Trennzeichen.h"
 #include "app/Zeichensatz.h"
-#include "igel/Skript.h"
+#include "skript/Skript.h"
 #include "igel/Werkzeug.h"
 #include "platform/Numbers.h"
 

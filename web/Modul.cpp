@@ -6,7 +6,7 @@
 #include "app/Beschreibung.h"
 #include "app/Figur.h"
 #include "app/Radius.h"
-#include "igel/Lauf.h"
+#include "skript/Lauf.h"
 #include "igel/igel_u.h"
 #include "platform/Numbers.h"
 

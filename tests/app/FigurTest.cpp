@@ -1,5 +1,5 @@
 #include "app/Figur.h"
-#include "igel/Lauf.h"
+#include "skript/Lauf.h"
 #include "support/RefPictures.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // The script goes through the same runner as igel's (size line, clearing, first error), and
 // the picture through the same writer (whole or nothing, never over its own script).
 
-#include "igel/Lauf.h"
+#include "skript/Lauf.h"
 #include "igel/Ppm.h"
 #include "igel/Werkzeug.h"
 
@@ -42,9 +42,8 @@ int main(int argc, char* argv[])
     if (lauf.fehlerzeile() != 0)
         return fail(lauf.meldung(shown));
     igel::Groesse const size = lauf.groesse();
-    if (size.breite == 0 || size.hoehe == 0)
-        return fail("a picture of " + std::to_string(size.breite) + "x" + std::to_string(size.hoehe)
-            + " pixels would be empty; each side from 1 to 65536");
+    if (std::string const empty = igel::leer(size); !empty.empty())
+        return fail(empty);
     igel::tigel turtle;
     if (!platform::Bitmap::fits(size.breite, size.hoehe))
         return fail(shown + ":1: " + igel::zu_gross(size));

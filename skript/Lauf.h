@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fortschritt.h"
+#include "igel/Fortschritt.h"
 #include "Skript.h"
 
 #include <cstdint>

@@ -421,31 +421,6 @@ std::optional<platform::Color> lies_farbe(std::string_view word)
     return platform::Color(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 
-std::optional<Groesse> lies_groesse(std::string_view text)
-{
-    auto const x = text.find('x');
-    if (x == std::string_view::npos)
-        return std::nullopt;
-    auto side = [](std::string_view digits) -> std::optional<std::int32_t> {
-        std::int32_t value = 0;
-        auto const [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || digits.front() == '-' || error != std::errc {} || end != digits.data() + digits.size()
-            || value > platform::Bitmap::max_side)
-            return std::nullopt;
-        return value;
-    };
-    auto const breite = side(text.substr(0, x));
-    auto const hoehe = side(text.substr(x + 1));
-    if (!breite || !hoehe)
-        return std::nullopt;
-    return Groesse { *breite, *hoehe };
-}
-
-std::string zu_gross(Groesse groesse)
-{
-    return "a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels is too large";
-}
-
 namespace {
 
 // The rest of a line after blanks, '#', blanks and "size"; nothing if it is not a size line.

@@ -86,7 +86,7 @@ void Skriptlauf::lies_kopf(std::optional<Groesse> vorgabe)
         auto const size = groesse_im_kopf(first);
         if (!size) {
             m_fehlerzeile = 1;
-            m_fehler = "the size line is not '# size WxH' with each side from 1 to 65536: " + zitat(first);
+            m_fehler = "the size line is not '# size WxH' with " + erlaubte_seiten() + ": " + zitat(first);
             return;
         }
         if (!vorgabe)

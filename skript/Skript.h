@@ -1,6 +1,7 @@
 #pragma once
 
-#include "igel_u.h"
+#include "Groesse.h"
+#include "igel/igel_u.h"
 
 #include <functional>
 #include <map>
@@ -11,12 +12,6 @@
 #include <string_view>
 
 namespace igel {
-
-struct Groesse {
-    std::int32_t breite = 0;
-    std::int32_t hoehe = 0;
-    friend bool operator==(Groesse const&, Groesse const&) = default;
-};
 
 // Where a script's printed lines go (gibpos, rad, deg): one call a line, with its '\n'.
 using Druckzeilen = std::function<void(std::string_view)>;
@@ -56,12 +51,6 @@ private:
     std::map<std::string, std::unique_ptr<tigel>, std::less<>> m_andere;
     bool m_fuellte_bild = false;
 };
-
-// "200x150" -> 200 x 150; sides from 0 to 65536, anything else is refused.
-std::optional<Groesse> lies_groesse(std::string_view text);
-
-// What is said of a size no bitmap takes:  40000x40000 -> "a picture of 40000x40000 pixels is too large"
-std::string zu_gross(Groesse groesse);
 
 // Whether a script's first line is a size line: after blanks, '#', blanks and "size".
 //   "# size 200x150", "#size 1x1", "# size", "# sizes" -> yes;  "# Size", "# a comment" -> no

@@ -1,11 +1,11 @@
-#include "igel/Skript.h"
+#include "skript/Skript.h"
 #include "platform/Charconv.h"
 #include "platform/Extended.h"
 #include "support/RefPictures.h"
 
 #include <gtest/gtest.h>
 
-#include "igel/Lauf.h"
+#include "skript/Lauf.h"
 #include "igel/Ppm.h"
 
 #include <algorithm>
@@ -207,6 +207,12 @@ TEST(Skript, SizesAndTheSizeLine)
     for (char const* bad :
         { "", "200", "x150", "200x", "-1x5", "5x-1", "axb", "200x150x3", "100000x10", " 1x1", "65537x1", "10X10", "4294967306x10", "+5x5" })
         EXPECT_FALSE(lies_groesse(bad)) << bad;
+
+    // What the messages say of a size that is refused.
+    EXPECT_EQ(leer({ 0, 5 }), "a picture of 0x5 pixels would be empty; each side from 1 to 65536");
+    EXPECT_EQ(leer({ 5, 0 }), "a picture of 5x0 pixels would be empty; each side from 1 to 65536");
+    EXPECT_EQ(leer({ 1, 1 }), "");
+    EXPECT_EQ(zu_gross({ 40000, 40000 }), "a picture of 40000x40000 pixels is too large");
 
     // A first line of a script: a size line or not, and its size if it is a valid one.
     struct Row {

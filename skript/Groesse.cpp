@@ -1,0 +1,55 @@
+#include "Groesse.h"
+
+#include "platform/Bitmap.h"
+
+#include <charconv>
+
+namespace igel {
+
+namespace {
+
+std::string gezeigt(Groesse groesse)
+{
+    return std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe);
+}
+
+}
+
+std::optional<Groesse> lies_groesse(std::string_view text)
+{
+    auto const x = text.find('x');
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    auto side = [](std::string_view digits) -> std::optional<std::int32_t> {
+        std::int32_t value = 0;
+        auto const [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || digits.front() == '-' || error != std::errc {} || end != digits.data() + digits.size()
+            || value > platform::Bitmap::max_side)
+            return std::nullopt;
+        return value;
+    };
+    auto const breite = side(text.substr(0, x));
+    auto const hoehe = side(text.substr(x + 1));
+    if (!breite || !hoehe)
+        return std::nullopt;
+    return Groesse { *breite, *hoehe };
+}
+
+std::string erlaubte_seiten()
+{
+    return "each side from 1 to " + std::to_string(platform::Bitmap::max_side);
+}
+
+std::string leer(Groesse groesse)
+{
+    if (groesse.breite != 0 && groesse.hoehe != 0)
+        return {};
+    return "a picture of " + gezeigt(groesse) + " pixels would be empty; " + erlaubte_seiten();
+}
+
+std::string zu_gross(Groesse groesse)
+{
+    return "a picture of " + gezeigt(groesse) + " pixels is too large";
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace igel {
+
+// The size of a picture in pixels.
+struct Groesse {
+    std::int32_t breite = 0;
+    std::int32_t hoehe = 0;
+    friend bool operator==(Groesse const&, Groesse const&) = default;
+};
+
+// "200x150" -> 200 x 150; sides from 0 to 65536 (a bitmap's largest side), anything else is refused.
+std::optional<Groesse> lies_groesse(std::string_view text);
+
+// The sides a picture may have, as every message that refuses a size says it:
+//   "each side from 1 to 65536"
+std::string erlaubte_seiten();
+
+// Why a picture of this size would be empty, or empty:
+//   0x5 -> "a picture of 0x5 pixels would be empty; each side from 1 to 65536",  5x5 -> ""
+std::string leer(Groesse groesse);
+
+// What is said of a size no bitmap takes:  40000x40000 -> "a picture of 40000x40000 pixels is too large"
+std::string zu_gross(Groesse groesse);
+
+}
