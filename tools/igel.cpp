@@ -1,13 +1,10 @@
 // igel [--size WxH] [--output FILE] [SCRIPT]: draws a turtle script and writes the picture.
 
-#include "Ausgabe.h"
-#include "app/Zeichensatz.h"
+#include "Bilddatei.h"
+#include "Start.h"
+#include "Werkzeug.h"
 #include "igel/Lauf.h"
-#include "igel/Werkzeug.h"
 #include "platform/Bitmap.h"
-
-#include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +13,7 @@
 #include <streambuf>
 #include <string>
 
-using ausgabe::scheitere;
+using werkzeug::scheitere;
 
 namespace {
 
@@ -59,60 +56,38 @@ private:
 
 int main(int argc, char* argv[])
 {
-    zarn::utf8_zeichensatz();
-    igel::sichere_standardkanaele();
-    ausgabe::setze_programm("igel");
-    QCoreApplication app(argc, argv);
-    ausgabe::zahlen_mit_punkt();
-    QCoreApplication::setApplicationName(QStringLiteral("igel"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QString::fromStdString("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
-                               "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
-                               "One command a line; blank lines and lines starting with # are ignored. A first line\n"
-                               "\"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
-                               "angles are degrees, colours #RRGGBB. Commands:\n"
-            + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1)));
-    parser.addHelpOption();
-    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
-    QCommandLineOption const size_option(QStringList { QStringLiteral("size") }, ausgabe::groesse_hilfe(), QStringLiteral("WxH"));
-    QCommandLineOption const output_option(QStringList { QStringLiteral("output"), QStringLiteral("o") },
-        QStringLiteral("Write the picture to FILE (.png or .ppm)."), QStringLiteral("FILE"));
-    parser.addOption(size_option);
-    parser.addOption(output_option);
-    parser.addPositionalArgument(
-        QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."), QStringLiteral("[SCRIPT]"));
-    if (auto const done = ausgabe::lies_argumente(parser, ausgabe::argumente(argc, argv)))
+    werkzeug::Befehlszeile zeile("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
+                                 "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
+                                 "One command a line; blank lines and lines starting with # are ignored. A first line\n"
+                                 "\"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
+                                 "angles are degrees, colours #RRGGBB. Commands:\n"
+            + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
+        { { { "size" }, "WxH", werkzeug::groesse_hilfe() }, { { "output", "o" }, "FILE", "Write the picture to FILE (.png or .ppm)." } },
+        werkzeug::Argument { "SCRIPT", "The script; standard input when absent or -.", "[SCRIPT]" });
+    if (auto const done = werkzeug::starte("igel", argc, argv, zeile))
         return *done;
-    QStringList const positional = parser.positionalArguments();
+    std::vector<std::string> const& positional = zeile.freie();
     if (positional.size() > 1)
-        return scheitere(QStringLiteral("only one script at a time"));
+        return scheitere("only one script at a time");
 
     std::optional<igel::Groesse> size;
-    if (parser.isSet(size_option)) {
-        ausgabe::Groessenangabe const given = ausgabe::lies_groessenoption(parser.value(size_option), false);
-        if (!given.fehler.empty())
-            return scheitere(given.fehler);
-        size = given.groesse;
-    }
-    QString const output = parser.value(output_option);
-    bool const with_output = parser.isSet(output_option);
+    if (auto const problem = werkzeug::lies_groessenoption(zeile, false, size))
+        return scheitere(*problem);
+    std::optional<werkzeug::Bilddatei> bild;
+    if (zeile.gesetzt("output"))
+        bild.emplace(zeile.wert("output"));
     // Asked now, so that a picture that cannot be written is not drawn first.
-    if (with_output) {
-        std::string const problem = ausgabe::pruefe_ziel(output);
-        if (!problem.empty())
-            return scheitere(problem);
-    }
+    if (auto const problem = bild ? bild->pruefe() : std::nullopt)
+        return scheitere(*problem);
 
-    bool const from_stdin = positional.isEmpty() || positional.front() == QLatin1String("-");
-    std::string const path = from_stdin ? std::string("-") : ausgabe::bytes(positional.front());
+    bool const from_stdin = positional.empty() || positional.front() == "-";
+    std::string const path = from_stdin ? std::string("-") : positional.front();
     std::string const shown_name = from_stdin ? "<stdin>" : igel::sichtbar(path);
     std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
         return scheitere(shown_name + ": " + igel::fehlertext(errno));
-    if (with_output && igel::dieselbe_datei(fileno(file), ausgabe::bytes(output)))
-        return scheitere(ausgabe::gezeigt(output) + ": is the script itself; the picture would replace it");
+    if (bild && igel::dieselbe_datei(fileno(file), zeile.wert("output")))
+        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": is the script itself; the picture would replace it");
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(file, size);
@@ -121,13 +96,13 @@ int main(int argc, char* argv[])
         return 2;
     }
     igel::Groesse const groesse = lauf.groesse();
-    if (std::string const empty = ausgabe::leer(groesse); !empty.empty())
-        return scheitere(empty);
+    if (auto const problem = werkzeug::leer(groesse))
+        return scheitere(*problem);
     // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1.
     if (size && !platform::Bitmap::fits(groesse.breite, groesse.hoehe))
         return scheitere(igel::zu_gross(groesse));
-    if (std::string const problem = igel::speicher_fehlt(groesse); !problem.empty())
-        return scheitere(problem);
+    if (auto const problem = igel::speicher_fehlt(groesse))
+        return scheitere(*problem);
     igel::tigel turtle;
     // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
     if (platform::Bitmap::fits(groesse.breite, groesse.hoehe) && !turtle.set_size(groesse.breite, groesse.hoehe))
@@ -146,20 +121,17 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    igel::Zieldatei ziel;
-    if (with_output) {
+    if (bild) {
         anzeige.setze_was("rows written");
-        std::string const problem = ausgabe::schreibe(turtle, output, ziel, std::ref(anzeige));
+        auto const problem = bild->schreibe(turtle, std::ref(anzeige));
         anzeige.loesche();
-        if (!problem.empty())
-            return scheitere(problem);
+        if (problem)
+            return scheitere(*problem);
     }
     // What the script printed must have arrived before the picture is put in place.
-    if (std::string const problem = ausgabe::pruefe_stdout(ausgabe_puffer.fehler()); !problem.empty())
-        return scheitere(problem);
-    if (with_output) {
-        if (std::string const problem = ausgabe::uebernimm(output, ziel); !problem.empty())
-            return scheitere(problem);
-    }
+    if (auto const problem = werkzeug::pruefe_stdout(ausgabe_puffer.fehler()))
+        return scheitere(*problem);
+    if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
+        return scheitere(*problem);
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "igel/Lauf.h"
 #include "igel/Ppm.h"
-#include "igel/Werkzeug.h"
+#include "Werkzeug.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -329,12 +329,12 @@ std::optional<std::uint64_t> verfuegbarer_speicher()
     return std::nullopt;
 }
 
-std::string speicher_fehlt(Groesse groesse)
+std::optional<std::string> speicher_fehlt(Groesse groesse)
 {
     std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
     auto const available = verfuegbarer_speicher();
     if (!available || bytes <= *available)
-        return {};
+        return std::nullopt;
     std::ostringstream text;
     text << "a picture of " << groesse.breite << "x" << groesse.hoehe << " pixels needs " << (bytes >> 20) << " MiB of memory, but only "
          << (*available >> 20) << " MiB are available";

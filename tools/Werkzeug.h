@@ -4,7 +4,7 @@
 // appear whole or not at all, a progress line on the terminal, an end by signal that leaves
 // nothing behind, and checks of memory and standard output.
 
-#include "Lauf.h"
+#include "igel/Lauf.h"
 
 #include <csignal>
 #include <cstdint>
@@ -90,8 +90,8 @@ private:
 // MemAvailable of /proc/meminfo in bytes; nothing where it cannot be read.
 std::optional<std::uint64_t> verfuegbarer_speicher();
 
-// Why a bitmap of this size cannot be made here (more memory than is available), or empty.
-std::string speicher_fehlt(Groesse groesse);
+// Why a bitmap of this size cannot be made here (more memory than is available); nothing if it can.
+std::optional<std::string> speicher_fehlt(Groesse groesse);
 
 // What is said when the memory for a bitmap that fits could not be had (a limit of the process):
 //   "a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have"
