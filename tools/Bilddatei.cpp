@@ -28,14 +28,14 @@ std::optional<std::string> Bilddatei::grund(int error) const
 {
     if (error == 0)
         return std::nullopt;
-    return gezeigt(m_pfad) + ": " + igel::fehlertext(error);
+    return gezeigt(m_pfad) + ": " + fehlertext(error);
 }
 
 std::optional<std::string> Bilddatei::pruefe() const
 {
     if (format_of(m_pfad) == Format::Unbekannt)
         return gezeigt(m_pfad) + ": unknown picture format (use .png or .ppm)";
-    return grund(igel::Zieldatei::pruefe(m_pfad));
+    return grund(Zieldatei::pruefe(m_pfad));
 }
 
 std::optional<std::string> Bilddatei::schreibe(platform::Bitmap const& bitmap, igel::Fortschritt const& fortschritt)

@@ -36,7 +36,7 @@ public:
 private:
     std::optional<std::string> grund(int error) const;
     std::string m_pfad;
-    igel::Zieldatei m_ziel;
+    Zieldatei m_ziel;
 };
 
 }

@@ -18,7 +18,7 @@ char const* g_programm = "";
 std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile)
 {
     zarn::utf8_zeichensatz();
-    igel::sichere_standardkanaele();
+    sichere_standardkanaele();
     g_programm = programm;
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
@@ -79,8 +79,8 @@ std::optional<std::string> leer(igel::Groesse groesse)
 
 std::optional<std::string> pruefe_stdout(int frueher)
 {
-    if (int const error = igel::beende_stdout(frueher))
-        return "standard output: " + igel::fehlertext(error);
+    if (int const error = beende_stdout(frueher))
+        return "standard output: " + fehlertext(error);
     return std::nullopt;
 }
 

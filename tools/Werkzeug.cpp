@@ -14,7 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace igel {
+namespace werkzeug {
 
 namespace {
 
@@ -329,7 +329,7 @@ std::optional<std::uint64_t> verfuegbarer_speicher()
     return std::nullopt;
 }
 
-std::optional<std::string> speicher_fehlt(Groesse groesse)
+std::optional<std::string> speicher_fehlt(igel::Groesse groesse)
 {
     std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
     auto const available = verfuegbarer_speicher();
@@ -341,7 +341,7 @@ std::optional<std::string> speicher_fehlt(Groesse groesse)
     return text.str();
 }
 
-std::string kein_speicher(Groesse groesse)
+std::string kein_speicher(igel::Groesse groesse)
 {
     std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
     return "a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels needs "

@@ -20,7 +20,7 @@ namespace {
 // Standard output for what the script prints: the progress line is erased first.
 class Ausgabepuffer : public std::streambuf {
 public:
-    explicit Ausgabepuffer(igel::Fortschrittsanzeige& anzeige)
+    explicit Ausgabepuffer(werkzeug::Fortschrittsanzeige& anzeige)
         : m_anzeige(anzeige)
     {
     }
@@ -48,7 +48,7 @@ public:
     int fehler() const { return m_fehler; }
 
 private:
-    igel::Fortschrittsanzeige& m_anzeige;
+    werkzeug::Fortschrittsanzeige& m_anzeige;
     int m_fehler = 0;
 };
 
@@ -85,8 +85,8 @@ int main(int argc, char* argv[])
     std::string const shown_name = from_stdin ? "<stdin>" : igel::sichtbar(path);
     std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
-        return scheitere(shown_name + ": " + igel::fehlertext(errno));
-    if (bild && igel::dieselbe_datei(fileno(file), zeile.wert("output")))
+        return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
+    if (bild && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
         return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": is the script itself; the picture would replace it");
 
     // Read as it runs: the head now, the lines while the turtle draws them.
@@ -101,16 +101,16 @@ int main(int argc, char* argv[])
     // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1.
     if (size && !platform::Bitmap::fits(groesse.breite, groesse.hoehe))
         return scheitere(igel::zu_gross(groesse));
-    if (auto const problem = igel::speicher_fehlt(groesse))
+    if (auto const problem = werkzeug::speicher_fehlt(groesse))
         return scheitere(*problem);
     igel::tigel turtle;
     // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
     if (platform::Bitmap::fits(groesse.breite, groesse.hoehe) && !turtle.set_size(groesse.breite, groesse.hoehe))
-        return scheitere(igel::kein_speicher(groesse));
+        return scheitere(werkzeug::kein_speicher(groesse));
 
-    igel::fange_signale();
+    werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.
-    igel::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
+    werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
     Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
     auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));

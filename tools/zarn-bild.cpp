@@ -118,15 +118,15 @@ int main(int argc, char* argv[])
         if (!problem)
             problem = werkzeug::Bilddatei(bildname(output, liste.bereiche.back().bis)).pruefe();
         if (!problem)
-            problem = igel::speicher_fehlt(size);
+            problem = werkzeug::speicher_fehlt(size);
         if (problem)
             return scheitere(*problem);
     }
 
-    igel::fange_signale();
+    werkzeug::fange_signale();
     std::int64_t const anzahl = liste.anzahl();
     bool const reihe = anzahl > 1;
-    igel::Fortschrittsanzeige anzeige("zarn-bild", reihe ? (with_output ? "pictures" : "rows") : "corners");
+    werkzeug::Fortschrittsanzeige anzeige("zarn-bild", reihe ? (with_output ? "pictures" : "rows") : "corners");
     // Rows on the terminal that shows the progress line too: the line is erased first.
     bool const stdout_terminal = ::isatty(STDOUT_FILENO) == 1;
     igel::tigel turtle;
@@ -134,7 +134,7 @@ int main(int argc, char* argv[])
         return scheitere(igel::zu_gross(size));
     // Whole rows: a table stopped by a signal ends on a whole row. Rows go out at once where
     // they are watched, and before the picture they belong to is put in place.
-    igel::Zeilenausgabe zeilen;
+    werkzeug::Zeilenausgabe zeilen;
     int schreibfehler = 0;
     auto const gib_aus = [&](std::string const& text) {
         if (schreibfehler == 0)
@@ -145,7 +145,7 @@ int main(int argc, char* argv[])
     auto const stdout_fehler = [&]() -> std::optional<std::string> {
         if (schreibfehler == 0)
             schreibfehler = zeilen.zeilen_ende();
-        return schreibfehler != 0 ? "standard output: " + igel::fehlertext(schreibfehler) : werkzeug::pruefe_stdout();
+        return schreibfehler != 0 ? "standard output: " + werkzeug::fehlertext(schreibfehler) : werkzeug::pruefe_stdout();
     };
     std::optional<tabelle::Schreiber> schreiber;
     if (format) {
