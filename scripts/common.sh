@@ -7,7 +7,7 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The Debian packages the build, the tests and the window need (make for a build with CMake's
 # default generator).
-base_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libboost-dev libfast-float-dev qt6-base-dev libgl-dev
+base_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libboost-dev libfast-float-dev qt6-base-dev libgl-dev libpng-dev
   fonts-dejavu-core xvfb xauth)
 # The window's fallback font; the window manager and X tools of the window test under X.
 base_packages+=(fonts-freefont-ttf openbox x11-utils)

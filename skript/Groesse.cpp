@@ -40,10 +40,10 @@ std::string erlaubte_seiten()
     return "each side from 1 to " + std::to_string(platform::Bitmap::max_side);
 }
 
-std::string leer(Groesse groesse)
+std::optional<std::string> leer(Groesse groesse)
 {
     if (groesse.breite != 0 && groesse.hoehe != 0)
-        return {};
+        return std::nullopt;
     return "a picture of " + gezeigt(groesse) + " pixels would be empty; " + erlaubte_seiten();
 }
 

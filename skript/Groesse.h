@@ -21,9 +21,9 @@ std::optional<Groesse> lies_groesse(std::string_view text);
 //   "each side from 1 to 65536"
 std::string erlaubte_seiten();
 
-// Why a picture of this size would be empty, or empty:
-//   0x5 -> "a picture of 0x5 pixels would be empty; each side from 1 to 65536",  5x5 -> ""
-std::string leer(Groesse groesse);
+// Why a picture of this size would be empty; nothing if it is not:
+//   0x5 -> "a picture of 0x5 pixels would be empty; each side from 1 to 65536",  5x5 -> nothing
+std::optional<std::string> leer(Groesse groesse);
 
 // What is said of a size no bitmap takes:  40000x40000 -> "a picture of 40000x40000 pixels is too large"
 std::string zu_gross(Groesse groesse);

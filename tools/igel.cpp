@@ -1,13 +1,10 @@
 // igel [--size WxH] [--output FILE] [SCRIPT]: draws a turtle script and writes the picture.
 
-#include "Ausgabe.h"
-#include "app/Zeichensatz.h"
+#include "Bilddatei.h"
+#include "Start.h"
+#include "Werkzeug.h"
 #include "skript/Lauf.h"
-#include "igel/Werkzeug.h"
 #include "platform/Bitmap.h"
-
-#include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,14 +13,14 @@
 #include <streambuf>
 #include <string>
 
-using ausgabe::scheitere;
+using werkzeug::scheitere;
 
 namespace {
 
 // Standard output for what the script prints: the progress line is erased first.
 class Ausgabepuffer : public std::streambuf {
 public:
-    explicit Ausgabepuffer(igel::Fortschrittsanzeige& anzeige)
+    explicit Ausgabepuffer(werkzeug::Fortschrittsanzeige& anzeige)
         : m_anzeige(anzeige)
     {
     }
@@ -51,7 +48,7 @@ public:
     int fehler() const { return m_fehler; }
 
 private:
-    igel::Fortschrittsanzeige& m_anzeige;
+    werkzeug::Fortschrittsanzeige& m_anzeige;
     int m_fehler = 0;
 };
 
@@ -59,60 +56,38 @@ private:
 
 int main(int argc, char* argv[])
 {
-    zarn::utf8_zeichensatz();
-    igel::sichere_standardkanaele();
-    ausgabe::setze_programm("igel");
-    QCoreApplication app(argc, argv);
-    ausgabe::zahlen_mit_punkt();
-    QCoreApplication::setApplicationName(QStringLiteral("igel"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QString::fromStdString("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
-                               "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
-                               "One command a line; blank lines and lines starting with # are ignored. A first line\n"
-                               "\"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
-                               "angles are degrees, colours #RRGGBB. Commands:\n"
-            + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1)));
-    parser.addHelpOption();
-    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit.")));
-    QCommandLineOption const size_option(QStringList { QStringLiteral("size") }, ausgabe::groesse_hilfe(), QStringLiteral("WxH"));
-    QCommandLineOption const output_option(QStringList { QStringLiteral("output"), QStringLiteral("o") },
-        QStringLiteral("Write the picture to FILE (.png or .ppm)."), QStringLiteral("FILE"));
-    parser.addOption(size_option);
-    parser.addOption(output_option);
-    parser.addPositionalArgument(
-        QStringLiteral("SCRIPT"), QStringLiteral("The script; standard input when absent or -."), QStringLiteral("[SCRIPT]"));
-    if (auto const done = ausgabe::lies_argumente(parser, ausgabe::argumente(argc, argv)))
+    werkzeug::Befehlszeile zeile("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
+                                 "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
+                                 "One command a line; blank lines and lines starting with # are ignored. A first line\n"
+                                 "\"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
+                                 "angles are degrees, colours #RRGGBB. Commands:\n"
+            + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
+        { { { "size" }, "WxH", werkzeug::groesse_hilfe() }, { { "output", "o" }, "FILE", "Write the picture to FILE (.png or .ppm)." } },
+        werkzeug::Argument { "SCRIPT", "The script; standard input when absent or -.", "[SCRIPT]" });
+    if (auto const done = werkzeug::starte("igel", argc, argv, zeile))
         return *done;
-    QStringList const positional = parser.positionalArguments();
+    std::vector<std::string> const& positional = zeile.freie();
     if (positional.size() > 1)
-        return scheitere(QStringLiteral("only one script at a time"));
+        return scheitere("only one script at a time");
 
     std::optional<igel::Groesse> size;
-    if (parser.isSet(size_option)) {
-        ausgabe::Groessenangabe const given = ausgabe::lies_groessenoption(parser.value(size_option), false);
-        if (!given.fehler.empty())
-            return scheitere(given.fehler);
-        size = given.groesse;
-    }
-    QString const output = parser.value(output_option);
-    bool const with_output = parser.isSet(output_option);
+    if (auto const problem = werkzeug::lies_groessenoption(zeile, false, size))
+        return scheitere(*problem);
+    std::optional<werkzeug::Bilddatei> bild;
+    if (zeile.gesetzt("output"))
+        bild.emplace(zeile.wert("output"));
     // Asked now, so that a picture that cannot be written is not drawn first.
-    if (with_output) {
-        std::string const problem = ausgabe::pruefe_ziel(output);
-        if (!problem.empty())
-            return scheitere(problem);
-    }
+    if (auto const problem = bild ? bild->pruefe() : std::nullopt)
+        return scheitere(*problem);
 
-    bool const from_stdin = positional.isEmpty() || positional.front() == QLatin1String("-");
-    std::string const path = from_stdin ? std::string("-") : ausgabe::bytes(positional.front());
+    bool const from_stdin = positional.empty() || positional.front() == "-";
+    std::string const path = from_stdin ? std::string("-") : positional.front();
     std::string const shown_name = from_stdin ? "<stdin>" : igel::sichtbar(path);
     std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
-        return scheitere(shown_name + ": " + igel::fehlertext(errno));
-    if (with_output && igel::dieselbe_datei(fileno(file), ausgabe::bytes(output)))
-        return scheitere(ausgabe::gezeigt(output) + ": is the script itself; the picture would replace it");
+        return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
+    if (bild && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
+        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": is the script itself; the picture would replace it");
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(file, size);
@@ -121,21 +96,21 @@ int main(int argc, char* argv[])
         return 2;
     }
     igel::Groesse const groesse = lauf.groesse();
-    if (std::string const empty = igel::leer(groesse); !empty.empty())
-        return scheitere(empty);
+    if (auto const problem = igel::leer(groesse))
+        return scheitere(*problem);
     // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1.
     if (size && !platform::Bitmap::fits(groesse.breite, groesse.hoehe))
         return scheitere(igel::zu_gross(groesse));
-    if (std::string const problem = igel::speicher_fehlt(groesse); !problem.empty())
-        return scheitere(problem);
+    if (auto const problem = werkzeug::speicher_fehlt(groesse))
+        return scheitere(*problem);
     igel::tigel turtle;
     // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
     if (platform::Bitmap::fits(groesse.breite, groesse.hoehe) && !turtle.set_size(groesse.breite, groesse.hoehe))
-        return scheitere(igel::kein_speicher(groesse));
+        return scheitere(werkzeug::kein_speicher(groesse));
 
-    igel::fange_signale();
+    werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.
-    igel::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
+    werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
     Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
     auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));
@@ -146,20 +121,17 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    igel::Zieldatei ziel;
-    if (with_output) {
+    if (bild) {
         anzeige.setze_was("rows written");
-        std::string const problem = ausgabe::schreibe(turtle, output, ziel, std::ref(anzeige));
+        auto const problem = bild->schreibe(turtle, std::ref(anzeige));
         anzeige.loesche();
-        if (!problem.empty())
-            return scheitere(problem);
+        if (problem)
+            return scheitere(*problem);
     }
     // What the script printed must have arrived before the picture is put in place.
-    if (std::string const problem = ausgabe::pruefe_stdout(ausgabe_puffer.fehler()); !problem.empty())
-        return scheitere(problem);
-    if (with_output) {
-        if (std::string const problem = ausgabe::uebernimm(output, ziel); !problem.empty())
-            return scheitere(problem);
-    }
+    if (auto const problem = werkzeug::pruefe_stdout(ausgabe_puffer.fehler()))
+        return scheitere(*problem);
+    if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
+        return scheitere(*problem);
     return 0;
 }

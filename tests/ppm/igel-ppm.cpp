@@ -5,7 +5,7 @@
 
 #include "skript/Lauf.h"
 #include "igel/Ppm.h"
-#include "igel/Werkzeug.h"
+#include "tools/Werkzeug.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +24,7 @@ int fail(std::string const& message)
 
 int main(int argc, char* argv[])
 {
-    igel::sichere_standardkanaele();
+    werkzeug::sichere_standardkanaele();
     if (argc != 3)
         return fail("usage: igel-ppm SCRIPT OUT.ppm");
     std::string const script = argv[1], output = argv[2];
@@ -32,38 +32,38 @@ int main(int argc, char* argv[])
 
     std::FILE* const in = std::fopen(script.c_str(), "rb");
     if (!in)
-        return fail(shown + ": " + igel::fehlertext(errno));
-    if (igel::dieselbe_datei(fileno(in), output))
+        return fail(shown + ": " + werkzeug::fehlertext(errno));
+    if (werkzeug::dieselbe_datei(fileno(in), output))
         return fail(shown_output + ": is the script itself; the picture would replace it");
-    if (int const error = igel::Zieldatei::pruefe(output))
-        return fail(shown_output + ": " + igel::fehlertext(error));
+    if (int const error = werkzeug::Zieldatei::pruefe(output))
+        return fail(shown_output + ": " + werkzeug::fehlertext(error));
 
     igel::Skriptlauf lauf(in);
     if (lauf.fehlerzeile() != 0)
         return fail(lauf.meldung(shown));
     igel::Groesse const size = lauf.groesse();
-    if (std::string const empty = igel::leer(size); !empty.empty())
-        return fail(empty);
+    if (auto const empty = igel::leer(size))
+        return fail(*empty);
     igel::tigel turtle;
     if (!platform::Bitmap::fits(size.breite, size.hoehe))
         return fail(shown + ":1: " + igel::zu_gross(size));
     if (!turtle.set_size(size.breite, size.hoehe))
-        return fail(igel::kein_speicher(size));
+        return fail(werkzeug::kein_speicher(size));
 
-    igel::fange_signale();
+    werkzeug::fange_signale();
     igel::Skriptlauf::Ende const ende = lauf.fuehre_aus(turtle, std::cout);
     std::cout.flush();
     if (!std::cout)
         return fail("standard output: could not be written");
     if (ende != igel::Skriptlauf::Ende::Fertig)
         return fail(lauf.meldung(shown));
-    igel::Zieldatei ziel;
+    werkzeug::Zieldatei ziel;
     int error = ziel.oeffne(output);
     if (!error)
         error = igel::schreibe_ppm(turtle, ziel.datei());
     if (!error)
         error = ziel.uebernimm();
     if (error)
-        return fail(shown_output + ": " + igel::fehlertext(error));
+        return fail(shown_output + ": " + werkzeug::fehlertext(error));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "support/RefPictures.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +104,38 @@ TEST(IgelTool, ReadsStandardInputAndWritesPng)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "10 0 0\n");
     EXPECT_EQ(slurp(out).substr(1, 3), "PNG");
+}
+
+// The pixels of a PNG file as rows of RGB bytes, decoded by libpng; empty if it cannot be read.
+std::string png_pixels(fs::path const& path)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    return pixels;
+}
+
+TEST(Tools, PngHoldsThePixelsOfThePpm)
+{
+    std::string const script = "farben #12AB34 #FEDCBA\nvw 40\nli 120\nfarben #C0FFEE #800000\nvw 40\nkvo 30\nvw 25\n";
+    std::vector<std::string> commands;
+    for (std::string const size : { "1x1", "305x297", "67x129", "1001x3" })
+        commands.push_back(igel_tool + " --size " + size + " --output ");
+    commands.push_back(zarn_bild + " --radius 100 --ecken 5 --size 203x101 --output ");
+    for (std::string const& command : commands) {
+        fs::path const png = scratch("pixels.png"), ppm = scratch("pixels.ppm");
+        ASSERT_EQ(run(command + "'" + png.string() + "'", script).status, 0) << command;
+        ASSERT_EQ(run(command + "'" + ppm.string() + "'", script).status, 0) << command;
+        std::string const pixels = png_pixels(png), ppm_file = slurp(ppm);
+        ASSERT_FALSE(pixels.empty()) << command;
+        ASSERT_GE(ppm_file.size(), pixels.size()) << command;
+        EXPECT_TRUE(pixels == ppm_file.substr(ppm_file.size() - pixels.size())) << command;
+    }
 }
 
 TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
@@ -624,7 +657,7 @@ TEST(Tools, AFailedFsyncLeavesTheOldFile)
     fs::path const dir = scratch("fsync").parent_path() / "fsync";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (std::string const tool : { igel_tool + " --output alt.ppm -", zarn_bild + " --radius 120 --ecken 5 --output alt.ppm" }) {
+    for (std::string const& tool : { igel_tool + " --output alt.ppm -", zarn_bild + " --radius 120 --ecken 5 --output alt.ppm" }) {
         {
             std::ofstream(dir / "alt.ppm") << "old";
         }

@@ -14,7 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace igel {
+namespace werkzeug {
 
 namespace {
 
@@ -329,19 +329,19 @@ std::optional<std::uint64_t> verfuegbarer_speicher()
     return std::nullopt;
 }
 
-std::string speicher_fehlt(Groesse groesse)
+std::optional<std::string> speicher_fehlt(igel::Groesse groesse)
 {
     std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
     auto const available = verfuegbarer_speicher();
     if (!available || bytes <= *available)
-        return {};
+        return std::nullopt;
     std::ostringstream text;
     text << "a picture of " << groesse.breite << "x" << groesse.hoehe << " pixels needs " << (bytes >> 20) << " MiB of memory, but only "
          << (*available >> 20) << " MiB are available";
     return text.str();
 }
 
-std::string kein_speicher(Groesse groesse)
+std::string kein_speicher(igel::Groesse groesse)
 {
     std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
     return "a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels needs "

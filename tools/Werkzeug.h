@@ -4,7 +4,7 @@
 // appear whole or not at all, a progress line on the terminal, an end by signal that leaves
 // nothing behind, and checks of memory and standard output.
 
-#include "skript/Groesse.h"
+#include "skript/Lauf.h"
 
 #include <csignal>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace igel {
+namespace werkzeug {
 
 // Not an errno: a symbolic link that points to nothing, which is not written through.
 inline constexpr int haengender_link = -1;
@@ -90,12 +90,12 @@ private:
 // MemAvailable of /proc/meminfo in bytes; nothing where it cannot be read.
 std::optional<std::uint64_t> verfuegbarer_speicher();
 
-// Why a bitmap of this size cannot be made here (more memory than is available), or empty.
-std::string speicher_fehlt(Groesse groesse);
+// Why a bitmap of this size cannot be made here (more memory than is available); nothing if it can.
+std::optional<std::string> speicher_fehlt(igel::Groesse groesse);
 
 // What is said when the memory for a bitmap that fits could not be had (a limit of the process):
 //   "a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have"
-std::string kein_speicher(Groesse groesse);
+std::string kein_speicher(igel::Groesse groesse);
 
 // Writes a whole line (or lines) to standard output with one write where it can, so that a
 // program ended by a signal leaves whole lines only: up to PIPE_BUF bytes are collected and

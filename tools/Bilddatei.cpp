@@ -1,0 +1,59 @@
+#include "Bilddatei.h"
+
+#include "Png.h"
+#include "Start.h"
+#include "igel/Ppm.h"
+
+#include <cctype>
+
+namespace werkzeug {
+
+Format format_of(std::string const& path)
+{
+    std::string const last = path.substr(path.rfind('/') + 1);
+    std::size_t const dot = last.rfind('.');
+    if (dot == std::string::npos)
+        return Format::Unbekannt;
+    std::string suffix = last.substr(dot + 1);
+    for (char& c : suffix)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix == "png")
+        return Format::Png;
+    if (suffix == "ppm")
+        return Format::Ppm;
+    return Format::Unbekannt;
+}
+
+std::optional<std::string> Bilddatei::grund(int error) const
+{
+    if (error == 0)
+        return std::nullopt;
+    return gezeigt(m_pfad) + ": " + fehlertext(error);
+}
+
+std::optional<std::string> Bilddatei::pruefe() const
+{
+    if (format_of(m_pfad) == Format::Unbekannt)
+        return gezeigt(m_pfad) + ": unknown picture format (use .png or .ppm)";
+    return grund(Zieldatei::pruefe(m_pfad));
+}
+
+std::optional<std::string> Bilddatei::schreibe(platform::Bitmap const& bitmap, igel::Fortschritt const& fortschritt)
+{
+    if (bitmap.width() == 0 || bitmap.height() == 0)
+        return gezeigt(m_pfad) + ": an empty picture cannot be written";
+    int error = m_ziel.oeffne(m_pfad);
+    if (!error)
+        error = format_of(m_pfad) == Format::Png ? schreibe_png(bitmap, m_ziel.datei(), fortschritt)
+                                                 : igel::schreibe_ppm(bitmap, m_ziel.datei(), fortschritt);
+    if (error)
+        m_ziel.verwirf();
+    return grund(error);
+}
+
+std::optional<std::string> Bilddatei::uebernimm()
+{
+    return grund(m_ziel.uebernimm());
+}
+
+}

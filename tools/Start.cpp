@@ -1,0 +1,79 @@
+#include "Start.h"
+
+#include "Werkzeug.h"
+#include "app/Figur.h"
+#include "app/Zeichensatz.h"
+
+#include <clocale>
+#include <cstdio>
+
+namespace werkzeug {
+
+namespace {
+
+char const* g_programm = "";
+
+}
+
+std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile)
+{
+    zarn::utf8_zeichensatz();
+    sichere_standardkanaele();
+    g_programm = programm;
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+
+    if (auto const fehler = zeile.lies(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)))
+        return scheitere(igel::sichtbar(*fehler));
+    if (zeile.gesetzt("help") || zeile.gesetzt("help-all")) {
+        std::fputs(zeile.hilfetext(argc > 0 ? argv[0] : programm).c_str(), stdout);
+        auto const problem = pruefe_stdout();
+        return problem ? scheitere(*problem) : 0;
+    }
+    if (zeile.gesetzt("version")) {
+        std::printf("%s %s\n", programm, ZARN_VERSION);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : scheitere("cannot write the version");
+    }
+    return std::nullopt;
+}
+
+int scheitere(std::string const& message)
+{
+    std::fprintf(stderr, "%s: %s\n", g_programm, message.c_str());
+    return 2;
+}
+
+std::string zitiert(std::string const& value)
+{
+    return igel::zitat(value);
+}
+
+std::string gezeigt(std::string const& path)
+{
+    return igel::sichtbar(path);
+}
+
+std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool ohne_leere, std::optional<igel::Groesse>& groesse)
+{
+    if (!zeile.gesetzt("size"))
+        return std::nullopt;
+    std::string const value = zeile.wert("size");
+    groesse = igel::lies_groesse(value);
+    if (!groesse)
+        return "--size " + zitiert(value) + ": expected WIDTHxHEIGHT, " + igel::erlaubte_seiten();
+    return ohne_leere ? igel::leer(*groesse) : std::nullopt;
+}
+
+std::string groesse_hilfe()
+{
+    return "Size of the picture (default " + std::to_string(zarn::bild_breite) + "x" + std::to_string(zarn::bild_hoehe) + ").";
+}
+
+std::optional<std::string> pruefe_stdout(int frueher)
+{
+    if (int const error = beende_stdout(frueher))
+        return "standard output: " + fehlertext(error);
+    return std::nullopt;
+}
+
+}
