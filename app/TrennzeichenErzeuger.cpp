@@ -5,6 +5,7 @@
 //   trennzeichen_erzeuger --pruefe           the built lookup against Qt, every combination
 // scripts/trennzeichen runs both.
 
+#include "app/Sprachcodes.h"
 #include "app/Trennzeichen.h"
 
 #include <QLocale>
@@ -65,25 +66,6 @@ std::string name(std::string const& sprache, int schrift, int gebiet)
     if (gebiet != 0)
         ergebnis += '_' + gebietscode(gebiet);
     return ergebnis;
-}
-
-// Every code Qt takes for each language: two or three letters, in lower case.
-std::vector<std::vector<std::string>> sprachcodes()
-{
-    std::vector<std::vector<std::string>> codes(static_cast<std::size_t>(sprachen));
-    std::string const buchstaben = "abcdefghijklmnopqrstuvwxyz";
-    auto nimm = [&](std::string const& c) {
-        int const l = QLocale::codeToLanguage(QString::fromStdString(c));
-        if (l > QLocale::C)
-            codes[std::size_t(l)].push_back(c);
-    };
-    for (char a : buchstaben)
-        for (char b : buchstaben) {
-            nimm(std::string { a, b });
-            for (char c : buchstaben)
-                nimm(std::string { a, b, c });
-        }
-    return codes;
 }
 
 // The lookup of Trennzeichen.cpp over the table in the making.

@@ -1,5 +1,6 @@
 // dezimaltrenner() against Qt: the environment read by a fresh process each time, and every
 // language, script and territory Qt knows by name.
+#include "app/Sprachcodes.h"
 #include "app/Trennzeichen.h"
 
 #include <QLocale>
@@ -118,20 +119,7 @@ TEST(Dezimaltrenner, AgreesWithQtForEveryLanguageScriptAndTerritory)
         if (qt != hier && ++falsch <= 20)
             ADD_FAILURE() << name << ": Qt '" << qt << "', dezimaltrenner_von '" << hier << "'";
     };
-    // Every code Qt takes for each language: two or three letters, in lower case.
-    std::vector<std::vector<std::string>> alle_codes(QLocale::LastLanguage + 1);
-    std::string const buchstaben = "abcdefghijklmnopqrstuvwxyz";
-    auto nimm = [&](std::string const& code) {
-        int const l = QLocale::codeToLanguage(QString::fromStdString(code));
-        if (l > QLocale::C)
-            alle_codes[std::size_t(l)].push_back(code);
-    };
-    for (char a : buchstaben)
-        for (char b : buchstaben) {
-            nimm(std::string { a, b });
-            for (char c : buchstaben)
-                nimm(std::string { a, b, c });
-        }
+    std::vector<std::vector<std::string>> const alle_codes = sprachcodes();
     std::vector<std::string> gebiete = { "", "XX" };
     for (int t = 1; t <= QLocale::LastTerritory; ++t)
         gebiete.push_back(QLocale::territoryToCode(QLocale::Territory(t)).toStdString());
