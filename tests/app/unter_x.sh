@@ -24,25 +24,42 @@ aufraeumen() {
 trap aufraeumen EXIT
 trap 'exit 1' INT TERM HUP
 
-# Xvfb picks a free display itself and names it once it accepts connections.
-mkfifo "$ordner/anzeige"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ordner/anzeige" 2>"$ordner/xvfb.log" &
-xvfb=$!
-read -r nummer <"$ordner/anzeige"
-if [ -z "${nummer:-}" ]; then
-  echo "Xvfb did not start:" >&2
-  cat "$ordner/xvfb.log" >&2
-  exit 1
-fi
-DISPLAY=:$nummer
-export DISPLAY
-openbox --sm-disable --config-file "$config" >"$ordner/openbox.log" 2>&1 &
-wm=$!
-# The window manager must hold the screen before a window maps, or the window may stay unmapped.
-i=0
-while [ "$i" -lt 100 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  sleep 0.1
-  i=$((i + 1))
+# Xvfb picks a free display itself and names it once it accepts connections. The window
+# manager must hold the screen before a window maps, or the window may stay unmapped; should
+# it not come up within 10 s (it once could not reach a server that had just named its
+# display), the server and it are started anew, three times at most.
+starte_x() {
+  rm -f "$ordner/anzeige"
+  mkfifo "$ordner/anzeige"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ordner/anzeige" 2>"$ordner/xvfb.log" &
+  xvfb=$!
+  read -r nummer <"$ordner/anzeige"
+  if [ -z "${nummer:-}" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$ordner/xvfb.log" >&2
+    return 1
+  fi
+  DISPLAY=:$nummer
+  export DISPLAY
+  openbox --sm-disable --config-file "$config" >"$ordner/openbox.log" 2>&1 &
+  wm=$!
+  i=0
+  while [ "$i" -lt 100 ]; do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  echo "no window manager on display :$nummer within 10 s:" >&2
+  cat "$ordner/openbox.log" >&2
+  kill "$wm" "$xvfb" 2>/dev/null
+  wait
+  wm='' xvfb='' nummer=''
+  return 1
+}
+versuch=1
+until starte_x; do
+  [ "$versuch" -lt 3 ] || exit 1
+  versuch=$((versuch + 1))
 done
 
 "$@"
