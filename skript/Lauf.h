@@ -64,6 +64,8 @@ public:
     // The line that failed (from 1) and what is wrong with it; 0 while nothing failed.
     std::int64_t fehlerzeile() const { return m_fehlerzeile; }
     std::string const& fehler() const { return m_fehler; }
+    // Whether it was the stream that failed (the errno), not a line.
+    int lesefehler() const { return m_lesefehler; }
     // "NAME:LINE: what is wrong", the name shown as messages show text; "NAME: reason" when
     // the stream could not be read.
     std::string meldung(std::string_view name) const;

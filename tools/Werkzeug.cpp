@@ -71,6 +71,18 @@ Ziel finde(std::string const& path)
         return ziel;
     }
     if (S_ISLNK(link.st_mode)) {
+        // The system follows the link first, with its own rules for links (a loop; a link in a
+        // sticky folder that the system does not follow for this user); what is not a regular
+        // file, such as a pipe behind /dev/stdout, is written through the link itself.
+        if (::stat(path.c_str(), &ziel.info) != 0) {
+            ziel.fehler = errno == ENOENT ? haengender_link : errno;
+            return ziel;
+        }
+        if (!S_ISREG(ziel.info.st_mode)) {
+            ziel.da = true;
+            return ziel;
+        }
+        // A file is replaced beside itself, in the folder the link leads to.
         char* const real = ::realpath(path.c_str(), nullptr);
         if (!real) {
             ziel.fehler = errno == ENOENT ? haengender_link : errno;

@@ -52,6 +52,16 @@ private:
     int m_fehler = 0;
 };
 
+// A line that failed is "NAME:LINE: what", as compilers write it; a script that could not be
+// read is the tool's own message: "igel: NAME: reason".
+int melde(igel::Skriptlauf const& lauf, std::string const& name)
+{
+    if (lauf.lesefehler() != 0)
+        return scheitere(lauf.meldung(name));
+    std::fprintf(stderr, "%s\n", lauf.meldung(name).c_str());
+    return 2;
+}
+
 }
 
 int main(int argc, char* argv[])
@@ -91,10 +101,8 @@ int main(int argc, char* argv[])
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(file, size);
-    if (lauf.fehlerzeile() != 0) {
-        std::fprintf(stderr, "%s\n", lauf.meldung(shown_name).c_str());
-        return 2;
-    }
+    if (lauf.fehlerzeile() != 0)
+        return melde(lauf, shown_name);
     igel::Groesse const groesse = lauf.groesse();
     if (auto const problem = igel::leer(groesse))
         return scheitere(*problem);
@@ -117,8 +125,7 @@ int main(int argc, char* argv[])
     anzeige.loesche();
     if (ende != igel::Skriptlauf::Ende::Fertig) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", lauf.meldung(shown_name).c_str());
-        return 2;
+        return melde(lauf, shown_name);
     }
 
     if (bild) {

@@ -185,6 +185,23 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
         }
 }
 
+TEST(IgelTool, AScriptThatCannotBeReadIsTheToolsOwnMessage)
+{
+    // Not a line's fault: the message names the tool, as for a script that is not there.
+    fs::path const dir = scratch("x").parent_path() / "ordner";
+    fs::create_directories(dir);
+    std::string const shown = dir.string();
+    for (auto const& [command, message] : {
+             std::pair { igel_tool + " '" + shown + "'", "igel: " + shown + ": Is a directory" },
+             std::pair { igel_tool + " < '" + shown + "'", "igel: <stdin>: Is a directory"s },
+             std::pair { igel_tool + " '" + shown + "/nichts.igel'", "igel: " + shown + "/nichts.igel: No such file or directory" },
+         }) {
+        Result const r = run(command, "");
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_EQ(r.err, message + "\n") << command;
+    }
+}
+
 TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
 {
     // Finite numbers are accepted however large as long as the pose stays finite; lines are
@@ -1048,6 +1065,8 @@ TEST(Tools, OutputPathsAsTheStandardToolsTreatThem)
             },
             igel_tool + " -o stdout.ppm >> log", "",
             [&] { return slurp(dir / "log").substr(0, 7 + picture.size()) == "before\n" + picture ? "" : "log: " + slurp(dir / "log"); } },
+        { "a link to standard output that is a pipe writes into the pipe", [] {}, igel_tool + " -o stdout.ppm | cat > piped", "",
+            [&] { return slurp(dir / "piped").substr(0, picture.size()) == picture ? "" : "piped: " + slurp(dir / "piped"); } },
     };
     if (unprivileged) {
         rows.push_back({ "a file the user may not write is refused before drawing",
