@@ -106,7 +106,7 @@ std::string als_utf8(std::string_view text)
 Befehlszeile::Befehlszeile(std::string beschreibung, std::vector<Option> optionen, std::optional<Argument> argument)
     : m_beschreibung(std::move(beschreibung))
     , m_optionen { { { "h", "help" }, "", "Displays help on commandline options." },
-        { { "help-all" }, "", "Displays help including Qt specific options." }, { { "version" }, "", "Print the version and exit." } }
+        { { "help-all" }, "", "Displays the same help as --help." }, { { "version" }, "", "Print the version and exit." } }
     , m_argument(std::move(argument))
 {
     m_optionen.insert(m_optionen.end(), optionen.begin(), optionen.end());

@@ -25,16 +25,15 @@ std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlsz
 
     if (auto const fehler = zeile.lies(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)))
         return scheitere(igel::sichtbar(*fehler));
-    if (zeile.gesetzt("help") || zeile.gesetzt("help-all")) {
+    bool const hilfe = zeile.gesetzt("help") || zeile.gesetzt("help-all");
+    if (!hilfe && !zeile.gesetzt("version"))
+        return std::nullopt;
+    if (hilfe)
         std::fputs(zeile.hilfetext(argc > 0 ? argv[0] : programm).c_str(), stdout);
-        auto const problem = pruefe_stdout();
-        return problem ? scheitere(*problem) : 0;
-    }
-    if (zeile.gesetzt("version")) {
+    else
         std::printf("%s %s\n", programm, ZARN_VERSION);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : scheitere("cannot write the version");
-    }
-    return std::nullopt;
+    auto const problem = pruefe_stdout();
+    return problem ? scheitere(*problem) : 0;
 }
 
 int scheitere(std::string const& message)

@@ -117,7 +117,7 @@ TEST(Befehlszeile, WrapsTheHelpBeforeColumnEighty)
         "\n"
         "Options:\n"
         "  -h, --help           Displays help on commandline options.\n"
-        "  --help-all           Displays help including Qt specific options.\n"
+        "  --help-all           Displays the same help as --help.\n"
         "  --version            Print the version and exit.\n"
         "  --radius <TEXT>      The radius as typed into the window, 10 to 150.\n"
         "  --ecken <N>          The number of corners N, at least 2 (2: the circle\n"

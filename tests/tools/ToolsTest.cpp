@@ -624,6 +624,7 @@ TEST(Tools, EveryFailedWriteIsAnError)
              Row { igel_tool + " - > /dev/full", "igel: standard output: No space left on device", {} },
              Row { igel_tool + " - >&-", "igel: standard output: Bad file descriptor", {} },
              Row { igel_tool + " --help > /dev/full", "igel: standard output: No space left on device", {} },
+             Row { zarn_bild + " --version > /dev/full", "zarn-bild: standard output: No space left on device", {} },
              Row { igel_tool + " --output '" + pic.string() + "' - > /dev/full", "igel: standard output: No space left on device", pic },
              Row { zarn_bild + " --radius 120 --ecken 5 > /dev/full", "zarn-bild: standard output: No space left on device", {} },
              Row { zarn_bild + " --radius 120 --ecken 5 >&-", "zarn-bild: standard output: Bad file descriptor", {} },
