@@ -49,7 +49,8 @@ std::optional<std::string> leer(Groesse groesse)
 
 std::string zu_gross(Groesse groesse)
 {
-    return "a picture of " + gezeigt(groesse) + " pixels is too large";
+    return "a picture of " + gezeigt(groesse) + " pixels is too large; at most " + std::to_string(platform::Bitmap::max_pixels)
+        + " pixels, " + erlaubte_seiten();
 }
 
 }

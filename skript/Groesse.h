@@ -25,7 +25,8 @@ std::string erlaubte_seiten();
 //   0x5 -> "a picture of 0x5 pixels would be empty; each side from 1 to 65536",  5x5 -> nothing
 std::optional<std::string> leer(Groesse groesse);
 
-// What is said of a size no bitmap takes:  40000x40000 -> "a picture of 40000x40000 pixels is too large"
+// What is said of a size no bitmap takes:
+//   40000x40000 -> "a picture of 40000x40000 pixels is too large; at most 268435456 pixels, each side from 1 to 65536"
 std::string zu_gross(Groesse groesse);
 
 }

@@ -212,7 +212,8 @@ TEST(Skript, SizesAndTheSizeLine)
     EXPECT_EQ(leer({ 0, 5 }), "a picture of 0x5 pixels would be empty; each side from 1 to 65536");
     EXPECT_EQ(leer({ 5, 0 }), "a picture of 5x0 pixels would be empty; each side from 1 to 65536");
     EXPECT_EQ(leer({ 1, 1 }), std::nullopt);
-    EXPECT_EQ(zu_gross({ 40000, 40000 }), "a picture of 40000x40000 pixels is too large");
+    EXPECT_EQ(
+        zu_gross({ 40000, 40000 }), "a picture of 40000x40000 pixels is too large; at most 268435456 pixels, each side from 1 to 65536");
 
     // A first line of a script: a size line or not, and its size if it is a valid one.
     struct Row {

@@ -287,7 +287,8 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
              Row { o + " --size -5x10 -", "--size" },
              Row { o + " --size abc -", "--size" },
              Row { o + " --size 100000x100000 -", "--size" },
-             Row { o + " --size 65536x65536 -", "igel: a picture of 65536x65536 pixels is too large" },
+             Row { o + " --size 65536x65536 -",
+                 "igel: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
              Row { o + " --size 65537x1 -", "--size" },
              Row { o + " --frobnicate -", "frobnicate" },
              Row { o + " --" + std::string(100000, 'f'), "Unknown option" },
@@ -746,7 +747,8 @@ TEST(IgelTool, EdgesOfTheSizeAndTheName)
 #endif
 
     // A size line that no bitmap takes is the script's first line's fault.
-    EXPECT_EQ(run(igel_tool, "# size 65536x65536\nvw 1\n").err, "<stdin>:1: a picture of 65536x65536 pixels is too large\n");
+    EXPECT_EQ(run(igel_tool, "# size 65536x65536\nvw 1\n").err,
+        "<stdin>:1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536\n");
 }
 
 namespace {
