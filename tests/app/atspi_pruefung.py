@@ -127,6 +127,10 @@ def main():
     pyatspi.Registry.registerEventListener(fokus_erhalten, "object:state-changed:focused")
 
     umgebung = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+    # In the sanitizer build, what Qt's accessibility bridge leaves at exit is not the window's
+    # (the last suppressions file named counts).
+    if "LSAN_OPTIONS" in umgebung:
+        umgebung["LSAN_OPTIONS"] += ":suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_lsan.supp")
     umgebung.pop("LANG", None)
     umgebung.pop("LANGUAGE", None)
     programm = subprocess.Popen([sys.argv[1]], env=umgebung)
