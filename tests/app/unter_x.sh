@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a window test on a virtual X server of its own, with openbox as the window manager.
 #   unter_x.sh OPENBOX_CONFIG TEST [ARGUMENTS...]
-# The test itself waits until the window manager is running.
+# The test starts once the window manager holds the screen (see starte_x below).
 set -u
 for werkzeug in Xvfb openbox xprop xwininfo; do
   if ! command -v "$werkzeug" >/dev/null 2>&1; then
