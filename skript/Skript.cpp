@@ -1,5 +1,7 @@
 #include "Skript.h"
 
+#include "Befehle.h"
+
 #include "platform/Charconv.h"
 
 #include <algorithm>
@@ -467,6 +469,19 @@ Skript::Skript(tigel& turtle, Druckzeilen out)
     : m_turtle(turtle)
     , m_out(std::move(out))
 {
+}
+
+std::span<Befehlseintrag const> befehlsliste()
+{
+    static auto const liste = [] {
+        std::array<Befehlseintrag, befehle_tabelle.size()> eintraege {};
+        for (std::size_t i = 0; i < befehle_tabelle.size(); ++i) {
+            Befehl const& b = befehle_tabelle[i];
+            eintraege[i] = { b.name, b.argumente, b.hilfe.data(), b.fuellt_bild, false };
+        }
+        return eintraege;
+    }();
+    return liste;
 }
 
 std::string Skript::befehle()
