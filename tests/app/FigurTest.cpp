@@ -58,15 +58,20 @@ TEST(Figur, CircleBoxUsesRealHalvesAndTiesToEven)
 }
 
 // The picture leaves out the second white fill of the circle's inside after clearing to white:
-// the same pixels as clearing and drawing the filled circle, whatever the brush was before.
+// the same pixels as clearing and drawing the filled circle, whatever the brush was before and
+// whatever the bitmap held, also where the clear paints nothing (1 x 1) or the picture is a line.
 TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
 {
-    for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 40, 30 }, std::pair { 3, 2 } })
+    for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 40, 30 }, std::pair { 3, 2 }, std::pair { 1, 1 }, std::pair { 1, 2 },
+             std::pair { 2, 1 }, std::pair { 2, 2 }, std::pair { 1, 7 }, std::pair { 0, 0 } })
         for (double const r : { 10.0, 10.5, 37.25, 99.95, 120.0, 149.95, 150.0 })
             for (platform::Color const before : { platform::colors::White, platform::Color(0x00FF00) }) {
                 igel::tigel picture, plain;
                 for (igel::tigel* t : { &picture, &plain }) {
                     t->set_size(w, h);
+                    // Pixels that are not white before: a new bitmap's black, then a grey.
+                    for (std::int32_t y = 0; y < h && r == 10.5; ++y)
+                        std::fill_n(t->scanline(y), w, platform::to_pixel(platform::Color(0x808080)));
                     t->farben(platform::colors::Black, before);
                 }
                 zeichne_bild(picture, r, 2);
