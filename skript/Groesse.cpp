@@ -47,6 +47,14 @@ std::optional<std::string> leer(Groesse groesse)
     return "a picture of " + gezeigt(groesse) + " pixels would be empty; " + erlaubte_seiten();
 }
 
+std::string kein_speicher(Groesse groesse)
+{
+    std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
+    // Rounded up: a picture that needs a byte more than a MiB is not said to need that MiB alone.
+    return "a picture of " + gezeigt(groesse) + " pixels needs " + std::to_string((bytes + (1 << 20) - 1) >> 20)
+        + " MiB of memory, more than this process may have";
+}
+
 std::string zu_gross(Groesse groesse)
 {
     return "a picture of " + gezeigt(groesse) + " pixels is too large; at most " + std::to_string(platform::Bitmap::max_pixels)

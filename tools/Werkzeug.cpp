@@ -348,16 +348,9 @@ std::optional<std::string> speicher_fehlt(igel::Groesse groesse)
     if (!available || bytes <= *available)
         return std::nullopt;
     std::ostringstream text;
-    text << "a picture of " << groesse.breite << "x" << groesse.hoehe << " pixels needs " << (bytes >> 20) << " MiB of memory, but only "
-         << (*available >> 20) << " MiB are available";
+    text << "a picture of " << groesse.breite << "x" << groesse.hoehe << " pixels needs " << ((bytes + (1 << 20) - 1) >> 20)
+         << " MiB of memory, but only " << (*available >> 20) << " MiB are available";
     return text.str();
-}
-
-std::string kein_speicher(igel::Groesse groesse)
-{
-    std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
-    return "a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels needs "
-        + std::to_string(bytes >> 20) + " MiB of memory, more than this process may have";
 }
 
 int Zeilenausgabe::schreibe(std::string_view zeilen)

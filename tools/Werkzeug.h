@@ -90,12 +90,10 @@ private:
 // MemAvailable of /proc/meminfo in bytes; nothing where it cannot be read.
 std::optional<std::uint64_t> verfuegbarer_speicher();
 
-// Why a bitmap of this size cannot be made here (more memory than is available); nothing if it can.
+// Why a bitmap of this size (4 bytes a pixel) cannot be made here: more memory than is
+// available; nothing if it can, or if what is available cannot be read.
+//   4097x4096 with 64 MiB available -> "a picture of 4097x4096 pixels needs 65 MiB of memory, but only 64 MiB are available"
 std::optional<std::string> speicher_fehlt(igel::Groesse groesse);
-
-// What is said when the memory for a bitmap that fits could not be had (a limit of the process):
-//   "a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have"
-std::string kein_speicher(igel::Groesse groesse);
 
 // Writes a whole line (or lines) to standard output with one write where it can, so that a
 // program ended by a signal leaves whole lines only: up to PIPE_BUF bytes are collected and

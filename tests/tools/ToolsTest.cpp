@@ -740,15 +740,48 @@ TEST(IgelTool, EdgesOfTheSizeAndTheName)
 
 #if !defined(__SANITIZE_ADDRESS__)
     // Memory the process may not have is the picture's fault, not a line's (the sanitizer's
-    // shadow memory does not start under such a limit).
-    Result const limited = run("ulimit -v 800000 && " + igel_tool + " --output never.ppm", "# size 16384x16384\nvw 1\n");
-    EXPECT_EQ(limited.status, 2);
-    EXPECT_EQ(limited.err, "igel: a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have\n");
+    // shadow memory does not start under such a limit). A picture of 138 MiB: any machine that
+    // runs these tests has that much free, so the limit is what refuses it.
+    for (std::string const& tool : { igel_tool + " --output never.ppm", zarn_bild + " --radius 120 --ecken 5 --output never.ppm" }) {
+        Result const limited = run("ulimit -v 100000 && " + tool + " --size 6000x6000", "vw 1\n");
+        EXPECT_EQ(limited.status, 2) << tool;
+        EXPECT_EQ(limited.err.substr(limited.err.find(':')),
+            ": a picture of 6000x6000 pixels needs 138 MiB of memory, more than this process may have\n")
+            << tool;
+    }
 #endif
 
-    // A size line that no bitmap takes is the script's first line's fault.
+    // A size that no bitmap takes is refused as such, before memory is asked about, whatever
+    // is free: as a size line, the script's first line's fault; as the option, the option's.
     EXPECT_EQ(run(igel_tool, "# size 65536x65536\nvw 1\n").err,
         "<stdin>:1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536\n");
+
+    // With 64 MiB available (as /proc/meminfo says under the stand-in): a picture of 64 MiB is
+    // drawn, one of 4 bytes a pixel more is refused, and a size no bitmap takes is still too large.
+    std::string const little = "env LD_PRELOAD=" WENIG_SPEICHER " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+    struct Row {
+        std::string command;
+        std::string input;
+        std::string says; // empty: drawn
+    };
+    for (Row const& row : {
+             Row { little + igel_tool + " --size 4096x4096", "vw 1\n", "" },
+             Row { little + igel_tool + " --size 4097x4096", "vw 1\n",
+                 "igel: a picture of 4097x4096 pixels needs 65 MiB of memory, but only 64 MiB are available" },
+             Row { little + igel_tool, "# size 4096x4097\nvw 1\n",
+                 "igel: a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available" },
+             Row { little + igel_tool, "# size 65536x65536\nvw 1\n",
+                 "<stdin>:1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
+             Row { little + zarn_bild + " --radius 120 --ecken 5 --size 65536x65536 -o never.ppm", "",
+                 "zarn-bild: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
+             Row { little + zarn_bild + " --radius 120 --ecken 5 --size 4096x4096 -o fits.ppm", "", "" },
+             Row { little + zarn_bild + " --radius 120 --ecken 5 --size 4096x4097 -o never.ppm", "",
+                 "zarn-bild: a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available" },
+         }) {
+        Result const r = run(row.command, row.input);
+        EXPECT_EQ(r.status, row.says.empty() ? 0 : 2) << row.command << row.input;
+        EXPECT_EQ(r.err, row.says.empty() ? "" : row.says + "\n") << row.command << row.input;
+    }
 }
 
 namespace {
