@@ -46,10 +46,45 @@ std::string slurp(fs::path const& path)
     return s.str();
 }
 
+// The scratch folder of the running test: made empty when each test starts, removed when it
+// ends, passed or failed.
+fs::path scratch_dir()
+{
+    return fs::temp_directory_path() / ("zarn-tools-" + std::to_string(getpid()));
+}
+
+void remove_scratch_dir()
+{
+    fs::path const dir = scratch_dir();
+    std::error_code ignored;
+    if (!fs::exists(fs::symlink_status(dir, ignored)))
+        return;
+    // A test may leave a folder it made unreadable or unwritable.
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    std::error_code error;
+    fs::remove_all(dir, error);
+    if (error)
+        std::cerr << dir.string() << " could not be removed: " << error.message() << "\n";
+}
+
+struct ScratchFolders : testing::EmptyTestEventListener {
+    void OnTestStart(testing::TestInfo const&) override { remove_scratch_dir(); }
+    void OnTestEnd(testing::TestInfo const&) override { remove_scratch_dir(); }
+};
+
+[[maybe_unused]] bool const scratch_folders_removed = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new ScratchFolders);
+    return true;
+}();
+
 // Runs a shell command line with the tools' environment fixed; stdout and stderr are kept apart.
 Result run(std::string const& command, std::string const& input = {})
 {
-    fs::path const dir = fs::temp_directory_path() / ("zarn-tools-" + std::to_string(getpid()));
+    fs::path const dir = scratch_dir();
     fs::create_directories(dir);
     {
         std::ofstream(dir / "in", std::ios::binary) << input;
@@ -72,7 +107,7 @@ std::string const zarn_bild_de = "env -u LC_ALL LANG=de_DE.UTF-8 " ZARN_BILD_TOO
 
 fs::path scratch(std::string const& name)
 {
-    fs::path const dir = fs::temp_directory_path() / ("zarn-tools-" + std::to_string(getpid()));
+    fs::path const dir = scratch_dir();
     fs::create_directories(dir);
     fs::remove(dir / name);
     return dir / name;
