@@ -279,10 +279,16 @@ void fange_signale()
 }
 
 Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, std::string was)
+    : Fortschrittsanzeige(std::move(programm), std::move(was), ::isatty(STDERR_FILENO) == 1 ? stderr : nullptr, sekunden)
+{
+}
+
+Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, std::string was, std::FILE* terminal, std::function<double()> uhr)
     : m_programm(std::move(programm))
     , m_was(std::move(was))
-    , m_terminal(::isatty(STDERR_FILENO) == 1)
-    , m_start(sekunden())
+    , m_terminal(terminal)
+    , m_uhr(std::move(uhr))
+    , m_start(m_uhr())
 {
 }
 
@@ -290,14 +296,14 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
 {
     if (!m_terminal)
         return true;
-    double const now = sekunden();
+    double const now = m_uhr();
     double const elapsed = now - m_start;
     if (elapsed < 1 || now - m_zuletzt < 0.25)
         return true;
     m_zuletzt = now;
     if (total < 0) {
-        std::fprintf(stderr, "\r%s: %lld %s so far\033[K", m_programm.c_str(), static_cast<long long>(done), m_was.c_str());
-        std::fflush(stderr);
+        std::fprintf(m_terminal, "\r%s: %lld %s so far\033[K", m_programm.c_str(), static_cast<long long>(done), m_was.c_str());
+        std::fflush(m_terminal);
         g_zeile_zeigt = 1;
         return true;
     }
@@ -311,9 +317,9 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
         else
             std::snprintf(left, sizeof left, ", about %.1f h left", rest / 3600);
     }
-    std::fprintf(stderr, "\r%s: %lld of %lld %s%s\033[K", m_programm.c_str(), static_cast<long long>(done), static_cast<long long>(total),
-        m_was.c_str(), left);
-    std::fflush(stderr);
+    std::fprintf(m_terminal, "\r%s: %lld of %lld %s%s\033[K", m_programm.c_str(), static_cast<long long>(done),
+        static_cast<long long>(total), m_was.c_str(), left);
+    std::fflush(m_terminal);
     g_zeile_zeigt = 1;
     return true;
 }
@@ -323,8 +329,10 @@ void Fortschrittsanzeige::loesche()
     if (!g_zeile_zeigt)
         return;
     g_zeile_zeigt = 0;
-    std::fputs(loesch_folge, stderr);
-    std::fflush(stderr);
+    if (m_terminal) {
+        std::fputs(loesch_folge, m_terminal);
+        std::fflush(m_terminal);
+    }
 }
 
 std::optional<std::uint64_t> verfuegbarer_speicher()

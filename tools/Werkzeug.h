@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,8 @@ class Fortschrittsanzeige {
 public:
     // was: "script lines", "corners", ...; programm: the tool's name.
     Fortschrittsanzeige(std::string programm, std::string was);
+    // The line on terminal, as if it were one, at the times the clock (in seconds) says.
+    Fortschrittsanzeige(std::string programm, std::string was, std::FILE* terminal, std::function<double()> uhr);
     bool operator()(std::int64_t done, std::int64_t total);
     void loesche();
     void setze_was(std::string was) { m_was = std::move(was); }
@@ -82,7 +85,8 @@ public:
 private:
     std::string m_programm;
     std::string m_was;
-    bool m_terminal = false;
+    std::FILE* m_terminal = nullptr; // nothing: not a terminal
+    std::function<double()> m_uhr;
     double m_start = 0;
     double m_zuletzt = -1;
 };
