@@ -203,6 +203,10 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
              Row { "rad 1.2.3\n", "<stdin>:1: '1.2.3' is not a finite number" },
              Row { "vw 1..2\n", "<stdin>:1: '1..2' is not a finite number" },
              Row { "v\0"s, "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
+             // UTF-16 big-endian without a byte-order mark.
+             Row { "\0v\0w\0 \0"
+                   "1\0\n"s,
+                 "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
              // NUL bytes, control characters, bytes that are not UTF-8 and invisible characters are escaped.
              Row { "vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n"s, "<stdin>:2: unknown command '\\x00\\x01\\xFFä\\xE2\\x82'" },
              Row { "v\xE2\x80\x8Bw 1\n"s, "<stdin>:1: unknown command 'v\\u{200B}w'" },
@@ -342,6 +346,27 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
     Result const help = run(igel_tool + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("aufkurs"), std::string::npos);
+}
+
+TEST(Tools, TheHelpNamesTheProgramAsCalledAndAlignsTheCommands)
+{
+    fs::path const dir = scratch("x").parent_path();
+    fs::create_symlink(IGEL_TOOL, dir / "mein-igel");
+    Result const help = run("LC_ALL=C ./mein-igel --help");
+    EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: ./mein-igel [options] [SCRIPT]");
+    // Each description two blanks after the longest command with its arguments.
+    std::istringstream lines(help.out.substr(help.out.find("Commands:\n") + 10));
+    std::size_t longest = 0;
+    std::vector<std::size_t> columns;
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        ASSERT_EQ(line.substr(0, 2), "  ") << line;
+        std::size_t const call_end = line.find("  ", 2);
+        longest = std::max(longest, call_end);
+        columns.push_back(line.find_first_not_of(' ', call_end));
+    }
+    ASSERT_GT(columns.size(), 20u);
+    for (std::size_t const column : columns)
+        EXPECT_EQ(column, longest + 2);
 }
 
 TEST(Tools, HelpAllIsTheHelp)
@@ -686,6 +711,9 @@ TEST(Tools, EveryFailedWriteIsAnError)
              // The helper without Qt writes through the same writer.
              Row { IGEL_PPM_TOOL " /dev/stdin '" + link_ppm.string() + "' > out",
                  "igel-ppm: " + link_ppm.string() + ": No space left on device", {} },
+             // A write that failed while the script ran is the reason, also when the last flush
+             // finds nothing left to write (a script that prints more than the buffer holds).
+             Row { "yes gibpos | head -n 1000 | " + igel_tool + " - > /dev/full", "igel: standard output: No space left on device", {} },
              // A flush that fails at the end says why (a picture small enough to stay in the buffer).
              Row { igel_tool + " --size 1x1 --output '" + link_png.string() + "' - > out",
                  "igel: " + link_png.string() + ": No space left on device", {} },
@@ -1253,4 +1281,96 @@ TEST(ZarnBild, ATableStoppedBySignalEndsOnAWholeRow)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
         EXPECT_EQ(got.back(), '\n') << got.substr(got.size() - 60);
     }
+}
+
+// What the tool printed is out before its error message, on a stream they share.
+TEST(Tools, WhatWasPrintedComesBeforeTheErrorMessage)
+{
+    fs::path const dir = scratch("x").parent_path();
+    fs::create_symlink("/dev/full", dir / "voll-4.ppm");
+    for (auto const& [command, shows] : {
+             std::pair { igel_tool + " 2>&1", "0 0 0\n1 0 0\n<stdin>:4: unknown command 'flieg'\n"s },
+             std::pair { zarn_bild + " --radius 120 --ecken 3,4,5 -o 'voll-{N}.ppm' 2>&1",
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "    3         623.5        2.598076        1247.1        5.196152\n"
+                 "zarn-bild: voll-4.ppm: No space left on device\n"s },
+         }) {
+        Result const r = run("cd '" + dir.string() + "' && " + command, "gibpos\nvw 1\ngibpos\nflieg\n");
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_EQ(r.out, shows) << command;
+    }
+}
+
+// A signal the caller ignored (as nohup does with SIGHUP) stays ignored: no handler for it.
+TEST(Tools, ASignalTheCallerIgnoredStaysIgnored)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t const pid = fork();
+    if (pid == 0) {
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        int const null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        signal(SIGHUP, SIG_IGN);
+        signal(SIGTERM, SIG_DFL);
+        setenv("LC_ALL", "C", 1);
+        execl(IGEL_TOOL, IGEL_TOOL, nullptr);
+        _exit(127);
+    }
+    close(fds[0]);
+    // The first line lets it past its head; then it waits for the next in the run.
+    ASSERT_EQ(write(fds[1], "# size 10x10\n", 13), 13);
+    auto const mask = [&](std::string const& key) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with(key + ":"))
+                return std::stoull(line.substr(key.size() + 1), nullptr, 16);
+        return 0ull;
+    };
+    auto const bit = [](int s) { return 1ull << (s - 1); };
+    for (int i = 0; i < 1000 && !(mask("SigCgt") & bit(SIGTERM)); ++i)
+        usleep(10000);
+    EXPECT_TRUE(mask("SigCgt") & bit(SIGTERM)) << "no handler for SIGTERM";
+    EXPECT_FALSE(mask("SigCgt") & bit(SIGHUP));
+    EXPECT_TRUE(mask("SigIgn") & bit(SIGHUP));
+    kill(pid, SIGHUP);
+    ASSERT_EQ(write(fds[1], "vw 1\n", 5), 5);
+    close(fds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A read of the script that a signal interrupts is tried again.
+TEST(IgelTool, AnInterruptedReadIsTriedAgain)
+{
+    std::string script = "# size 20x20\n";
+    for (int i = 0; i < 20000; ++i)
+        script += "vw 0\n";
+    script += "vw 3\ngibpos\n";
+    Result const r = run("env LD_PRELOAD=" UNTERBROCHEN " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + igel_tool
+            + " < in; cat in | env LD_PRELOAD=" UNTERBROCHEN " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + igel_tool,
+        script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "3 0 0\n3 0 0\n");
+}
+
+// A new picture directly in the root folder: made there, or refused for the user's rights.
+TEST(IgelTool, ANewFileDirectlyInTheRootFolder)
+{
+    std::string const name = "/zarn-tools-" + std::to_string(getpid()) + ".ppm";
+    fs::remove(name);
+    Result const r = run(igel_tool + " -o " + name, "vw 1\n");
+    if (access("/", W_OK) == 0) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(slurp(name).substr(0, 2), "P6");
+    } else {
+        EXPECT_EQ(r.err, "igel: " + name + ": Permission denied\n");
+    }
+    fs::remove(name);
+    for (auto const& entry : fs::directory_iterator("/"))
+        EXPECT_EQ(entry.path().string().find(name + "."), std::string::npos) << entry.path();
 }
