@@ -107,6 +107,12 @@ TEST(Figur, PolygonIsTheTurtlesOwnPath)
              Row { 305, 297, 150, 10'000 },
              Row { 305, 297, 99.5, 250'000 },
              Row { 305, 297, 150, 20'000, 8191 },
+             // Stopped where the last spoke back, almost level, lights pixels no other line does.
+             Row { 3000, 41, 2000, 4096, 4095 },
+             // Radii below half a pixel: spokes back of no length, which draw nothing.
+             Row { 305, 297, 0.3, 7 },
+             Row { 305, 297, 0.45, 5 },
+             Row { 4, 4, 0.2, 3 },
              Row { 40, 30, 120, 360 },
              Row { 1, 1, 10, 50 },
              Row { 0, 0, 10, 5 },
@@ -184,6 +190,9 @@ TEST(Figur, PanelTexts)
              Row { 120, 100, '.', { "100", "753.9", "3.141076" } },
              Row { 12.5, 3, ',', { "3", "65", "2,598076" } },
              Row { 120, 12, ',', { "12", "745,4", "3,105829" } },
+             // The product 2r N in extended precision: rounded to a double first, 693.05 would
+             // become 693.1.
+             Row { 110.32805180174647, 84, '.', { "84", "693", "3.14086" } },
          })
         EXPECT_EQ(auswertung(row.r, row.n, row.separator), row.texts) << row.r << " " << row.n;
 }

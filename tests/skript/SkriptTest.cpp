@@ -339,24 +339,25 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
     for (int i = 0; i < 1000; ++i)
         script += "vw 1\n";
     script += "# clear the picture\n  clearscreen\n";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 100; ++i)
         script += "vw 1\n";
     Skriptlauf lauf(script);
-    EXPECT_EQ(lauf.zeilen(), 1012);
+    EXPECT_EQ(lauf.zeilen(), 1102);
     std::vector<std::int64_t> told;
     tigel turtle;
     std::ostringstream out;
     auto const ende = lauf.fuehre_aus(turtle, out, [&](std::int64_t done, std::int64_t total) {
-        EXPECT_EQ(total, 1012);
+        EXPECT_EQ(total, 1102);
         told.push_back(done);
         return true;
     });
     EXPECT_EQ(ende, Skriptlauf::Ende::Fertig);
     // Every 64 lines, and after the line that fills the picture (not after a comment that
-    // names it).
-    ASSERT_EQ(told.size(), 1000u / 64 + 1);
+    // names it), from which the 64 lines count again.
+    ASSERT_EQ(told.size(), 1000u / 64 + 2);
     EXPECT_EQ(told.front(), 64);
-    EXPECT_EQ(told.back(), 1002);
+    EXPECT_EQ(told[told.size() - 2], 1002);
+    EXPECT_EQ(told.back(), 1066);
 
     tigel stopped;
     Skriptlauf again(script);
