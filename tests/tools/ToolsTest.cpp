@@ -991,6 +991,9 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGHUP },
             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGINT },
+            // The bytes from where standard input stood: the shell has read the first line.
+            Row { { "/bin/sh", "-c", "read -r first && exec " IGEL_TOOL " --size 1024x1024 --output '" + pic.string() + "'" },
+                "# read by the shell\n" + clears, " of 600000 bytes of the script, about", SIGTERM },
         }) {
         std::ofstream(pic, std::ios::binary) << "previous";
         OnTerminal tool(row.arguments, dir.string(), row.input);
@@ -1077,6 +1080,33 @@ TEST(IgelTool, ProgressIsErasedBeforeAnythingElseIsShown)
     auto const message = tool.seen.find("<stdin>:" + std::to_string(lines + 1) + ": unknown command 'flieg'");
     ASSERT_NE(message, std::string::npos) << tool.seen;
     EXPECT_EQ(tool.seen.substr(message - 4, 4), "\r\033[K");
+}
+
+// What the script prints erases the progress line first, also while the line is still to show
+// again afterwards (and standard output is not the terminal).
+TEST(IgelTool, ProgressIsErasedBeforeTheScriptPrints)
+{
+    fs::path const dir = scratch("x").parent_path();
+    OnTerminal tool({ IGEL_TOOL }, dir.string(), "# size 256x256\n", true);
+    ASSERT_GT(tool.pid, 0);
+    std::string const progress = " script lines so far";
+    for (int i = 0; i < 300 && !tool.wait_for(progress, 0.1); ++i)
+        tool.feed("clear\n");
+    std::size_t const first = tool.seen.find(progress);
+    ASSERT_NE(first, std::string::npos) << tool.seen;
+    std::size_t const printed = tool.seen.size();
+    tool.feed("gibpos\n");
+    for (int i = 0; i < 300 && tool.seen.find(progress, printed) == std::string::npos; ++i) {
+        tool.feed("clear\n");
+        tool.wait_for("\x01never", 0.05);
+    }
+    std::size_t const again = tool.seen.find(progress, printed);
+    ASSERT_NE(again, std::string::npos) << tool.seen;
+    tool.close_input();
+    int const status = tool.finish(30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LT(tool.seen.find("\r\033[K", first), again) << tool.seen;
+    EXPECT_EQ(slurp(dir / "terminal-out"), "0 0 0\n");
 }
 
 TEST(Tools, OutputPathsAsTheStandardToolsTreatThem)
@@ -1373,4 +1403,35 @@ TEST(IgelTool, ANewFileDirectlyInTheRootFolder)
     fs::remove(name);
     for (auto const& entry : fs::directory_iterator("/"))
         EXPECT_EQ(entry.path().string().find(name + "."), std::string::npos) << entry.path();
+}
+
+// The table's head goes out before the first picture of a series is drawn (of many seconds
+// here), not held back until its row.
+TEST(ZarnBild, ASeriesWritesTheHeadBeforeItsFirstPicture)
+{
+    fs::path const dir = scratch("x").parent_path();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t const pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        signal(SIGTERM, SIG_DFL);
+        setenv("LC_ALL", "C", 1);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        execl(ZARN_BILD_TOOL, ZARN_BILD_TOOL, "--radius", "120", "--size", "64x64", "--ecken", "100000000,3", "--format", "csv", "-o",
+            "kopf-{N}.ppm", nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    ssize_t const n = read(fds[0], buffer, sizeof buffer);
+    kill(pid, SIGTERM);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buffer, std::size_t(n)), "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n");
 }
