@@ -118,6 +118,9 @@ TEST(Figur, PolygonIsTheTurtlesOwnPath)
              Row { 0, 0, 10, 5 },
              Row { 701, 20, 350, 2000 },
              Row { 305, 297, 1e13, 50 },
+             // Radii whose corners lie beyond what the canvas holds: the turtle clips the lines.
+             Row { 305, 297, 1e19, 50 },
+             Row { 305, 297, 3e18, 7 },
          }) {
         igel::tigel picture, plain;
         for (igel::tigel* t : { &picture, &plain }) {
