@@ -752,7 +752,8 @@ struct Sprache::Leser {
     std::vector<Token> const& t;
     Stelle p;
     Prozedur const* prozedur = nullptr; // whose body is read
-    int tiefe = 0;
+    int tiefe = 0; // of lists
+    int rechentiefe = 0; // of operands in operands
     std::size_t gelesen = 0; // bytes of what was read
 
     using Ergebnis = std::optional<Lesefehler>;
@@ -865,12 +866,14 @@ struct Sprache::Leser {
     {
         keiner = false;
         Atom const at = atom(p);
-        if (++tiefe > Skript::hoechstens_tiefe)
+        if (++rechentiefe > Skript::hoechstens_tiefe) {
+            --rechentiefe;
             return fehler(fuelle(text("the expression is nested more than {} deep"), { std::to_string(Skript::hoechstens_tiefe) }));
+        }
         struct Zurueck {
             int& tiefe;
             ~Zurueck() { --tiefe; }
-        } zurueck { tiefe };
+        } zurueck { rechentiefe };
         switch (at.art) {
         case Atomart::Zahl:
             p = at.danach;
