@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -64,7 +65,9 @@ int melde(igel::Skriptlauf const& lauf, std::string const& name)
 
 }
 
-int main(int argc, char* argv[])
+namespace {
+
+int zeichne(int argc, char* argv[])
 {
     werkzeug::Befehlszeile zeile("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
                                  "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
@@ -141,4 +144,18 @@ int main(int argc, char* argv[])
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);
     return 0;
+}
+
+}
+
+// Memory that runs out anywhere (a line's own is told with its line) ends the tool with a
+// message, never an abort.
+int main(int argc, char* argv[])
+{
+    try {
+        return zeichne(argc, argv);
+    } catch (std::bad_alloc const&) {
+        std::fflush(stdout);
+        return scheitere("out of memory");
+    }
 }

@@ -261,6 +261,30 @@ TEST(IgelTool, ScriptsOfAnyLength)
     }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// What a script can make the tool keep is bounded: under a limit on the process's memory a
+// million turtle names end at the limit of names with a message, not with an abort; a long
+// procedure under a tighter limit still ends with a message naming a line.
+TEST(IgelTool, MemoryAScriptGrowsIsBoundedAndTold)
+{
+    std::string names;
+    for (int i = 0; i < 1000000; ++i)
+        names += "gibkurs t" + std::to_string(i) + "\n";
+    Result const many = run("ulimit -v 200000 && " + igel_tool + " --output never.ppm", names);
+    EXPECT_EQ(many.status, 2);
+    EXPECT_EQ(many.err, "<stdin>:100001: too many named turtles; a script may name at most 100000\n");
+
+    std::string body = "lerne lang\n";
+    for (int i = 0; i < 70000; ++i)
+        body += "sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh\n";
+    Result const tight = run("ulimit -v 60000 && " + igel_tool + " --output never.ppm", body + "ende\n");
+    EXPECT_EQ(tight.status, 2) << tight.err;
+    EXPECT_TRUE(tight.err.rfind("<stdin>:", 0) == 0
+        && (tight.err.find(": out of memory\n") != std::string::npos || tight.err.find("longer than 4 MiB") != std::string::npos))
+        << tight.err;
+}
+#endif
+
 TEST(IgelTool, RefusesBadFilesAndOptions)
 {
     fs::path const out = scratch("never.png");
