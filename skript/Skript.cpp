@@ -1625,16 +1625,20 @@ std::span<Befehlseintrag const> befehlsliste()
 
 std::string Skript::befehle()
 {
-    // "  NAME ARGUMENTS", then the descriptions in one column two blanks after the longest.
+    // "  NAME ARGUMENTS", then the descriptions in one column two blanks after the longest
+    // (counted in characters: "rückkehr" is eight wide).
     auto const aufruf
         = [](Befehlseintrag const& b) { return std::string(b.name) + (b.argumente.empty() ? "" : " ") + std::string(b.argumente); };
+    auto const breite_von = [](std::string const& text) {
+        return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
     std::size_t breite = 0;
     for (auto const& b : befehlsliste())
-        breite = std::max(breite, aufruf(b).size());
+        breite = std::max(breite, breite_von(aufruf(b)));
     std::string text;
     for (auto const& b : befehlsliste()) {
         std::string const links = aufruf(b);
-        text += "  " + links + std::string(breite + 2 - links.size(), ' ') + igel::text(b.hilfe) + "\n";
+        text += "  " + links + std::string(breite + 2 - breite_von(links), ' ') + igel::text(b.hilfe) + "\n";
     }
     return text;
 }

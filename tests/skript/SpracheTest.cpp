@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -28,11 +31,11 @@ struct Lauf {
     tvektor pos, vor;
 };
 
-Lauf run(std::string const& script)
+Lauf run(std::string const& script, std::optional<Groesse> size = Groesse { 160, 120 })
 {
     Lauf l;
     tigel turtle;
-    Skriptlauf lauf(script, Groesse { 160, 120 });
+    Skriptlauf lauf(script, size);
     std::ostringstream out;
     if (lauf.fuehre_aus(turtle, out) != Skriptlauf::Ende::Fertig)
         l.error = lauf.meldung("s");
@@ -211,4 +214,35 @@ TEST(Sprache, WhatAScriptKeepsIsBounded)
         variablen += "setze v" + std::to_string(i) + " 1\n";
     EXPECT_EQ(run(variablen).error,
         "s:" + std::to_string(Skript::hoechstens_variablen + 1) + ": too many variables; a script may have at most 100000");
+}
+
+namespace {
+
+std::string lies_datei(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}
+
+// The three 3D examples, written with loops and procedures, draw and print what their long
+// forms of plain lines did; every example runs.
+TEST(Sprache, ExamplesDrawAsTheirLongForms)
+{
+    std::string const examples = std::string(ZARN_TEST_DATA) + "/../../examples/";
+    for (char const* name : { "wuerfel", "wendeltreppe", "gedrehter-wuerfel" }) {
+        std::string const kurz = lies_datei(examples + name + ".igel");
+        std::string const lang = lies_datei(std::string(ZARN_TEST_DATA) + "/beispiele_lang/" + name + ".igel");
+        ASSERT_FALSE(kurz.empty() || lang.empty()) << name;
+        Lauf const a = run(kurz, std::nullopt), b = run(lang, std::nullopt);
+        EXPECT_EQ(a.error, "") << name;
+        EXPECT_EQ(a.printed, b.printed) << name;
+        EXPECT_TRUE(a.pixels == b.pixels) << name;
+    }
+    for (auto const& entry : std::filesystem::directory_iterator(examples))
+        if (entry.path().extension() == ".igel")
+            EXPECT_EQ(run(lies_datei(entry.path().string())).error, "") << entry.path();
 }
