@@ -1327,9 +1327,19 @@ std::optional<Skript::Fehler> Sprache::zeile(std::string_view line, std::int64_t
     bool fertig = false;
     for (std::size_t i = vorher; i < tokens.size() && !fertig; ++i) {
         Token const& tok = tokens[i];
-        if (tok.art == Zeichenart::Auf)
+        if (tok.art == Zeichenart::Auf) {
+            // Deeper than the reader takes: refused now, before more of it is kept.
+            if (m_klammern.size() >= std::size_t(Skript::hoechstens_tiefe)) {
+                std::int64_t const zeile = tok.zeile;
+                m_offen_tokens.clear();
+                m_offen_texte.clear();
+                m_klammern.clear();
+                m_lerne_zeile = 0;
+                return Skript::Fehler { zeile,
+                    fuelle(text("lists are nested more than {} deep"), { std::to_string(Skript::hoechstens_tiefe) }) };
+            }
             m_klammern.push_back(tok.zeile);
-        else if (tok.art == Zeichenart::Zu) {
+        } else if (tok.art == Zeichenart::Zu) {
             if (m_klammern.empty())
                 fertig = true; // a ']' too many: the reader says so
             else
