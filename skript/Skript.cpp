@@ -1152,7 +1152,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
             return fehler(text("']' without its '['"));
         if (tok.art == Zeichenart::Auf)
             return fehler(text("a list [ ] where a command should be"));
-        return fehler(fuelle(text("{} is not a command"), { zitat(tok.text) }));
+        return fehler(fuelle(text("unknown command {}"), { zitat(tok.text) }));
     }
     std::string_view const name = tok.text;
     Anweisung a;
@@ -1270,7 +1270,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
     }
     double zahl = 0;
     if (name.front() == ':' || lies(name, zahl) != Lesung::KeineZahl || atom({ p.token, 0 }).art == Atomart::Operator)
-        return fehler(fuelle(text("{} is not a command"), { zitat(name) }));
+        return fehler(fuelle(text("unknown command {}"), { zitat(name) }));
     // The closest known name, if one is close.
     std::string_view naechster;
     std::size_t bester = 1000;
