@@ -14,6 +14,7 @@
 // The dictionary has the language's words (loops, procedures, conditions, expressions), so
 // that nesting, recursion and arithmetic are reached too.
 
+#include "skript/Befehle.h"
 #include "skript/Lauf.h"
 
 #include <cmath>
@@ -103,10 +104,14 @@ bool gleiche_pose(igel::tigel const& a, igel::tigel const& b)
 // comment): then the runner read it as a plain line and direkt can check it.
 bool nur_einfache_zeilen(std::string_view text)
 {
-    static std::map<std::string, std::size_t> const anzahl { { "vw", 1 }, { "rw", 1 }, { "li", 1 }, { "re", 1 }, { "kvo", 1 }, { "khi", 1 },
-        { "nre", 1 }, { "nli", 1 }, { "xrotieren", 1 }, { "yrotieren", 1 }, { "zrotieren", 1 }, { "sh", 0 }, { "sa", 0 }, { "aufpos", 3 },
-        { "aufxyz", 3 }, { "gibpos", 0 }, { "gibkurs", 1 }, { "aufkurs", 1 }, { "farben", 2 }, { "clearscreen", 0 }, { "clear", 0 },
-        { "linie", 6 }, { "rad", 1 }, { "deg", 1 } };
+    // The commands and their numbers of arguments, from the one table ("X Y Z": three).
+    static std::map<std::string, std::size_t> const anzahl = [] {
+        std::map<std::string, std::size_t> m;
+        for (igel::Befehlseintrag const& b : igel::befehlsliste())
+            if (!b.schluesselwort)
+                m[std::string(b.name)] = woerter(b.argumente).size();
+        return m;
+    }();
     while (!text.empty()) {
         std::size_t const end = std::min(text.find('\n'), text.size());
         std::vector<std::string> const w = woerter(text.substr(0, end));
