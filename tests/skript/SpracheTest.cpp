@@ -242,7 +242,9 @@ TEST(Sprache, ExamplesDrawAsTheirLongForms)
         EXPECT_EQ(a.printed, b.printed) << name;
         EXPECT_TRUE(a.pixels == b.pixels) << name;
     }
-    for (auto const& entry : std::filesystem::directory_iterator(examples))
-        if (entry.path().extension() == ".igel")
+    for (auto const& entry : std::filesystem::directory_iterator(examples)) {
+        if (entry.path().extension() == ".igel") {
             EXPECT_EQ(run(lies_datei(entry.path().string())).error, "") << entry.path();
+        }
+    }
 }
