@@ -683,14 +683,16 @@ public:
     bool offen() const { return !m_offen_texte.empty(); }
     std::optional<Skript::Fehler> zeile(std::string_view line, std::int64_t nummer);
     std::optional<Skript::Fehler> schluss();
-    // Runs a plain command of the fast path's reading.
+    // The pose kept for the turtle of that name, made at home on first use; nothing (and why)
+    // beyond the limits.
     Pose* turtle(std::string_view name, std::string& fehler);
     std::function<bool()> m_weiter;
 
     std::map<std::string, Pose, std::less<>> m_turtles;
     std::size_t m_namensbytes = 0;
 
-    std::optional<Skript::Fehler> stueck(std::vector<Token> const& tokens, std::int64_t erste);
+    // Reads a complete piece (a line, or the lines of a list or definition) and runs it.
+    std::optional<Skript::Fehler> stueck(std::vector<Token> const& tokens);
     std::optional<Skript::Fehler> fuehre_aus(Liste const& liste);
 
     // The parser.
@@ -703,7 +705,6 @@ public:
     std::deque<std::string> m_offen_texte;
     std::vector<Token> m_offen_tokens;
     std::size_t m_offen_bytes = 0;
-    std::int64_t m_offen_erste = 0;
     std::vector<std::int64_t> m_klammern; // the lines of the [ open
     std::int64_t m_lerne_zeile = 0; // of the lerne open, or 0
 
@@ -1354,8 +1355,7 @@ std::optional<Skript::Fehler> Sprache::zeile(std::string_view line, std::int64_t
     if (fertig || (m_klammern.empty() && m_lerne_zeile == 0)) {
         m_klammern.clear();
         m_lerne_zeile = 0;
-        std::int64_t const erste = neu ? nummer : m_offen_erste;
-        auto ergebnis = stueck(tokens, erste);
+        auto ergebnis = stueck(tokens);
         m_offen_tokens.clear();
         m_offen_tokens.shrink_to_fit();
         m_offen_texte.clear();
@@ -1363,8 +1363,6 @@ std::optional<Skript::Fehler> Sprache::zeile(std::string_view line, std::int64_t
         return ergebnis;
     }
     // Open: the line is kept (the tokens point into the copy), up to a limit.
-    if (neu)
-        m_offen_erste = nummer;
     m_offen_bytes += line.size() + 1;
     if (m_offen_bytes > Skript::hoechstens_offen) {
         std::int64_t const erste = m_lerne_zeile != 0 ? m_lerne_zeile : m_klammern.front();
@@ -1397,7 +1395,7 @@ std::optional<Skript::Fehler> Sprache::schluss()
     return Skript::Fehler { m_lerne_zeile, fuelle(text("lerne {} has no ende"), { name }) };
 }
 
-std::optional<Skript::Fehler> Sprache::stueck(std::vector<Token> const& tokens, std::int64_t)
+std::optional<Skript::Fehler> Sprache::stueck(std::vector<Token> const& tokens)
 {
     Liste liste;
     Leser leser { *this, tokens, {} };
