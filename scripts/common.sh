@@ -30,8 +30,9 @@ web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build)
 web_test_packages=(googletest chromium chromium-driver python3-selenium "${base_packages[@]}")
 # What scripts/package needs on top: the Debian package tools and the validators.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
-# What scripts/lint needs: the formatter of .clang-format and the shell checker.
-lint_packages=(clang-format shellcheck git)
+# What scripts/lint needs: the formatter of .clang-format, the checkers of the shell, Python and
+# JavaScript files (eslint reads .eslintrc.json), and git for the list of files.
+lint_packages=(clang-format shellcheck pyflakes3 eslint git)
 # And scripts/package --check, for a fresh Debian root.
 check_packages=(debootstrap)
 
