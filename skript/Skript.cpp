@@ -756,6 +756,9 @@ struct Sprache::Leser {
     int tiefe = 0; // of lists
     int rechentiefe = 0; // of operands in operands
     std::size_t gelesen = 0; // bytes of what was read
+    // The last command or call read, taking numbers (valid until the next statement is read).
+    Anweisung const* zuletzt = nullptr;
+    std::string_view zuletzt_name;
 
     using Ergebnis = std::optional<Lesefehler>;
 
@@ -1072,6 +1075,7 @@ struct Sprache::Leser {
             if (next->art == Zeichenart::Zu) {
                 ++p.token;
                 --tiefe;
+                zuletzt = nullptr; // it was in the list
                 return {};
             }
             if (auto problem = anweisung(out))
@@ -1141,6 +1145,7 @@ std::optional<Lesefehler> Sprache::Leser::lerne()
             return problem;
     }
     prozedur = aussen;
+    zuletzt = nullptr;
     s.m_gehalten += gelesen - vorher;
     return {};
 }
@@ -1148,6 +1153,8 @@ std::optional<Lesefehler> Sprache::Leser::lerne()
 std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
 {
     Token const& tok = t[p.token];
+    Anweisung const* const vorher = zuletzt;
+    zuletzt = nullptr;
     if (tok.art != Zeichenart::Wort) {
         if (tok.art == Zeichenart::Zu)
             return fehler(text("']' without its '['"));
@@ -1168,6 +1175,10 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
         if (b->art == Art::Zahlen) {
             if (auto problem = argumente(name, std::size_t(b->anzahl), a.werte))
                 return problem;
+            out.push_back(std::move(a));
+            zuletzt = &out.back();
+            zuletzt_name = name;
+            return {};
         } else if (b->art == Art::Farben || b->art == Art::Name) {
             for (int i = 0; i < b->anzahl; ++i) {
                 Token const* w = token();
@@ -1267,11 +1278,25 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
         if (auto problem = argumente(name, s.m_prozeduren[found->second]->parameter.size(), a.werte))
             return problem;
         out.push_back(std::move(a));
+        zuletzt = &out.back();
+        zuletzt_name = name;
         return {};
     }
     double zahl = 0;
-    if (name.front() == ':' || lies(name, zahl) != Lesung::KeineZahl || atom({ p.token, 0 }).art == Atomart::Operator)
+    if (name.front() == ':' || lies(name, zahl) != Lesung::KeineZahl || atom({ p.token, 0 }).art == Atomart::Operator) {
+        // Values after a command's arguments on its line: "vw 10 20" is one argument too many.
+        if (vorher && vorher->zeile == tok.zeile) {
+            std::size_t mehr = 0;
+            for (std::size_t i = p.token; i < t.size() && t[i].zeile == tok.zeile && t[i].art == Zeichenart::Wort; ++i) {
+                std::string_view const w = t[i].text;
+                if (finde(w) || schluesselwort(w) != Wort::Keins || s.m_prozedur_index.count(w))
+                    break;
+                ++mehr;
+            }
+            return fehler(argumente_text(zuletzt_name, vorher->werte.size(), vorher->werte.size() + mehr));
+        }
         return fehler(fuelle(text("unknown command {}"), { zitat(name) }));
+    }
     // The closest known name, if one is close.
     std::string_view naechster;
     std::size_t bester = 1000;
