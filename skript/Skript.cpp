@@ -749,6 +749,12 @@ Pose* Sprache::turtle(std::string_view name, std::string& fehler)
 }
 
 struct Sprache::Leser {
+    Leser(Sprache& sprache, std::vector<Token> const& tokens)
+        : s(sprache)
+        , t(tokens)
+    {
+    }
+
     Sprache& s;
     std::vector<Token> const& t;
     Stelle p;
@@ -1423,7 +1429,7 @@ std::optional<Skript::Fehler> Sprache::schluss()
 std::optional<Skript::Fehler> Sprache::stueck(std::vector<Token> const& tokens)
 {
     Liste liste;
-    Leser leser { *this, tokens, {} };
+    Leser leser(*this, tokens);
     while (leser.p.token < tokens.size())
         if (auto problem = leser.anweisung(liste))
             return Skript::Fehler { problem->zeile, std::move(problem->text) };
