@@ -300,6 +300,30 @@ TEST(IgelTool, ScriptsOfAnyLength)
     }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// What a script can make the tool keep is bounded: under a limit on the process's memory a
+// million turtle names end at the limit of names with a message, not with an abort; a long
+// procedure under a tighter limit still ends with a message naming a line.
+TEST(IgelTool, MemoryAScriptGrowsIsBoundedAndTold)
+{
+    std::string names;
+    for (int i = 0; i < 1000000; ++i)
+        names += "gibkurs t" + std::to_string(i) + "\n";
+    Result const many = run("ulimit -v 200000 && " + igel_tool + " --output never.ppm", names);
+    EXPECT_EQ(many.status, 2);
+    EXPECT_EQ(many.err, "<stdin>:100001: too many named turtles; a script may name at most 100000\n");
+
+    std::string body = "lerne lang\n";
+    for (int i = 0; i < 70000; ++i)
+        body += "sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh\n";
+    Result const tight = run("ulimit -v 60000 && " + igel_tool + " --output never.ppm", body + "ende\n");
+    EXPECT_EQ(tight.status, 2) << tight.err;
+    EXPECT_TRUE(tight.err.rfind("<stdin>:", 0) == 0
+        && (tight.err.find(": out of memory\n") != std::string::npos || tight.err.find("longer than 4 MiB") != std::string::npos))
+        << tight.err;
+}
+#endif
+
 TEST(IgelTool, RefusesBadFilesAndOptions)
 {
     fs::path const out = scratch("never.png");
@@ -354,15 +378,21 @@ TEST(Tools, TheHelpNamesTheProgramAsCalledAndAlignsTheCommands)
     fs::create_symlink(IGEL_TOOL, dir / "mein-igel");
     Result const help = run("LC_ALL=C ./mein-igel --help");
     EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: ./mein-igel [options] [SCRIPT]");
-    // Each description two blanks after the longest command with its arguments.
-    std::istringstream lines(help.out.substr(help.out.find("Commands:\n") + 10));
+    // Each description two blanks after the longest command with its arguments, counted in
+    // characters (rückkehr has a letter of two bytes).
+    auto const characters = [](std::string const& text, std::size_t bytes) {
+        return std::size_t(std::count_if(text.begin(), text.begin() + std::ptrdiff_t(bytes), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::size_t const first = help.out.find("\n  vw ");
+    ASSERT_NE(first, std::string::npos) << help.out;
+    std::istringstream lines(help.out.substr(first + 1));
     std::size_t longest = 0;
     std::vector<std::size_t> columns;
     for (std::string line; std::getline(lines, line) && !line.empty();) {
         ASSERT_EQ(line.substr(0, 2), "  ") << line;
         std::size_t const call_end = line.find("  ", 2);
-        longest = std::max(longest, call_end);
-        columns.push_back(line.find_first_not_of(' ', call_end));
+        longest = std::max(longest, characters(line, call_end));
+        columns.push_back(characters(line, line.find_first_not_of(' ', call_end)));
     }
     ASSERT_GT(columns.size(), 20u);
     for (std::size_t const column : columns)
@@ -994,6 +1024,8 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
             // The bytes from where standard input stood: the shell has read the first line.
             Row { { "/bin/sh", "-c", "read -r first && exec " IGEL_TOOL " --size 1024x1024 --output '" + pic.string() + "'" },
                 "# read by the shell\n" + clears, " of 600000 bytes of the script, about", SIGTERM },
+            // A loop of the language on one line reports as it runs, and stops as the lines do.
+            Row { { IGEL_TOOL, "--output", pic.string() }, "wh 100000000 [vw 1 li 1]\n", " of 25 bytes of the script", SIGINT },
         }) {
         std::ofstream(pic, std::ios::binary) << "previous";
         OnTerminal tool(row.arguments, dir.string(), row.input);
