@@ -1420,17 +1420,18 @@ TEST(IgelTool, AnInterruptedReadIsTriedAgain)
     EXPECT_EQ(r.out, "3 0 0\n3 0 0\n");
 }
 
-// A new picture directly in the root folder: made there, or refused for the user's rights.
+// A new picture directly in the root folder: made there, or refused for why the folder cannot be written.
 TEST(IgelTool, ANewFileDirectlyInTheRootFolder)
 {
     std::string const name = "/zarn-tools-" + std::to_string(getpid()) + ".ppm";
     fs::remove(name);
+    int const why = access("/", W_OK | X_OK) == 0 ? 0 : errno;
     Result const r = run(igel_tool + " -o " + name, "vw 1\n");
-    if (access("/", W_OK) == 0) {
+    if (why == 0) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(slurp(name).substr(0, 2), "P6");
     } else {
-        EXPECT_EQ(r.err, "igel: " + name + ": Permission denied\n");
+        EXPECT_EQ(r.err, "igel: " + name + ": " + strerror(why) + "\n");
     }
     fs::remove(name);
     for (auto const& entry : fs::directory_iterator("/"))
