@@ -191,6 +191,8 @@ EMSCRIPTEN_KEEPALIVE int zarn_hoehe()
 // "LINE: what is wrong", and no picture (0 x 0).
 EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
 {
+    // The last run's picture goes first: a new one of a gigabyte must not need two.
+    lauf.reset();
     lauf = std::make_unique<Lauf>();
     igel::Skriptlauf skriptlauf(skript);
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;

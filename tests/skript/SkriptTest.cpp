@@ -563,10 +563,12 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// Native x86-64 only: WebAssembly has no processes to start, under qemu the limit would bound
+// the emulator's own memory, and the sanitizer's shadow memory does not start under one.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
 // A size that fits but whose memory cannot be had is said to need more memory, never to be too
 // large; a size no bitmap takes is too large however much memory there is. Run in a child
-// under a limit of its address space (the sanitizer's shadow memory does not start under one).
+// under a limit of its address space.
 TEST(Skriptlauf, ASizeIsRefusedForItsSizeAloneAndMemoryForMemory)
 {
     struct Row {
