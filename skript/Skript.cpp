@@ -1,6 +1,7 @@
 #include "Skript.h"
 
 #include "Befehle.h"
+#include "Texte.h"
 
 #include "platform/Charconv.h"
 
@@ -494,7 +495,7 @@ std::string Skript::befehle()
     std::string text;
     for (auto const& b : befehle_tabelle) {
         std::string const links = aufruf(b);
-        text += "  " + links + std::string(breite + 2 - links.size(), ' ') + std::string(b.hilfe) + "\n";
+        text += "  " + links + std::string(breite + 2 - links.size(), ' ') + igel::text(b.hilfe.data()) + "\n";
     }
     return text;
 }
