@@ -126,19 +126,6 @@ void binde()
     }();
     (void)gebunden;
 }
-#else
-// The browser's page is German: the compiled-in German catalogue.
-void waehle_eingebauten()
-{
-    static bool const gewaehlt = [] {
-        for (Eingebauter_katalog const& k : eingebaute_kataloge())
-            if (k.sprache == std::string_view("de"))
-                fester_katalog() = Katalog::lies(std::string(k.daten, k.laenge));
-        fest = true;
-        return true;
-    }();
-    (void)gewaehlt;
-}
 #endif
 
 }
@@ -148,9 +135,6 @@ char const* text(char const* englisch)
     // The empty text is the catalogue's head, not a message.
     if (*englisch == '\0')
         return englisch;
-#if defined(__EMSCRIPTEN__)
-    waehle_eingebauten();
-#endif
     if (fest)
         return fester_katalog() ? fester_katalog()->finde(englisch) : englisch;
 #if !defined(__EMSCRIPTEN__)
@@ -163,13 +147,22 @@ char const* text(char const* englisch)
 
 bool nimm_katalog(std::string mo)
 {
-#if defined(__EMSCRIPTEN__)
-    waehle_eingebauten();
-#endif
     fest = true;
     bool const englisch = mo.empty();
     fester_katalog() = englisch ? std::nullopt : Katalog::lies(std::move(mo));
     return englisch || fester_katalog().has_value();
+}
+
+bool nimm_eingebauten_katalog(std::string_view sprache)
+{
+#if defined(__EMSCRIPTEN__)
+    for (Eingebauter_katalog const& k : eingebaute_kataloge())
+        if (k.sprache == sprache)
+            return nimm_katalog(std::string(k.daten, k.laenge));
+#else
+    (void)sprache;
+#endif
+    return false;
 }
 
 std::string fuelle(std::string_view muster, std::initializer_list<std::string_view> werte)

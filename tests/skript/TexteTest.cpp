@@ -58,6 +58,18 @@ TEST_F(Texte, TheGermanCatalogueInBothByteOrders)
     EXPECT_STREQ(igel::text("pen up"), "pen up");
 }
 
+TEST_F(Texte, TheCompiledInCatalogueIsOnlyInTheWebAssemblyBuild)
+{
+#if defined(__EMSCRIPTEN__)
+    ASSERT_TRUE(igel::nimm_eingebauten_katalog("de"));
+    EXPECT_STREQ(igel::text("pen up"), "Stift hoch");
+#else
+    EXPECT_FALSE(igel::nimm_eingebauten_katalog("de"));
+    EXPECT_STREQ(igel::text("pen up"), "pen up");
+#endif
+    EXPECT_FALSE(igel::nimm_eingebauten_katalog("xx"));
+}
+
 TEST_F(Texte, ADamagedCatalogueGivesEnglish)
 {
     std::string const gut = slurp(ZARN_KATALOG_DE);
