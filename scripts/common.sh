@@ -113,7 +113,7 @@ ensure_packages() {
 # prepare_aarch64: what the preset aarch64 needs: Debian's cross compiler, qemu, and GoogleTest
 # built from Debian's sources with the cross compiler into build-aarch64/googletest.
 prepare_aarch64() {
-  ensure_packages cmake ninja-build g++-aarch64-linux-gnu qemu-user googletest libboost-dev libfast-float-dev
+  ensure_packages cmake ninja-build g++-aarch64-linux-gnu qemu-user googletest libboost-dev libfast-float-dev gettext
   local arm_dir="$root_dir/build-aarch64"
   local gtest_prefix="$arm_dir/googletest"
   [ -f "$gtest_prefix/.built" ] && return 0
