@@ -112,6 +112,8 @@ if(ZARN_WITH_QT)
   endforeach()
 
   add_custom_target(paket_man ALL DEPENDS ${man_dateien})
+  # The German page's catalogue is made in po/: Make knows its rule only through the target.
+  add_dependencies(paket_man kataloge)
 
   install(FILES ${man_ausgabe}/zarn.1.gz ${man_ausgabe}/zarn-bild.1.gz ${man_ausgabe}/igel.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zarn)
