@@ -337,6 +337,10 @@ class Seiten(unittest.TestCase):
             self.assertFalse(driver.find_element(By.ID, "herunterladen").is_enabled())
             self.assertFalse(driver.find_element(By.ID, "bild").is_displayed())
 
+            # The module's messages are the German ones of the catalogue.
+            self.assertEqual(self.run_script(driver, "# size 99999x1\nvw 1\n"),
+                             "1: die Größenzeile ist nicht '# size BxH', jede Seite von 1 bis 65536: '# size 99999x1'")
+
             # An example, one click away.
             examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
             driver.find_element(By.XPATH, "//div[@id='beispiele']/button[text()='wuerfel.igel']").click()
