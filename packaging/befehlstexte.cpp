@@ -115,6 +115,8 @@ int man(int argc, char* argv[])
 
 int pot()
 {
+    // The help lines are UTF-8 ("rückkehr").
+    std::cout << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
     for (igel::Befehlseintrag const& b : igel::befehlsliste())
         std::cout << "#. " << (b.schluesselwort ? "The keyword " : "The command ") << b.name << (b.argumente.empty() ? "" : " ")
                   << b.argumente << "\nmsgid " << po_text(b.hilfe) << "\nmsgstr \"\"\n\n";

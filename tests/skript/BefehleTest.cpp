@@ -28,8 +28,20 @@ TEST(Befehlstabelle, TheFuzzDictionaryNamesEveryWord)
     ASSERT_TRUE(in) << ZARN_FUZZ_DICT;
     std::set<std::string> eintraege;
     for (std::string zeile; std::getline(in, zeile);)
-        if (!zeile.empty() && zeile.front() == '"' && zeile.back() == '"')
-            eintraege.insert(zeile.substr(1, zeile.size() - 2));
+        if (zeile.size() >= 2 && zeile.front() == '"' && zeile.back() == '"') {
+            // The dictionary's escapes: \xHH, \\ and \".
+            std::string wort;
+            for (std::size_t i = 1; i + 1 < zeile.size(); ++i) {
+                if (zeile[i] == '\\' && zeile[i + 1] == 'x' && i + 3 < zeile.size()) {
+                    wort += char(std::stoi(zeile.substr(i + 2, 2), nullptr, 16));
+                    i += 3;
+                } else if (zeile[i] == '\\' && i + 2 < zeile.size())
+                    wort += zeile[++i];
+                else
+                    wort += zeile[i];
+            }
+            eintraege.insert(wort);
+        }
     for (igel::Befehlseintrag const& b : igel::befehlsliste()) {
         // A word that takes arguments with its blank, so that the fuzzer writes one after it.
         std::string const wort = std::string(b.name) + (b.argumente.empty() ? "" : " ");

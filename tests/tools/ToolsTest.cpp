@@ -288,7 +288,11 @@ TEST(Tools, SpeakGermanUnderAGermanLocaleAndEnglishOtherwise)
         EXPECT_EQ(hilfe.status, 0);
         if (deutsch) {
             EXPECT_EQ(hilfe.out.substr(0, 8), "Aufruf: ") << hilfe.out;
-            EXPECT_NE(hilfe.out.find("\n  sh                       Stift hoch\n"), std::string::npos) << hilfe.out;
+            std::size_t const sh = hilfe.out.find("\n  sh ");
+            ASSERT_NE(sh, std::string::npos) << hilfe.out;
+            std::string const zeile = hilfe.out.substr(sh + 1, hilfe.out.find('\n', sh + 1) - sh - 1);
+            // "  sh", the column's blanks, the help line.
+            EXPECT_EQ(zeile.substr(zeile.find_first_not_of(' ', 4)), "Stift hoch") << zeile;
             EXPECT_NE(hilfe.out.find("\nOptionen:\n"), std::string::npos) << hilfe.out;
         } else
             EXPECT_EQ(hilfe.out, englisch.out);
@@ -304,6 +308,8 @@ TEST(Tools, SpeakGermanUnderAGermanLocaleAndEnglishOtherwise)
     for (auto const& [aufruf, eingabe, fehler] : {
              Fall { de + IGEL_TOOL, "# size 99999x1\nvw 1\n",
                  "<stdin>:1: die Größenzeile ist nicht '# size BxH', jede Seite von 1 bis 65536: '# size 99999x1'\n" },
+             Fall { de + IGEL_TOOL, "vw 1\nvww 10\n", "<stdin>:2: unbekannter Befehl 'vww' – gemeint: 'vw'?\n" },
+             Fall { de + IGEL_TOOL, "wh 2.5 [vw 1]\n", "<stdin>:1: wiederhole braucht eine ganze Zahl ab 0, nicht 2.5\n" },
              Fall { de + IGEL_TOOL " --size 0x5", "", "igel: ein Bild von 0x5 Pixeln wäre leer; jede Seite von 1 bis 65536\n" },
              Fall { de + IGEL_TOOL " --size 5", "", "igel: --size '5': erwartet BREITExHÖHE, jede Seite von 1 bis 65536\n" },
              Fall { de + IGEL_TOOL " a b", "", "igel: nur ein Skript auf einmal\n" },
@@ -339,6 +345,30 @@ TEST(IgelTool, ScriptsOfAnyLength)
         EXPECT_EQ(r.out, "3 0 0\n") << command;
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// What a script can make the tool keep is bounded: under a limit on the process's memory a
+// million turtle names end at the limit of names with a message, not with an abort; a long
+// procedure under a tighter limit still ends with a message naming a line.
+TEST(IgelTool, MemoryAScriptGrowsIsBoundedAndTold)
+{
+    std::string names;
+    for (int i = 0; i < 1000000; ++i)
+        names += "gibkurs t" + std::to_string(i) + "\n";
+    Result const many = run("ulimit -v 200000 && " + igel_tool + " --output never.ppm", names);
+    EXPECT_EQ(many.status, 2);
+    EXPECT_EQ(many.err, "<stdin>:100001: too many named turtles; a script may name at most 100000\n");
+
+    std::string body = "lerne lang\n";
+    for (int i = 0; i < 70000; ++i)
+        body += "sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh\n";
+    Result const tight = run("ulimit -v 60000 && " + igel_tool + " --output never.ppm", body + "ende\n");
+    EXPECT_EQ(tight.status, 2) << tight.err;
+    EXPECT_TRUE(tight.err.rfind("<stdin>:", 0) == 0
+        && (tight.err.find(": out of memory\n") != std::string::npos || tight.err.find("longer than 4 MiB") != std::string::npos))
+        << tight.err;
+}
+#endif
 
 TEST(IgelTool, RefusesBadFilesAndOptions)
 {
@@ -974,6 +1004,8 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGHUP },
             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGINT },
+            // A loop of the language on one line reports as it runs, and stops as the lines do.
+            Row { { IGEL_TOOL, "--output", pic.string() }, "wh 100000000 [vw 1 li 1]\n", " of 25 bytes of the script", SIGINT },
         }) {
         std::ofstream(pic, std::ios::binary) << "previous";
         OnTerminal tool(row.arguments, dir.string(), row.input);

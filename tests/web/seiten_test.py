@@ -311,10 +311,11 @@ class Seiten(unittest.TestCase):
             # message with its line, the line marked, no picture.
             bad = "gibpos\nvw 10\nvw 1.2.3\nvw 5\n"
             printed = self.run_script(driver, bad)
+            # The page's message is the German one of the catalogue.
             _, native_printed, native_error = native_script(bad)
-            line, message = re.search(r":(\d+): (.*)$", native_error.strip()).groups()
-            self.assertEqual(printed, native_printed + line + ": " + message)
+            line = re.search(r":(\d+): (.*)$", native_error.strip()).group(1)
             self.assertEqual(line, "3")
+            self.assertEqual(printed, native_printed + "3: '1.2.3' ist keine endliche Zahl")
             self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#zeilen mark").text, "3")
             self.assertEqual(driver.execute_script("var s = document.getElementById('skript');"
                                                    "return s.value.substring(s.selectionStart, s.selectionEnd);"), "vw 1.2.3")
@@ -323,7 +324,7 @@ class Seiten(unittest.TestCase):
             # An error far down a long script: the field keeps its height and scrolls to the
             # marked line; the message is in view.
             long_script = "vw 1\n" * 600 + "hops\n" + "vw 1\n" * 100
-            self.assertTrue(self.run_script(driver, long_script).endswith("601: unknown command 'hops'"))
+            self.assertTrue(self.run_script(driver, long_script).endswith("601: unbekannter Befehl 'hops'"))
             self.assertTrue(driver.execute_script(
                 "var e = document.querySelector('.editor').getBoundingClientRect();"
                 "var m = document.querySelector('#zeilen mark').getBoundingClientRect();"
