@@ -115,6 +115,25 @@ def angesagt(text, vorher):
     return None
 
 
+def sprache_der_anwendung(pid):
+    """The locale the program with this process id gives for its messages (Application.GetLocale)."""
+    from gi.repository import Gio
+
+    sitzung = Gio.bus_get_sync(Gio.BusType.SESSION)
+    adresse = sitzung.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, GLib.VariantType("(s)"), 0, -1, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        adresse, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None
+    )
+
+    def rufe(ziel, pfad, schnittstelle, methode, argumente=None):
+        return bus.call_sync(ziel, pfad, schnittstelle, methode, argumente, None, 0, 30000, None).unpack()
+
+    for name in rufe("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames")[0]:
+        if name.startswith(":") and rufe("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))[0] == pid:
+            return rufe(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Application", "GetLocale", GLib.Variant("(u)", (1,)))[0]
+    return None
+
+
 def main():
     global programm
     if len(sys.argv) != 2:
@@ -185,6 +204,10 @@ def main():
         wert = auswertung.getChildAtIndex(i)
         beschriftungen = [ziel.name for r in wert.getRelationSet() if r.getRelationType() == pyatspi.RELATION_LABELLED_BY for ziel in (r.getTarget(j) for j in range(r.getNTargets()))]
         pruefe(auswertung.getChildAtIndex(i - 1).name in beschriftungen, f"value {i} labelled by {beschriftungen}")
+
+    # The application's language, as the bus gives it, German under the C locale.
+    sprache = sprache_der_anwendung(programm.pid)
+    pruefe(sprache == "de_DE", f"the application reports its language as {sprache!r}")
 
     # The field's text: one attribute run in German over all of it, and an answer for the word,
     # the sentence and the line at its end (Qt's own interface once spun there for ever).
