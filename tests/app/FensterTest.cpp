@@ -789,6 +789,58 @@ private slots:
         QVERIFY2(deutlich >= umfang, qPrintable(QStringLiteral("%1 pixels change clearly, %2 needed").arg(deutlich).arg(umfang)));
     }
 
+    void feldrand_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("the style's own") << QApplication::palette();
+        QPalette schwarz;
+        for (auto rolle : { QPalette::Window, QPalette::Button, QPalette::Base, QPalette::Shadow, QPalette::Dark, QPalette::Mid })
+            schwarz.setColor(rolle, Qt::black);
+        for (auto rolle : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::Light })
+            schwarz.setColor(rolle, Qt::white);
+        schwarz.setColor(QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+        QTest::newRow("high contrast, white on black") << schwarz;
+        QPalette weiss;
+        for (auto rolle : { QPalette::Window, QPalette::Button, QPalette::Base, QPalette::Light, QPalette::Midlight })
+            weiss.setColor(rolle, Qt::white);
+        for (auto rolle : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
+            weiss.setColor(rolle, Qt::black);
+        weiss.setColor(QPalette::Shadow, QColor(0xe0, 0xe0, 0xe0));
+        weiss.setColor(QPalette::Dark, QColor(0xd0, 0xd0, 0xd0));
+        QTest::newRow("high contrast, black on white") << weiss;
+    }
+
+    void feldrand()
+    {
+        // The field's edge stands out at least 3:1 from the face around it, without the focus
+        // too, in every palette.
+        QFETCH(QPalette, palette);
+        form->setPalette(palette);
+        knopf(1)->setFocus(Qt::OtherFocusReason);
+        QImage const bild = edit()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QColor const face = edit()->palette().color(QPalette::Button);
+        auto leuchte = [](QColor const& farbe) {
+            auto kanal = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * kanal(farbe.redF()) + 0.7152 * kanal(farbe.greenF()) + 0.0722 * kanal(farbe.blueF());
+        };
+        int schwach = 0;
+        int const w = bild.width();
+        int const h = bild.height();
+        for (int x = 0; x < w; ++x)
+            for (int y : { 0, h - 1 }) {
+                qreal const a = leuchte(bild.pixelColor(x, y));
+                qreal const b = leuchte(face);
+                schwach += (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < 3.0;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x : { 0, w - 1 }) {
+                qreal const a = leuchte(bild.pixelColor(x, y));
+                qreal const b = leuchte(face);
+                schwach += (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < 3.0;
+            }
+        QVERIFY2(schwach == 0, qPrintable(QStringLiteral("%1 pixels of the edge stand out less than 3:1").arg(schwach)));
+    }
+
     void grosse_schrift()
     {
         // With the desktop's text scaling (QT_FONT_DPI 144 and 192 in the runs of ctest) every
