@@ -11,6 +11,7 @@
 #include <QAccessibleWidget>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -391,12 +392,21 @@ QAccessibleInterface* zugang(QString const& klasse, QObject* objekt)
     return nullptr;
 }
 
+// The factor by which the window's designed layout is drawn (see TForm1::Massstab); the
+// controls are placed by it as they are created.
+double massstab = 1.0;
+
+int skaliert(int wert)
+{
+    return int(std::lround(wert * massstab));
+}
+
 template <class T>
 T* erzeuge(QWidget* parent, char const* name, int left, int top, int width, int height)
 {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
+    widget->setGeometry(skaliert(left), skaliert(top), skaliert(width), skaliert(height));
     return widget;
 }
 
@@ -418,7 +428,7 @@ QLabel* beschriftung(QWidget* parent, char const* name, int left, int top, int w
     label->setText(QString::fromUtf8(text));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QSize const noetig = label->sizeHint();
-    label->resize(std::max(width, noetig.width()), std::max(height, noetig.height()));
+    label->resize(std::max(skaliert(width), noetig.width()), std::max(skaliert(height), noetig.height()));
     return label;
 }
 
@@ -456,6 +466,12 @@ TBild::TBild(QWidget* parent)
 {
 }
 
+void TBild::setMassstab(double faktor)
+{
+    m_massstab = faktor;
+    update();
+}
+
 void TBild::setImage(QImage const& image)
 {
     m_image = image;
@@ -467,9 +483,10 @@ void TBild::paintEvent(QPaintEvent*)
     if (m_image.isNull())
         return;
     // No smooth transform: each pixel is drawn as a sharp block of k x k device pixels, k the
-    // screen's scale or the whole number below it, in the middle of the control.
+    // screen's scale times the window's own or the whole number below it, in the middle of
+    // the control.
     qreal const skala = devicePixelRatioF();
-    int const k = std::max(1, int(std::floor(skala + 1e-6)));
+    int const k = std::max(1, int(std::floor(skala * m_massstab + 1e-6)));
     QSize const geraet(m_image.width() * k, m_image.height() * k);
     QPoint const rand(
         (int(std::floor(width() * skala + 1e-6)) - geraet.width()) / 2, (int(std::floor(height() * skala + 1e-6)) - geraet.height()) / 2);
@@ -510,7 +527,8 @@ TForm1::TForm1(QWidget* parent)
         parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
-    setFixedSize(465, 338);
+    massstab = Massstab();
+    setFixedSize(skaliert(465), skaliert(338));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     QFont schrift = font();
@@ -518,7 +536,7 @@ TForm1::TForm1(QWidget* parent)
     // every caption fits its label or keeps clear of its neighbour.
     schrift.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("FreeSans"), QStringLiteral("Sans Serif") });
     schrift.setStyleHint(QFont::SansSerif);
-    schrift.setPointSize(8);
+    schrift.setPointSizeF(8 * massstab);
     setFont(schrift);
 
     QStyle* const rahmen = QStyleFactory::create(QStringLiteral("Windows"));
@@ -529,6 +547,7 @@ TForm1::TForm1(QWidget* parent)
     GroupBox1 = gruppe(this, "GroupBox1", 8, 8, 321, 321, "Grafik", rahmen);
     Image1 = erzeuge<TBild>(GroupBox1, "Image1", 8, 16, zarn::bild_breite, zarn::bild_hoehe);
     Image1->setAccessibleName(QStringLiteral("Bild"));
+    Image1->setMassstab(massstab);
 
     GroupBox2 = gruppe(this, "GroupBox2", 336, 8, 121, 49, "Radius", rahmen);
     Edit1 = erzeuge<QLineEdit>(GroupBox2, "Edit1", 8, 16, 105, 21);
@@ -626,9 +645,26 @@ void TForm1::FormCreate()
     Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
     PanelsLeeren();
     Igel = std::make_unique<igel::tigel>();
-    Igel->set_width(Image1->width());
-    Igel->set_height(Image1->height());
+    Igel->set_width(zarn::bild_breite);
+    Igel->set_height(zarn::bild_hoehe);
     Zeichnen();
+}
+
+double TForm1::Massstab()
+{
+    // The desktop's font against Qt's own default of 9 points: a larger one scales the
+    // designed 8-point layout with it.
+    double faktor = std::max(1.0, QApplication::font().pointSizeF() / 9.0);
+    QScreen const* const bildschirm = QGuiApplication::primaryScreen();
+    if (!bildschirm)
+        return faktor;
+    // Within the work area, room left for the window manager's frame and title bar (drawn
+    // in the screen's pixels); never below the designed size in the screen's pixels.
+    QRect const frei = bildschirm->availableGeometry();
+    double const pixel = std::max(1.0, bildschirm->devicePixelRatio());
+    double const passt = std::min((frei.width() - 16 / pixel) / 465.0, (frei.height() - 40 / pixel) / 338.0);
+    double const kleinster = 1.0 / pixel;
+    return std::max(std::min(faktor, passt), kleinster);
 }
 
 void TForm1::Zentrieren()

@@ -27,12 +27,15 @@ public:
 
     void setImage(QImage const& image);
     QImage const& image() const { return m_image; }
+    // The window's own scale on top of the screen's (see TForm1::Massstab).
+    void setMassstab(double faktor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_image;
+    double m_massstab = 1.0;
 };
 
 // A sunken panel that shows one value. Screen readers get the value named by the caption of
@@ -93,6 +96,10 @@ private:
     void FormClose(QCloseEvent* event);
     void Edit1KeyPress(char key);
 
+    // The factor for the designed layout: the desktop's font size against the usual one, the
+    // window kept within the screen's work area, and never smaller than designed in the
+    // screen's own pixels.
+    static double Massstab();
     void Zentrieren();
     void ImageAusgabe();
     void Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze);

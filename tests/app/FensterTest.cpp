@@ -119,6 +119,20 @@ class FensterTest : public QObject {
     }
     void taste(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
+    // How many columns of screen pixels the picture's white takes: its width as drawn.
+    int weisse_spalten() const
+    {
+        QImage const bild = kind<TBild>("Image1")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int spalten = 0;
+        for (int x = 0; x < bild.width(); ++x)
+            for (int y = 0; y < bild.height(); ++y)
+                if (bild.pixel(x, y) == qRgb(255, 255, 255)) {
+                    ++spalten;
+                    break;
+                }
+        return spalten;
+    }
+
     // Empty when the window shows the reference figure for this radius and corner count.
     QString bild_vergleich(char const* radius, int ecken)
     {
@@ -787,6 +801,46 @@ private slots:
         // At least a line around the button's four sides.
         int const umfang = 2 * (mit.width() + mit.height()) - 4 * 8 * int(mit.devicePixelRatio());
         QVERIFY2(deutlich >= umfang, qPrintable(QStringLiteral("%1 pixels change clearly, %2 needed").arg(deutlich).arg(umfang)));
+    }
+
+    void desktopschrift()
+    {
+        // An 18-point desktop font: the designed 8-point layout twice as large, the picture
+        // twice too, each of its pixels a block of 2 x 2.
+        if (qEnvironmentVariable("ZARN_TEST_MASSSTAB") != QLatin1String("schrift"))
+            QSKIP("needs the large screen of its own ctest entry (zarn_fenster_desktopschrift)");
+        QFont const vorher = QApplication::font();
+        QFont gross = vorher;
+        gross.setPointSize(18);
+        QApplication::setFont(gross);
+        form = neues_fenster();
+        QApplication::setFont(vorher);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->size(), QSize(930, 676));
+        QCOMPARE(form->font().pointSizeF(), 16.0);
+        QCOMPARE(weisse_spalten(), 2 * 305);
+    }
+
+    void arbeitsflaeche()
+    {
+        // Scale 4 on a full-HD screen: the window shrinks into the work area, but not below its
+        // designed size in the screen's pixels, and the picture takes the whole factor that
+        // fits (3).
+        if (qEnvironmentVariable("ZARN_TEST_MASSSTAB") != QLatin1String("flaeche"))
+            QSKIP("needs the full-HD screen at scale 4 of its own ctest entry (zarn_fenster_arbeitsflaeche)");
+        QScreen const* const bildschirm = QGuiApplication::primaryScreen();
+        QCOMPARE(bildschirm->devicePixelRatio(), 4.0);
+        QVERIFY2(bildschirm->availableGeometry().contains(form->frameGeometry()),
+            qPrintable(QStringLiteral("%1 x %2 at %3, %4")
+                           .arg(form->frameGeometry().width())
+                           .arg(form->frameGeometry().height())
+                           .arg(form->x())
+                           .arg(form->y())));
+        QVERIFY(form->width() * 4 >= 465 && form->height() * 4 >= 338);
+        QCOMPARE(weisse_spalten(), 3 * 305);
+        // Every text still whole, and the steps still work.
+        klick(1);
+        QCOMPARE(form->ecken(), 3);
     }
 
     void feldrand_data()
