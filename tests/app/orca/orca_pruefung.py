@@ -113,19 +113,34 @@ def main():
         "sys.argv = ['orca'] + sys.argv[1:]\n"
         "runpy.run_path('/usr/bin/orca', run_name='__main__')\n"
     )
-    orca = subprocess.Popen(["/usr/bin/python3", "-c", zeilenweise, "-d", "braille", "--debug-file", protokoll],
-                            stdout=open(os.path.join(aus, "orca-ausgabe.txt"), "w"), stderr=subprocess.STDOUT)
-    prozesse.append(orca)
-    # Orca is ready once it has said so.
-    if warte_auf(0, lambda g: len(g) > 0, "Orca to start", 25) is None:
-        print("FAIL: Orca said nothing within 60 s of its start", file=sys.stderr)
+    # Orca is ready once it has said something ("Bildschirmleser an"); one that stays silent
+    # (speech-dispatcher may come up slowly on a loaded machine) is started anew, three times
+    # at most.
+    for versuch in range(3):
+        orca = subprocess.Popen(["/usr/bin/python3", "-c", zeilenweise, "-d", "braille", "--debug-file", protokoll],
+                                stdout=open(os.path.join(aus, "orca-ausgabe.txt"), "a"), stderr=subprocess.STDOUT)
+        prozesse[:] = [orca]
+        if warte_auf(0, lambda g: len(g) > 0, "Orca to start", 20) is not None:
+            break
+        print(f"Orca said nothing within 20 s of its start (attempt {versuch + 1})", file=sys.stderr, flush=True)
+        orca.terminate()
+        try:
+            orca.wait(10)
+        except subprocess.TimeoutExpired:
+            orca.kill()
+    else:
+        print("FAIL: Orca said nothing in three starts of 20 s each", file=sys.stderr)
         ende(1)
     time.sleep(1)
     ab = laenge()
     umgebung = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     prozesse.append(subprocess.Popen([zarn], env=umgebung, stderr=open(os.path.join(aus, "zarn-stderr.txt"), "w")))
     # The window at its start: its title, the field by name, and the field's text as it is.
-    gesagt = warte_auf(ab, lambda g: any(s.startswith("120") for s in g), "the field at start", 60)
+    # Should the window not get the focus in time, it is activated once more.
+    gesagt = warte_auf(ab, lambda g: any(s.startswith("120") for s in g), "the field at start", 30)
+    if gesagt is None:
+        subprocess.run(["xdotool", "search", "--name", "Pi-Bestimmung", "windowactivate"], check=False)
+        gesagt = warte_auf(ab, lambda g: any(s.startswith("120") for s in g), "the field at start", 30)
     time.sleep(0.5)
     gesagt = gesprochen(ab)
     bericht.write("== start\n" + "".join(f"   {s!r}\n" for s in gesagt))
