@@ -164,6 +164,10 @@ def main():
     # "Löschen", and Enter without a polygon: the picture's description.
     schritt(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
     schritt(["Return"], "Enter in the field without a polygon", ["Kreis mit Radius 120 Pixel"])
+    # The button pressed with Space where it has the focus: the values, the focus unmoved.
+    schritt(["Tab"], "Tab to Annähern", ["Annähern"])
+    schritt(["space"], "Space on Annähern", ["Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076"])
+    schritt(["shift+Tab"], "Shift+Tab back to the field", ["120"])
     # A refused radius: the message box speaks, and the field is read right afterwards.
     schritt(["ctrl+a"], "Ctrl+A", [])
     schritt([], "type 200", ["0"], typen="200")
