@@ -313,9 +313,13 @@ class Seiten(unittest.TestCase):
             field.clear()
             field.send_keys("50", Keys.ALT, Keys.ENTER, Keys.NULL)
             self.assertEqual(self.state(driver), polygon)
+            caret = "var f = document.getElementById('radius'); return [f.value, f.selectionStart, f.selectionEnd];"
             field.send_keys(Keys.ESCAPE)
-            self.assertEqual(driver.execute_script(
-                "var f = document.getElementById('radius'); return [f.value, f.selectionStart, f.selectionEnd];"), ["120", 3, 3])
+            self.assertEqual(driver.execute_script(caret), ["120", 3, 3])
+            # Also where the text stays as it was: the selection goes, the caret is at the end.
+            driver.execute_script("document.getElementById('radius').setSelectionRange(0, 2);")
+            field.send_keys(Keys.ESCAPE)
+            self.assertEqual(driver.execute_script(caret), ["120", 3, 3])
 
             # A NUL or a lone surrogate does not cut the radius short: "120\0abc" is no number.
             for text in ("120\0abc", "12\ud8000"):
@@ -561,6 +565,9 @@ class Seiten(unittest.TestCase):
             numbers = lambda: driver.find_element(By.ID, "zeilen-text").get_attribute("textContent")
             self.assertLess(len(numbers().split("\n")), 40)
             self.assertIn("20000", numbers())
+            driver.execute_script("arguments[0].scrollTop = 0;", area)
+            WebDriverWait(driver, 5).until(lambda d: numbers().startswith("1\n2\n"))
+            self.assertLess(len(numbers().split("\n")), 40)
             driver.execute_script("arguments[0].scrollTop = 1e9;", area)
             WebDriverWait(driver, 5).until(lambda d: numbers().endswith("\n20000"))
             area.send_keys(Keys.END, Keys.ENTER)
