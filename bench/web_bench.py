@@ -14,8 +14,6 @@
   that grows with the script: the newline costs what the field itself takes), medians of 3.
 """
 
-import time
-
 import functools
 import gzip
 import http.server
@@ -25,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
