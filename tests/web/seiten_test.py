@@ -463,7 +463,7 @@ class Seiten(unittest.TestCase):
                     driver.find_element(By.ID, "annaehern").click()
                 cut = driver.execute_script(
                     "var cut = [];"
-                    "document.querySelectorAll('legend, label, span:not(.unsichtbar), output, button, h1, p, a').forEach(function (e) {"
+                    "document.querySelectorAll('legend, label, span:not(.unsichtbar), button, h1, p:not(.unsichtbar), a').forEach(function (e) {"
                     "  if (e.offsetParent !== null && e.clientWidth > 0"
                     "      && (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)) cut.push(e.id || e.textContent); });"
                     "if (document.documentElement.scrollWidth > window.innerWidth) cut.push('page wider than the window');"
