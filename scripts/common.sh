@@ -9,14 +9,17 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # default generator).
 base_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libboost-dev libfast-float-dev qt6-base-dev libgl-dev libpng-dev
   fonts-dejavu-core xvfb xauth)
+# The messages' catalogues: msgfmt compiles po/*.po, xgettext finds the texts for po/zarn.pot.
+base_packages+=(gettext)
 # The window's fallback font; the window manager and X tools of the window test under X.
 base_packages+=(fonts-freefont-ttf openbox x11-utils)
 # Qt's own texts in German (qtbase_de.qm), which Qt only recommends.
 base_packages+=(qt6-translations-l10n)
 # The window read over the assistive-technology bus, as a screen reader reads it.
 base_packages+=(at-spi2-core python3-pyatspi dbus)
-# What scripts/test needs on top: the locales' sources, from which a test makes a German locale.
-test_packages=(locales)
+# What scripts/test needs on top: the locales' sources, from which a test makes a German locale;
+# the screen reader that a test listens to, its speech, and the keys it sends.
+test_packages=(locales orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xdotool)
 # What scripts/bilder needs on top: pointer clicks, the screenshot and its conversion to PNG.
 picture_packages=(xdotool x11-apps netpbm)
 # What scripts/bench needs on top: Google Benchmark, AGG's headers to compare with, and
@@ -25,7 +28,7 @@ bench_packages=(libbenchmark-dev libagg-dev time)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-float-dev)
 # What scripts/web needs: emscripten with the headers-only libraries the core uses.
-web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build)
+web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build gettext)
 # And scripts/web --test: GoogleTest's sources, the native build, a browser and its driver.
 web_test_packages=(googletest chromium chromium-driver python3-selenium "${base_packages[@]}")
 # What scripts/package needs on top: the Debian package tools and the validators.
@@ -111,7 +114,7 @@ ensure_packages() {
 # prepare_aarch64: what the preset aarch64 needs: Debian's cross compiler, qemu, and GoogleTest
 # built from Debian's sources with the cross compiler into build-aarch64/googletest.
 prepare_aarch64() {
-  ensure_packages cmake ninja-build g++-aarch64-linux-gnu qemu-user googletest libboost-dev libfast-float-dev
+  ensure_packages cmake ninja-build g++-aarch64-linux-gnu qemu-user googletest libboost-dev libfast-float-dev gettext
   local arm_dir="$root_dir/build-aarch64"
   local gtest_prefix="$arm_dir/googletest"
   [ -f "$gtest_prefix/.built" ] && return 0

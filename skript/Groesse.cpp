@@ -1,5 +1,7 @@
 #include "Groesse.h"
 
+#include "Texte.h"
+
 #include "platform/Bitmap.h"
 
 #include <charconv>
@@ -37,28 +39,28 @@ std::optional<Groesse> lies_groesse(std::string_view text)
 
 std::string erlaubte_seiten()
 {
-    return "each side from 1 to " + std::to_string(platform::Bitmap::max_side);
+    return fuelle(text("each side from 1 to {}"), { std::to_string(platform::Bitmap::max_side) });
 }
 
 std::optional<std::string> leer(Groesse groesse)
 {
     if (groesse.breite != 0 && groesse.hoehe != 0)
         return std::nullopt;
-    return "a picture of " + gezeigt(groesse) + " pixels would be empty; " + erlaubte_seiten();
+    return fuelle(text("a picture of {} pixels would be empty; {}"), { gezeigt(groesse), erlaubte_seiten() });
 }
 
 std::string kein_speicher(Groesse groesse)
 {
     std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
     // Rounded up: a picture that needs a byte more than a MiB is not said to need that MiB alone.
-    return "a picture of " + gezeigt(groesse) + " pixels needs " + std::to_string((bytes + (1 << 20) - 1) >> 20)
-        + " MiB of memory, more than this process may have";
+    return fuelle(text("a picture of {}x{} pixels needs {} MiB of memory, more than this process may have"),
+        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string((bytes + (1 << 20) - 1) >> 20) });
 }
 
 std::string zu_gross(Groesse groesse)
 {
-    return "a picture of " + gezeigt(groesse) + " pixels is too large; at most " + std::to_string(platform::Bitmap::max_pixels)
-        + " pixels, " + erlaubte_seiten();
+    return fuelle(text("a picture of {} pixels is too large; at most {} pixels, {}"),
+        { gezeigt(groesse), std::to_string(platform::Bitmap::max_pixels), erlaubte_seiten() });
 }
 
 }
