@@ -1,5 +1,6 @@
 #include "Figur.h"
 
+#include "igel/Rechenumgebung.h"
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
 
@@ -148,30 +149,42 @@ bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortsch
         }
         return true;
     }
+    // The walk in one loop, move by move the turtle's own arithmetic (vw(d): pos += d * vor,
+    // then the pixel; re(w): drehe(vor, links, -w)) on the pose held here, its turns' sines
+    // and cosines taken once. The pose stays in the plane z = 0 and near, so each pixel is
+    // the one a move with the pen up would put the canvas's position on.
+    igel::Rechenumgebung const umgebung;
     Speichen speichen(turtle);
-    turtle.sh();
+    igel::Drehwerte const um_t = igel::drehwerte(-t);
+    igel::Drehwerte const um_180 = igel::drehwerte(-180);
+    igel::tvektor vor = turtle.vor, links = turtle.links, pos = turtle.pos;
+    auto const vw = [&](double weg) {
+        igel::tvektor schritt;
+        igel::skaliere(vor, weg, schritt);
+        igel::addiere(pos, schritt, pos);
+        return turtle.bildpunkt_in_ebene(pos);
+    };
+    auto const ende = [&](bool fertig) {
+        turtle.vor = vor;
+        turtle.links = links;
+        turtle.pos = pos;
+        speichen.ende();
+        return fertig;
+    };
     platform::Point64 von = speichen.hier();
     for (std::int32_t k = 0; k < ecken; ++k) {
-        if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken)) {
-            speichen.ende();
-            turtle.sa();
-            return false;
-        }
-        turtle.vw(radius);
-        platform::Point64 const p = speichen.hier();
-        turtle.re(t);
-        turtle.vw(s);
-        platform::Point64 const q = speichen.hier();
-        turtle.re(t);
-        turtle.vw(radius);
-        platform::Point64 const e = speichen.hier();
-        turtle.re(180);
+        if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken))
+            return ende(false);
+        platform::Point64 const p = vw(radius);
+        igel::drehe(vor, links, um_t);
+        platform::Point64 const q = vw(s);
+        igel::drehe(vor, links, um_t);
+        platform::Point64 const e = vw(radius);
+        igel::drehe(vor, links, um_180);
         speichen.ecke(von, p, q, e);
         von = e;
     }
-    speichen.ende();
-    turtle.sa();
-    return true;
+    return ende(true);
 }
 
 Werte berechne(double radius, std::int32_t ecken)
