@@ -4,8 +4,10 @@
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 namespace zarn {
 
@@ -37,6 +39,59 @@ void Kreis(igel::tigel& turtle, double radius)
 {
     turtle.farben(platform::colors::Red, platform::colors::White);
     turtle.canvas().ellipse(kreis_box(turtle.width(), turtle.height(), radius));
+}
+
+namespace {
+
+// The circle's outline on a picture of one colour, for small pictures where drawing it costs
+// as much as the polygon: drawn once per picture size and box on a bitmap of its own (the
+// outline's pixels do not depend on what lies below them) and kept as its runs of pixels,
+// then written from them, the same pixels in the pen's colour.
+void kreis_umriss(igel::tigel& turtle, double radius)
+{
+    struct Lauf {
+        std::int32_t y, x, n;
+    };
+    struct Umriss {
+        std::int32_t width = -1, height = -1;
+        platform::Rect box {};
+        std::vector<Lauf> laeufe;
+    };
+    thread_local Umriss umriss;
+    turtle.farben(platform::colors::Red, platform::colors::White);
+    platform::Rect const box = kreis_box(turtle.width(), turtle.height(), radius);
+    if (umriss.width != turtle.width() || umriss.height != turtle.height() || !(umriss.box == box)) {
+        platform::Bitmap blatt;
+        if (!blatt.set_size(turtle.width(), turtle.height())) {
+            turtle.canvas().ellipse(box);
+            return;
+        }
+        std::uint32_t const pen = platform::to_pixel(platform::colors::Red);
+        for (std::int32_t y = 0; y < blatt.height(); ++y)
+            std::fill_n(blatt.scanline(y), blatt.width(), ~pen);
+        blatt.canvas().set_pen_color(platform::colors::Red);
+        blatt.canvas().set_brush_style(platform::BrushStyle::Clear);
+        blatt.canvas().ellipse(box);
+        umriss = { blatt.width(), blatt.height(), box, {} };
+        for (std::int32_t y = 0; y < blatt.height(); ++y) {
+            std::uint32_t const* const row = blatt.scanline(y);
+            for (std::int32_t x = 0; x < blatt.width();) {
+                if (row[x] != pen) {
+                    ++x;
+                    continue;
+                }
+                std::int32_t const start = x;
+                while (x < blatt.width() && row[x] == pen)
+                    ++x;
+                umriss.laeufe.push_back({ y, start, x - start });
+            }
+        }
+    }
+    std::uint32_t const pixel = platform::to_pixel(turtle.canvas().pen_color());
+    for (Lauf const& lauf : umriss.laeufe)
+        std::fill_n(turtle.scanline(lauf.y) + lauf.x, lauf.n, pixel);
+}
+
 }
 
 namespace {
@@ -214,7 +269,7 @@ bool zeichne_bild(igel::tigel& turtle, double radius, std::int32_t ecken, igel::
         // Cleared to white already: the circle's inside would be filled white a second time.
         // Its outline alone gives the same pixels, as the fill never touches the outline.
         canvas.set_brush_style(platform::BrushStyle::Clear);
-        Kreis(turtle, radius);
+        kreis_umriss(turtle, radius);
         canvas.set_brush_style(platform::BrushStyle::Solid);
     } else {
         Kreis(turtle, radius);

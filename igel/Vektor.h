@@ -53,12 +53,20 @@ inline void drehe(tvektor& a, tvektor& b, Drehwerte d)
     using platform::add_to_double;
     using platform::multiply_to_double;
     double const c = d.c, s = d.s;
+    double az, bz;
+    if (a.z == 0 && b.z == 0 && std::isfinite(c) && std::isfinite(s)) [[likely]] {
+        // In the plane z = 0, as every turn of the window's polygon: the z parts are zeros,
+        // exact in doubles with the same signs' rules.
+        az = c * a.z + s * b.z;
+        bz = -s * a.z + c * b.z;
+    } else {
+        az = add_to_double(multiply_to_double(c, a.z), multiply_to_double(s, b.z));
+        bz = add_to_double(multiply_to_double(-s, a.z), multiply_to_double(c, b.z));
+    }
     tvektor const a1 { add_to_double(multiply_to_double(c, a.x), multiply_to_double(s, b.x)),
-        add_to_double(multiply_to_double(c, a.y), multiply_to_double(s, b.y)),
-        add_to_double(multiply_to_double(c, a.z), multiply_to_double(s, b.z)) };
+        add_to_double(multiply_to_double(c, a.y), multiply_to_double(s, b.y)), az };
     b = { add_to_double(multiply_to_double(-s, a.x), multiply_to_double(c, b.x)),
-        add_to_double(multiply_to_double(-s, a.y), multiply_to_double(c, b.y)),
-        add_to_double(multiply_to_double(-s, a.z), multiply_to_double(c, b.z)) };
+        add_to_double(multiply_to_double(-s, a.y), multiply_to_double(c, b.y)), bz };
     a = a1;
 }
 

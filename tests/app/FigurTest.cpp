@@ -61,8 +61,10 @@ TEST(Figur, CircleBoxUsesRealHalvesAndTiesToEven)
 // the same pixels as clearing and drawing the filled circle, whatever the brush was before.
 TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
 {
-    for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 40, 30 }, std::pair { 3, 2 } })
-        for (double const r : { 10.0, 10.5, 37.25, 99.95, 120.0, 149.95, 150.0 })
+    // 41 x 30 and 40 x 30 give the same box for r = 22 (halves round to even), clipped on the
+    // right at different columns: the outline drawn before is not the one for the other width.
+    for (double const r : { 10.0, 10.5, 22.0, 37.25, 99.95, 120.0, 149.95, 150.0 })
+        for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 41, 30 }, std::pair { 40, 30 }, std::pair { 3, 2 } })
             for (platform::Color const before : { platform::colors::White, platform::Color(0x00FF00) }) {
                 igel::tigel picture, plain;
                 for (igel::tigel* t : { &picture, &plain }) {
