@@ -1,11 +1,11 @@
 #include "Figur.h"
 
 #include "igel/Rechenumgebung.h"
+#include "platform/Check.h"
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -179,7 +179,7 @@ private:
 
 bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
-    assert(ecken >= 3);
+    ZARN_CHECK(ecken >= 3);
     turtle.farben(platform::colors::Blue, platform::colors::White);
     turtle.aufxyz(0, 0, 0);
     double const w = double(extended(360) / ecken);
