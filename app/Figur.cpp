@@ -208,10 +208,13 @@ bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortsch
     // then the pixel; re(w): drehe(vor, links, -w)) on the pose held here, its turns' sines
     // and cosines taken once. The pose stays in the plane z = 0 and near, so each pixel is
     // the one a move with the pen up would put the canvas's position on.
-    igel::Rechenumgebung const umgebung;
     Speichen speichen(turtle);
-    igel::Drehwerte const um_t = igel::drehwerte(-t);
-    igel::Drehwerte const um_180 = igel::drehwerte(-180);
+    auto const drehwerte = [](double winkel) {
+        igel::Rechenumgebung const umgebung;
+        return igel::drehwerte(winkel);
+    };
+    igel::Drehwerte const um_t = drehwerte(-t);
+    igel::Drehwerte const um_180 = drehwerte(-180);
     igel::tvektor vor = turtle.vor, links = turtle.links, pos = turtle.pos;
     auto const vw = [&](double weg) {
         igel::tvektor schritt;
@@ -227,17 +230,26 @@ bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortsch
         return fertig;
     };
     platform::Point64 von = speichen.hier();
-    for (std::int32_t k = 0; k < ecken; ++k) {
+    // From one report to the next in the turtle's floating-point environment; the fortschritt
+    // is told in the caller's.
+    for (std::int64_t k = 0; k < ecken;) {
         if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken))
             return ende(false);
-        platform::Point64 const p = vw(radius);
-        igel::drehe(vor, links, um_t);
-        platform::Point64 const q = vw(s);
-        igel::drehe(vor, links, um_t);
-        platform::Point64 const e = vw(radius);
-        igel::drehe(vor, links, um_180);
-        speichen.ecke(von, p, q, e);
-        von = e;
+        std::int64_t naechste_meldung = k / melde_alle * melde_alle + (melde_alle - 1);
+        if (naechste_meldung <= k)
+            naechste_meldung += melde_alle;
+        std::int64_t const bis = std::min<std::int64_t>(naechste_meldung, ecken);
+        igel::Rechenumgebung const umgebung;
+        for (; k < bis; ++k) {
+            platform::Point64 const p = vw(radius);
+            igel::drehe(vor, links, um_t);
+            platform::Point64 const q = vw(s);
+            igel::drehe(vor, links, um_t);
+            platform::Point64 const e = vw(radius);
+            igel::drehe(vor, links, um_180);
+            speichen.ecke(von, p, q, e);
+            von = e;
+        }
     }
     return ende(true);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -149,6 +150,27 @@ TEST(Figur, PolygonIsTheTurtlesOwnPath)
              Row { 305, 297, 1e13, 50 },
          }) {
         expect_the_turtles_own_path(row);
+    }
+}
+
+// The walk computes in the turtle's floating-point environment whatever the caller set, as the
+// turtle's own moves do, and tells the fortschritt in the caller's.
+TEST(Figur, PolygonWalksInTheTurtlesRoundingAndReportsInTheCallers)
+{
+    for (int const rounding : { FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO }) {
+        std::fesetround(rounding);
+        if (std::fegetround() != rounding)
+            continue; // no directed rounding (WebAssembly): nothing to check
+        expect_the_turtles_own_path({ 305, 297, 99.95, 10'000 });
+        igel::tigel t;
+        t.set_size(305, 297);
+        int seen = FE_TONEAREST;
+        N_Eck(t, 99.95, 5000, [&](std::int64_t, std::int64_t) {
+            seen = std::fegetround();
+            return true;
+        });
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(seen, rounding);
     }
 }
 
