@@ -14,125 +14,17 @@ import subprocess
 import sys
 import time
 
-GRENZE = 10  # seconds for Orca to say what a key should make it say (it takes well under one)
+import orca_sitzung as o
+from orca_sitzung import fehler, fehlt, gesprochen, prozesse, schritt, warte_auf
+
 aus, zarn = sys.argv[1], sys.argv[2]
-protokoll = os.path.join(aus, "orca-debug.txt")
-bericht = open(os.path.join(aus, "gesagt.txt"), "w", encoding="utf-8")
-prozesse = []
-fehler = []
-
-
-def fehlt(text):
-    """A failed check, said at once (the whole run has a time limit) and counted."""
-    print(f"FAIL: {text}", file=sys.stderr, flush=True)
-    fehler.append(text)
-
-
-def gesprochen(ab=0):
-    """What Orca spoke, in order, from the place ab of its log on."""
-    try:
-        with open(protokoll, encoding="utf-8", errors="replace") as f:
-            f.seek(ab)
-            text = f.read()
-    except FileNotFoundError:
-        return []
-    return re.findall(r"SPEECH OUTPUT: '(.*?)'(?= voice=|\s*\{|\s*\[|\s*$)", text, re.M)
-
-
-def laenge():
-    try:
-        return os.path.getsize(protokoll)
-    except FileNotFoundError:
-        return 0
-
-
-def ende(status):
-    for p in reversed(prozesse):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
-                p.kill()
-    bericht.close()
-    sys.exit(status)
-
-
-def warte_auf(ab, passt, was, grenze=GRENZE):
-    """Waits until what was spoken since ab satisfies passt; gives it, or None after grenze."""
-    frist = time.monotonic() + grenze
-    while time.monotonic() < frist:
-        if prozesse[0].poll() is not None:
-            print(f"FAIL: Orca ended with {prozesse[0].returncode} while waiting for {was}", file=sys.stderr)
-            ende(1)
-        gesagt = gesprochen(ab)
-        if passt(gesagt):
-            return gesagt
-        time.sleep(0.1)
-    return None
-
-
-def schritt(tasten, was, erwartet, verboten=(), grenze=GRENZE, typen=None, genau=False):
-    """Sends the keys (or types text), then waits until each expected text was spoken: within
-    what was said, or with genau as all that was said in one utterance."""
-    def kommt_vor(e, s):
-        return s.rstrip(". ") == e if genau else e in s
-
-    ab = laenge()
-    if typen is not None:
-        subprocess.run(["xdotool", "type", "--delay", "60", typen], check=False)
-    else:
-        subprocess.run(["xdotool", "key", "--clearmodifiers", *tasten], check=False)
-    # Once something went wrong, a missing text is not waited for as long.
-    gesagt = warte_auf(ab, lambda g: all(any(kommt_vor(e, s) for s in g) for e in erwartet), was, 3 if fehler else grenze)
-    # What comes right after belongs to this key as well.
-    time.sleep(0.4)
-    gesagt = gesprochen(ab)
-    bericht.write(f"== {was}\n" + "".join(f"   {s!r}\n" for s in gesagt))
-    bericht.flush()
-    fehlend = [e for e in erwartet if not any(kommt_vor(e, s) for s in gesagt)]
-    if fehlend:
-        fehlt(f"{was}: expected {fehlend}, Orca said {gesagt}")
-    for v in verboten:
-        if any(v(s) for s in gesagt):
-            fehlt(f"{was}: Orca said {gesagt}")
-    return gesagt
+o.beginne(aus)
+ende = o.ende
 
 
 def main():
-    # Orca writes its debug log in blocks; opened line by line, each line is there as it is
-    # written, and the test can wait for what it expects instead of sleeping.
-    zeilenweise = (
-        "import builtins, runpy, sys\n"
-        "offen = builtins.open\n"
-        "def zeilen(datei, modus='r', *a, **k):\n"
-        "    if datei == sys.argv[-1] and 'w' in modus:\n"
-        "        return offen(datei, modus, buffering=1, encoding='utf-8')\n"
-        "    return offen(datei, modus, *a, **k)\n"
-        "builtins.open = zeilen\n"
-        "sys.argv = ['orca'] + sys.argv[1:]\n"
-        "runpy.run_path('/usr/bin/orca', run_name='__main__')\n"
-    )
-    # Orca is ready once it has said something ("Bildschirmleser an"); one that stays silent
-    # (speech-dispatcher may come up slowly on a loaded machine) is started anew, three times
-    # at most.
-    for versuch in range(3):
-        orca = subprocess.Popen(["/usr/bin/python3", "-c", zeilenweise, "-d", "braille", "--debug-file", protokoll],
-                                stdout=open(os.path.join(aus, "orca-ausgabe.txt"), "a"), stderr=subprocess.STDOUT)
-        prozesse[:] = [orca]
-        if warte_auf(0, lambda g: len(g) > 0, "Orca to start", 20) is not None:
-            break
-        print(f"Orca said nothing within 20 s of its start (attempt {versuch + 1})", file=sys.stderr, flush=True)
-        orca.terminate()
-        try:
-            orca.wait(10)
-        except subprocess.TimeoutExpired:
-            orca.kill()
-    else:
-        print("FAIL: Orca said nothing in three starts of 20 s each", file=sys.stderr)
-        ende(1)
-    time.sleep(1)
-    ab = laenge()
+    o.starte_orca()
+    ab = o.laenge()
     umgebung = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     prozesse.append(subprocess.Popen([zarn], env=umgebung, stderr=open(os.path.join(aus, "zarn-stderr.txt"), "w")))
     # The window at its start: its title, the field by name, and the field's text as it is.
@@ -143,7 +35,7 @@ def main():
         gesagt = warte_auf(ab, lambda g: any(s.startswith("120") for s in g), "the field at start", 30)
     time.sleep(0.5)
     gesagt = gesprochen(ab)
-    bericht.write("== start\n" + "".join(f"   {s!r}\n" for s in gesagt))
+    o.notiere("start", gesagt)
     for e in ("Pi-Bestimmung mit der N-Eck-Methode", "Radius", "120 ausgewählt", "10 bis 150 Pixel"):
         if not any(e in s for s in gesagt):
             fehlt(f"start: expected {e!r}, Orca said {gesagt}")
