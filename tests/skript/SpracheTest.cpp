@@ -91,6 +91,7 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
              Row { "vw 100 * sin 30\nli cos 60 * 90\n",
                  "vw " + zahl(to_double(100 * platform::sin_extended(bogen(30)))) + "\nli "
                      + zahl(to_double(platform::cos_extended(bogen(60)) * 90)) + "\n" },
+             Row { "rad abs 0\nrad abs (0 * -1)\nrad 0 * -1\n", "rad 0\nrad 0\nrad -0\n" }, // abs has no sign, not even a zero's
              Row { "vw wurzel 2 * 10\nli abs -45\nli tan 45\n",
                  "vw " + zahl(to_double(platform::sqrt_extended(2) * 10)) + "\nli 45\nli "
                      + zahl(to_double(platform::sin_extended(bogen(45)) / platform::cos_extended(bogen(45)))) + "\n" },
