@@ -590,6 +590,7 @@ struct Token {
     std::string_view text;
     std::int64_t zeile;
     Zeichenart art;
+    bool nach_klammer = false; // a word right after a ')', no blank between: "(1)-3"
 };
 
 // A line's tokens: words between blanks, and each of [ ] ( ) on its own.
@@ -611,7 +612,8 @@ void zerlege(std::string_view line, std::int64_t nummer, std::vector<Token>& tok
         std::size_t const start = i;
         while (i < line.size() && !blank(line[i]) && line[i] != '[' && line[i] != ']' && line[i] != '(' && line[i] != ')')
             ++i;
-        tokens.push_back({ line.substr(start, i - start), nummer, Zeichenart::Wort });
+        bool const nach_klammer = start > 0 && line[start - 1] == ')';
+        tokens.push_back({ line.substr(start, i - start), nummer, Zeichenart::Wort, nach_klammer });
     }
 }
 
@@ -798,7 +800,8 @@ struct Sprache::Leser {
             break;
         }
         std::string_view const w = tok.text;
-        if (q.byte == 0) {
+        // A signed number is a word on its own only after a blank: "(1)-3" is a difference.
+        if (q.byte == 0 && !tok.nach_klammer) {
             double v = 0;
             Lesung const l = lies(w, v);
             if (l != Lesung::KeineZahl) {

@@ -86,9 +86,12 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
              Row { "vw 0.1 * 3 / 0.3\ngibpos\n", "vw " + zahl(third) + "\ngibpos\n" },
              Row { "setze a 0.1\nsetze b :a * 3\nvw :b / 0.3\n", "vw " + zahl(0.1 * 3 / 0.3) + "\n" }, // stored: rounded
              Row { "vw 2 + 3 * 4 - (1 + 1)\nli -(2 - 5) * 2\nvw 10 - 2 - 3\nli 2*3+1\n", "vw 12\nli 6\nvw 5\nli 7\n" },
+             // a signed number right after ')' is an operand: "(1)-3" is a difference, not two
+             Row { "vw (1 + 2)-3*2\naufpos (1)-2 (3) -4\n", "vw -3\naufpos -1 3 -4\n" },
              Row { "vw 100 * sin 30\nli cos 60 * 90\n",
                  "vw " + zahl(to_double(100 * platform::sin_extended(bogen(30)))) + "\nli "
                      + zahl(to_double(platform::cos_extended(bogen(60)) * 90)) + "\n" },
+             Row { "rad abs 0\nrad abs (0 * -1)\nrad 0 * -1\n", "rad 0\nrad 0\nrad -0\n" }, // abs has no sign, not even a zero's
              Row { "vw wurzel 2 * 10\nli abs -45\nli tan 45\n",
                  "vw " + zahl(to_double(platform::sqrt_extended(2) * 10)) + "\nli 45\nli "
                      + zahl(to_double(platform::sin_extended(bogen(45)) / platform::cos_extended(bogen(45)))) + "\n" },
