@@ -94,13 +94,13 @@ def pi_seite(url):
         fehlt(f"π page at start: the field's 120 not said: {gesagt}")
     einmal(ab, "10 bis 150 Pixel", "π page at start")
     leer_beschriftet(ab, "π page at start")
+    schritt(["Return"], "Enter in the field without a polygon", ["Kreis mit Radius 120 Pixel"])
     ab = o.laenge()
     schritt(["alt+a"], "Alt+A", [WERTE])
     time.sleep(1)
     einmal(ab, WERTE, "Alt+A")
     schritt(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
     ins_feld()
-    schritt(["Return"], "Enter in the field without a polygon", ["Kreis mit Radius 120 Pixel"])
     schritt(["ctrl+a"], "Ctrl+A", [])
     schritt([], "type 200", ["0"], typen="200")
     ab = o.laenge()
@@ -118,21 +118,24 @@ def igel_seite(url):
     browser.wait(10)
     prozesse.append(chromium(url + "igel.html"))
     geoeffnet(ab, lambda g: any("Igel" in s for s in g), "the turtle page at start")
-    # Tab to the script, wherever the page puts it among its controls; typing needs focus mode.
-    for _ in range(8):
-        gesagt = schritt(["Tab"], "Tab", [], grenze=1)
+    # Shift+Tab to the script, wherever the page puts it among its controls; typing needs
+    # focus mode.
+    for _ in range(14):
+        gesagt = schritt(["shift+Tab"], "Shift+Tab", [], grenze=1)
         if any("Skript Eingabefeld" in s for s in gesagt):
             break
     else:
-        fehlt("Tab did not reach the script")
+        fehlt("Shift+Tab did not reach the script")
     if not any("Fokus-Modus" in s for s in gesagt):
         schritt(["KP_Insert+a"], "Orca+A: focus mode", ["Fokus-Modus"])
     schritt(["ctrl+a"], "Ctrl+A", [])
-    schritt([], "type a script with an error", ["3"], typen="vw 50\nxyz 3\n")
-    schritt(["alt+z"], "Alt+Z (Zeichnen) with an error", ["xyz"])
+    schritt([], "type a script with an error", [], typen="vw 50\nxyz 3\n")
+    gesagt = schritt(["alt+z"], "Alt+Z (Zeichnen) with an error", ["2: unbekannter Befehl 'xyz'"])
+    if any("unknown" in s for s in gesagt):
+        fehlt(f"the turtle page's error in English: {gesagt}")
     schritt(["ctrl+a"], "Ctrl+A", [])
-    schritt([], "type a script", ["gibpos"], typen="vw 50\ngibpos\n")
-    schritt(["alt+z"], "Alt+Z (Zeichnen)", ["50"])
+    schritt([], "type a script", [], typen="vw 50\ngibpos\n")
+    schritt(["alt+z"], "Alt+Z (Zeichnen)", ["Ausgabe: 50 0 0"])
 
 
 def main():
