@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -185,17 +186,25 @@ EMSCRIPTEN_KEEPALIVE int zarn_hoehe()
 {
     return zarn::bild_hoehe;
 }
+}
 
-// The turtle page: runs a script as the igel tool does. Returns 0 when every line ran, with the
-// picture and the printed lines; 1 when a line failed: the lines printed before it, then
-// "LINE: what is wrong", and no picture (0 x 0).
-EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
+// Told to the page's worker, which shows how far a run has come (a script in memory: its
+// line, of its lines).
+EM_JS(void, igel_melde_fortschritt, (double zeile, double zeilen), {
+    if (Module["igelFortschritt"])
+        Module["igelFortschritt"](zeile, zeilen);
+});
+
+namespace {
+
+int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt)
 {
     lauf = std::make_unique<Lauf>();
     igel::Skriptlauf skriptlauf(skript);
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
     try {
-        ende = skriptlauf.fuehre_aus(lauf->turtle, [](std::string_view zeile) { lauf->ausgabe += zeile; });
+        ende = skriptlauf.fuehre_aus(
+            lauf->turtle, [](std::string_view zeile) { lauf->ausgabe += zeile; }, fortschritt);
     } catch (std::bad_alloc const&) {
         lauf = std::make_unique<Lauf>();
         lauf->fehlerzeile = 1;
@@ -215,6 +224,28 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
     als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(lauf->turtle.bits())));
     return 0;
+}
+
+}
+
+extern "C" {
+
+// The turtle page: runs a script as the igel tool does. Returns 0 when every line ran, with the
+// picture and the printed lines; 1 when a line failed: the lines printed before it, then
+// "LINE: what is wrong", and no picture (0 x 0).
+EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
+{
+    return zeichne(skript, {});
+}
+
+// The same for the page's worker: the script's bytes with their length, and how far the run has
+// come told every Skriptlauf::melde_alle commands (the page ends a run by ending the worker).
+EMSCRIPTEN_KEEPALIVE int igel_arbeite(char const* skript, std::size_t laenge)
+{
+    return zeichne({ skript, laenge }, [](std::int64_t zeile, std::int64_t zeilen) {
+        igel_melde_fortschritt(double(zeile), double(zeilen));
+        return true;
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE char const* igel_ausgabe()

@@ -1,12 +1,14 @@
-// The turtle page: a script drawn by the same runner as the igel tool; its printed lines and
-// any error as "LINE: what is wrong", the error's line marked beside the script.
+// The turtle page: a script drawn by the same runner as the igel tool, in a worker (arbeiter.js)
+// so that the page keeps answering and "Stopp" ends a run; its printed lines and any error as
+// "LINE: what is wrong", the error's line marked beside the script.
 "use strict";
 
 (function () {
   var $ = function (id) { return document.getElementById(id); };
   var skript = $("skript"), bild = $("bild"), ausgabe = $("ausgabe"), zeilen = $("zeilen");
-  var zeichnen = $("zeichnen"), herunterladen = $("herunterladen");
-  var modul = null, bildKaputt = false;
+  var zeichnen = $("zeichnen"), herunterladen = $("herunterladen"), stopp = $("stopp");
+  var fortschritt = $("fortschritt");
+  var rechner = IgelRechner.erstelle(), bildKaputt = false, laeufe = 0, laeuft = false;
 
   // The line numbers beside the script, made anew only when the number of lines or the marked
   // line changes (a script may have hundreds of thousands of lines).
@@ -62,10 +64,50 @@
     }
   }
 
+  // While a script runs: "Stopp" instead of "Zeichnen", the output busy, how far it has come.
+  function laufend(ja) {
+    laeuft = ja;
+    zeichnen.disabled = ja;
+    stopp.disabled = !ja;
+    ausgabe.setAttribute("aria-busy", ja ? "true" : "false");
+    if (ja) {
+      if (document.activeElement === zeichnen) stopp.focus();
+    } else {
+      fortschritt.textContent = "";
+      if (document.activeElement === stopp) zeichnen.focus();
+    }
+  }
+
   function lauf() {
-    var ergebnis = Seite.mitText(modul, skript.value, modul._igel_zeichne);
-    var fehlerzeile = modul._igel_fehlerzeile();
-    var breite = modul._igel_breite(), hoehe = modul._igel_hoehe();
+    if (laeuft) rechner.stopp();
+    var dieser = ++laeufe, beginn = Date.now();
+    laufend(true);
+    fortschritt.textContent = "Das Skript l\u00E4uft \u2026";
+    var wie_weit = function (zeile, zeilen) {
+      if (dieser !== laeufe) return;
+      fortschritt.textContent = "Das Skript l\u00E4uft: Zeile " + zeile + " von " + zeilen + ", seit " +
+        Math.floor((Date.now() - beginn) / 1000) + " s";
+    };
+    rechner.rechne(skript.value, wie_weit).then(function (r) {
+      if (dieser !== laeufe) return;
+      laufend(false);
+      zeige(r);
+    });
+  }
+
+  // A run's end: stopped, broken off by the module, or its picture and printed lines.
+  function zeige(r) {
+    if (r.gestoppt || r.kaputt) {
+      ausgabe.textContent = r.gestoppt ? "Gestoppt: das Skript lief nicht zu Ende."
+        : "Das Programm ist abgebrochen: " + r.kaputt;
+      ausgabe.classList.toggle("fehler", !r.gestoppt);
+      herunterladen.disabled = true;
+      bild.hidden = true;
+      nummern(0);
+      return;
+    }
+    var ergebnis = r.code, fehlerzeile = r.fehlerzeile;
+    var breite = r.breite, hoehe = r.hoehe;
     if (bildKaputt) {
       // A canvas that was once too large stays unusable: a fresh one takes its place.
       var neu = bild.cloneNode(false);
@@ -74,9 +116,9 @@
       bildKaputt = false;
     }
     try {
-      Seite.male(bild, modul, modul._igel_rgba(), breite, hoehe);
+      Seite.male(bild, { HEAPU8: new Uint8Array(r.rgba) }, 0, breite, hoehe);
     } catch (e) { /* checked below */ }
-    var text = Seite.text(modul, modul._igel_ausgabe());
+    var text = r.ausgabe;
     var ganz = ergebnis !== 0 || gezeigtGanz(breite, hoehe);
     bildKaputt = !ganz;
     if (!ganz)
@@ -123,13 +165,13 @@
     }, "image/png");
   });
   zeichnen.addEventListener("click", lauf);
+  stopp.addEventListener("click", function () { rechner.stopp(); });
   skript.addEventListener("input", function () { nummern(0); });
   skript.addEventListener("scroll", function () { zeilen.scrollTop = skript.scrollTop; });
   (window.ZARN_BEISPIELE || []).forEach(function (b) { beispiel(b[0], b[1]); });
 
-  Seite.lade().then(function (m) {
-    modul = m;
-    window.zarnModul = m;
+  window.igelRechner = rechner;
+  rechner.bereit.then(function () {
     $("laden").hidden = true;
     zeichnen.disabled = false;
     if (!skript.value) skript.value = "# size 200x150\nfarben #0000FF #FFFFFF\nvw 50\nli 90\nvw 50\ngibpos\n";

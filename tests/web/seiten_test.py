@@ -282,7 +282,12 @@ class Seiten(unittest.TestCase):
         area = driver.find_element(By.ID, "skript")
         driver.execute_script("arguments[0].value = arguments[1];", area, text)
         driver.find_element(By.ID, "zeichnen").click()
+        self.wait_run(driver)
         return driver.find_element(By.ID, "ausgabe").text
+
+    def wait_run(self, driver):
+        """Until the script started last has ended (it runs in a worker)."""
+        WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "ausgabe").get_attribute("aria-busy") == "false")
 
     def assert_script(self, driver, text, name):
         printed = self.run_script(driver, text)
@@ -340,6 +345,7 @@ class Seiten(unittest.TestCase):
             # An example, one click away.
             examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
             driver.find_element(By.XPATH, "//div[@id='beispiele']/button[text()='wuerfel.igel']").click()
+            self.wait_run(driver)
             with open(os.path.join(examples, "wuerfel.igel"), encoding="utf-8") as f:
                 text = f.read()
             self.assertEqual(driver.find_element(By.ID, "skript").get_attribute("value"), text)
@@ -348,6 +354,63 @@ class Seiten(unittest.TestCase):
             self.assertEqual(bytes(b for i, b in enumerate(data) if i % 4 != 3), picture[2])
         finally:
             driver.quit()
+
+    def test_turtle_page_never_frozen(self):
+        """An endless loop runs in the worker: the page answers, the progress moves on, "Stopp"
+        ends it at once, and the next script draws the tool's picture."""
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
+            area = driver.find_element(By.ID, "skript")
+            driver.execute_script("arguments[0].value = arguments[1];", area, "vw 5\nwh 1000000000 [vw 1 li 1]\n")
+            driver.find_element(By.ID, "zeichnen").click()
+            progress = driver.find_element(By.ID, "fortschritt")
+            WebDriverWait(driver, 20).until(lambda d: "Zeile 2 von 2, seit 2 s" in progress.text)
+            self.assertEqual(driver.find_element(By.ID, "ausgabe").get_attribute("aria-busy"), "true")
+            self.assertFalse(driver.find_element(By.ID, "zeichnen").is_enabled())
+            # The page's own thread is free: the script field takes keys while the loop runs.
+            area.send_keys(Keys.CONTROL, Keys.END)
+            area.send_keys("gibpos")
+            self.assertTrue(area.get_attribute("value").endswith("gibpos"))
+            driver.execute_script("var ende = Worker.prototype.terminate; window.beendet = 0;"
+                                  "Worker.prototype.terminate = function () { window.beendet++; return ende.call(this); };")
+            took = driver.execute_async_script(
+                "var fertig = arguments[arguments.length - 1], beginn = performance.now();"
+                "document.getElementById('stopp').click();"
+                "(function warte() {"
+                "  if (document.getElementById('ausgabe').getAttribute('aria-busy') === 'false') fertig(performance.now() - beginn);"
+                "  else setTimeout(warte, 1); })();")
+            self.assertLess(took, 100)
+            self.assertEqual(driver.execute_script("return window.beendet"), 1, "the worker running the loop ended")
+            self.assertIn("Gestoppt", driver.find_element(By.ID, "ausgabe").text)
+            self.assertEqual(progress.text, "")
+            self.assertTrue(driver.find_element(By.ID, "zeichnen").is_enabled())
+            self.assertFalse(driver.find_element(By.ID, "stopp").is_enabled())
+            self.assertFalse(driver.find_element(By.ID, "bild").is_displayed())
+            # A fresh worker draws the next script.
+            rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+            self.assert_script(driver, random_script(rng), "after Stopp")
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
+        finally:
+            driver.quit()
+
+    def test_turtle_page_from_disk(self):
+        """Opened from disk the worker is made from the page's own code; a browser without
+        workers runs the script on the page. Either way the tool's picture."""
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        for remove, where in (("", "arbeiter"), ("delete window.Worker;", "seite")):
+            with self.subTest(where=where):
+                driver = browser("de-DE")
+                try:
+                    if remove:
+                        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": remove})
+                    driver.get("file://" + os.path.abspath(os.path.join(SITE, "igel.html")))
+                    WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+                    self.assertEqual(driver.execute_script("return window.igelRechner.art"), where)
+                    self.assert_script(driver, random_script(rng), where)
+                finally:
+                    driver.quit()
 
 
 if __name__ == "__main__":
