@@ -89,6 +89,10 @@ struct Lauf {
     std::int64_t fehlerzeile = 0;
     std::int32_t breite = 0;
     std::int32_t hoehe = 0;
+    // Of a run watched step by step: the commands that ran, the last one's line and text.
+    std::int64_t schritte = 0;
+    std::int64_t schrittzeile = 0;
+    std::string befehl;
 };
 
 std::unique_ptr<Lauf> lauf;
@@ -197,10 +201,18 @@ EM_JS(void, igel_melde_fortschritt, (double zeile, double zeilen), {
 
 namespace {
 
-int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt)
+// Runs a script: 0 when every line ran, 1 when a line failed, 2 when it was stopped after
+// `bis` commands (bis > 0), with the picture as it is then.
+int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt, std::int64_t bis = 0)
 {
     lauf = std::make_unique<Lauf>();
     igel::Skriptlauf skriptlauf(skript);
+    if (bis > 0)
+        skriptlauf.setze_schritt([bis](std::int64_t zeile, std::string_view befehl) {
+            lauf->schrittzeile = zeile;
+            lauf->befehl = befehl;
+            return ++lauf->schritte < bis;
+        });
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
     try {
         ende = skriptlauf.fuehre_aus(
@@ -213,7 +225,8 @@ int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt)
             + " pixels needs more memory than this browser gives the page\n";
         return 1;
     }
-    if (ende != igel::Skriptlauf::Ende::Fertig) {
+    bool const angehalten = ende == igel::Skriptlauf::Ende::Abgebrochen && bis > 0 && lauf->schritte >= bis;
+    if (ende != igel::Skriptlauf::Ende::Fertig && !angehalten) {
         // As the tool writes no picture for a script that fails, the page shows none.
         lauf->fehlerzeile = skriptlauf.fehlerzeile();
         lauf->ausgabe += std::to_string(skriptlauf.fehlerzeile()) + ": " + skriptlauf.fehler() + "\n";
@@ -223,7 +236,7 @@ int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt)
     lauf->hoehe = lauf->turtle.height();
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
     als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(lauf->turtle.bits())));
-    return 0;
+    return ende == igel::Skriptlauf::Ende::Fertig ? 0 : 2;
 }
 
 }
@@ -246,6 +259,36 @@ EMSCRIPTEN_KEEPALIVE int igel_arbeite(char const* skript, std::size_t laenge)
         igel_melde_fortschritt(double(zeile), double(zeilen));
         return true;
     });
+}
+
+// The same, stopped after `bis` commands when it has that many: what the page shows while the
+// turtle draws move by move (each picture is the one after that many commands; the last, once
+// every line ran, the tool's). Returns 2 when stopped there.
+EMSCRIPTEN_KEEPALIVE int igel_bis(char const* skript, std::size_t laenge, double bis)
+{
+    return zeichne({ skript, laenge }, {}, std::int64_t(bis));
+}
+
+// The commands that ran in the last run watched step by step; the last one's line and text.
+EMSCRIPTEN_KEEPALIVE double igel_schritte()
+{
+    return double(lauf->schritte);
+}
+EMSCRIPTEN_KEEPALIVE double igel_schrittzeile()
+{
+    return double(lauf->schrittzeile);
+}
+EMSCRIPTEN_KEEPALIVE char const* igel_befehl()
+{
+    return lauf->befehl.c_str();
+}
+// The turtle's pose after the last run: 0, 1, 2 its position, 3, 4, 5 where it looks.
+EMSCRIPTEN_KEEPALIVE double igel_pose(int i)
+{
+    igel::tigel const& t = lauf->turtle;
+    igel::tvektor const& v = i < 3 ? t.pos : t.vor;
+    int const j = i % 3;
+    return j == 0 ? v.x : j == 1 ? v.y : v.z;
 }
 
 EMSCRIPTEN_KEEPALIVE char const* igel_ausgabe()

@@ -11,9 +11,10 @@ var IgelRechner = (function () {
   function rechenkern(laden) {
     var modul = null;
     var bereit = laden().then(function (m) { modul = m; });
-    // The run's result: code 0 (every line ran) or 1 (a line failed), the failed line, the
-    // printed lines and the picture's RGBA bytes (none after a failure).
-    function rechne(text, fortschritt) {
+    // The run's result: code 0 (every line ran), 1 (a line failed) or 2 (stopped after bis
+    // commands, when bis > 0), the failed line, the printed lines, the picture's RGBA bytes
+    // (none after a failure), the commands that ran, the last one's line and text, the pose.
+    function rechne(text, fortschritt, bis) {
       var bytes = new TextEncoder().encode(text);
       var zeiger = modul._malloc(bytes.length + 1);
       if (!zeiger) throw new Error("kein Speicher");
@@ -21,13 +22,17 @@ var IgelRechner = (function () {
       try {
         modul.HEAPU8.set(bytes, zeiger);
         modul.igelFortschritt = fortschritt;
-        code = modul._igel_arbeite(zeiger, bytes.length);
+        code = bis > 0 ? modul._igel_bis(zeiger, bytes.length, bis) : modul._igel_arbeite(zeiger, bytes.length);
       } finally {
         modul.igelFortschritt = null;
         modul._free(zeiger);
       }
       var breite = modul._igel_breite(), hoehe = modul._igel_hoehe(), pixel = modul._igel_rgba();
+      var pose = [];
+      for (var i = 0; i < 6; i++) pose.push(modul._igel_pose(i));
       return {
+        schritte: modul._igel_schritte(), zeile: modul._igel_schrittzeile(),
+        befehl: modul.UTF8ToString(modul._igel_befehl()), pose: pose,
         code: code, fehlerzeile: modul._igel_fehlerzeile(), breite: breite, hoehe: hoehe,
         ausgabe: modul.UTF8ToString(modul._igel_ausgabe()),
         rgba: modul.HEAPU8.slice(pixel, pixel + breite * hoehe * 4).buffer
@@ -46,12 +51,12 @@ var IgelRechner = (function () {
       kern.bereit.then(function () {
         var zuletzt = 0, r;
         try {
-          r = kern.rechne(auftrag.skript, function (zeile, zeilen) {
+          r = kern.rechne(auftrag.skript, auftrag.bis > 0 ? null : function (zeile, zeilen) {
             var jetzt = Date.now();
             if (jetzt - zuletzt < 100) return;
             zuletzt = jetzt;
             ziel.postMessage({ art: "fortschritt", nummer: auftrag.nummer, zeile: zeile, zeilen: zeilen });
-          });
+          }, auftrag.bis);
         } catch (fehler) {
           ziel.postMessage({ art: "kaputt", nummer: auftrag.nummer, text: String(fehler) });
           return;
@@ -70,8 +75,8 @@ var IgelRechner = (function () {
   }
 
   // The page's side. art says where scripts run: "arbeiter" or "seite" (known once bereit is
-  // fulfilled). rechne(text, fortschritt) gives a promise of the result; fortschritt(zeile,
-  // zeilen) is told while it runs. stopp() ends the script running; its promise then gives
+  // fulfilled). rechne(text, fortschritt, bis) gives a promise of the result (bis: see
+  // rechenkern); fortschritt(zeile, zeilen) is told while it runs. stopp() ends the script running; its promise then gives
   // { gestoppt: true }.
   function erstelle() {
     var adresse = null, worker = null, seite = null, laufend = null, nummer = 0;
@@ -140,12 +145,12 @@ var IgelRechner = (function () {
 
     rechner.bereit = starte();
 
-    rechner.rechne = function (text, fortschritt) {
+    rechner.rechne = function (text, fortschritt, bis) {
       return rechner.bereit.then(function () {
-        if (!worker) return seite.rechne(text, null);
+        if (!worker) return seite.rechne(text, null, bis);
         return new Promise(function (gut) {
           laufend = { nummer: ++nummer, gut: gut, fortschritt: fortschritt || function () {} };
-          worker.postMessage({ nummer: laufend.nummer, skript: text });
+          worker.postMessage({ nummer: laufend.nummer, skript: text, bis: bis || 0 });
         });
       });
     };

@@ -8,7 +8,13 @@
   var skript = $("skript"), bild = $("bild"), ausgabe = $("ausgabe"), zeilen = $("zeilen");
   var zeichnen = $("zeichnen"), herunterladen = $("herunterladen"), stopp = $("stopp");
   var fortschritt = $("fortschritt");
-  var rechner = IgelRechner.erstelle(), bildKaputt = false, laeufe = 0, laeuft = false;
+  var anhalten = $("anhalten"), schritt = $("schritt"), tempoWahl = $("tempo"), marke = $("marke");
+  var schrittText = $("schritt-text");
+  var rechner = IgelRechner.erstelle(), bildKaputt = false, laeufe = 0, laeuft = false, angesagt = 0;
+  var ablauf = IgelAblauf.erstelle(rechner, {
+    zwischen: zwischen,
+    ende: function (r) { laufend(false); zeige(r); }
+  });
 
   // The line numbers beside the script, made anew only when the number of lines or the marked
   // line changes (a script may have hundreds of thousands of lines).
@@ -69,6 +75,9 @@
     laeuft = ja;
     zeichnen.disabled = ja;
     stopp.disabled = !ja;
+    anhalten.disabled = !(ja && ablauf.aktiv);
+    anhalten.textContent = ja && ablauf.angehalten ? "Weiter" : "Anhalten";
+    schritt.disabled = ja && !ablauf.aktiv;
     ausgabe.setAttribute("aria-busy", ja ? "true" : "false");
     if (ja) {
       if (document.activeElement === zeichnen) stopp.focus();
@@ -78,9 +87,24 @@
     }
   }
 
+  // The speed chosen: moves a second, or null for at once.
+  function tempo() {
+    return tempoWahl.value === "sofort" ? null : Number(tempoWahl.value);
+  }
+
+  function beende() {
+    if (ablauf.aktiv) ablauf.stopp();
+    else if (laeuft) rechner.stopp();
+  }
+
   function lauf() {
-    if (laeuft) rechner.stopp();
+    beende();
     var dieser = ++laeufe, beginn = Date.now();
+    if (tempo() !== null) {
+      ablauf.start(skript.value, tempo(), false);
+      laufend(true);
+      return;
+    }
     laufend(true);
     fortschritt.textContent = "Das Skript l\u00E4uft \u2026";
     var wie_weit = function (zeile, zeilen) {
@@ -95,8 +119,30 @@
     });
   }
 
+  // A picture on the way, the turtle over it, its command's line marked; the step said in
+  // words when it is to be announced (a step, a pause), else at most once a second.
+  function zwischen(r, ansagen) {
+    Seite.male(bild, { HEAPU8: new Uint8Array(r.rgba) }, 0, r.breite, r.hoehe);
+    bild.hidden = false;
+    IgelAblauf.marke(marke, bild, r);
+    ausgabe.textContent = r.ausgabe;
+    ausgabe.classList.remove("fehler");
+    nummern(r.zeile);
+    var m = zeilen.querySelector("mark");
+    if (m) m.classList.add("schritt");
+    if (ansagen || Date.now() - angesagt >= 1000) {
+      schrittText.textContent = IgelAblauf.schrittText(r);
+      angesagt = Date.now();
+    }
+    if (ansagen) markiere(r.zeile);
+  }
+
   // A run's end: stopped, broken off by the module, or its picture and printed lines.
   function zeige(r) {
+    schrittText.textContent = "";
+    marke.hidden = true;
+    var m = zeilen.querySelector("mark");
+    if (m) m.classList.remove("schritt");
     if (r.gestoppt || r.kaputt) {
       ausgabe.textContent = r.gestoppt ? "Gestoppt: das Skript lief nicht zu Ende."
         : "Das Programm ist abgebrochen: " + r.kaputt;
@@ -130,6 +176,9 @@
     bild.hidden = ergebnis !== 0 || !ganz;
     bild.setAttribute("aria-label", "Bild des Skripts, " + breite + " \u00D7 " + hoehe + " Pixel");
     nummern(ergebnis !== 0 ? fehlerzeile : 0);
+    m = zeilen.querySelector("mark");
+    if (m) m.classList.remove("schritt");
+    if (ergebnis === 0 && ganz) IgelAblauf.marke(marke, bild, r);
     if (ergebnis !== 0) {
       skript.focus();
       markiere(fehlerzeile);
@@ -165,7 +214,47 @@
     }, "image/png");
   });
   zeichnen.addEventListener("click", lauf);
-  stopp.addEventListener("click", function () { rechner.stopp(); });
+  stopp.addEventListener("click", beende);
+  anhalten.addEventListener("click", function () {
+    if (!ablauf.aktiv) return;
+    if (ablauf.angehalten) {
+      ablauf.weiter();
+    } else {
+      ablauf.anhalten();
+      angesagt = 0;
+    }
+    anhalten.textContent = ablauf.angehalten ? "Weiter" : "Anhalten";
+  });
+  schritt.addEventListener("click", function () {
+    if (ablauf.aktiv) {
+      ablauf.schritt();
+    } else {
+      beende();
+      ++laeufe;
+      ablauf.start(skript.value, tempo() || 10, true);
+      laufend(true);
+    }
+    anhalten.textContent = "Weiter";
+  });
+
+  // The speed: from the link (#tempo=10), else as last chosen, else at once.
+  IgelAblauf.tempi.forEach(function (t) {
+    var o = document.createElement("option");
+    o.value = t[0];
+    o.textContent = t[1];
+    tempoWahl.appendChild(o);
+  });
+  var gewaehlt = null;
+  try { gewaehlt = localStorage.getItem("igel.tempo"); } catch (e) { /* no storage: not kept */ }
+  var imLink = new URLSearchParams(location.hash.replace(/^#/, "")).get("tempo");
+  tempoWahl.value = "sofort";
+  [gewaehlt, imLink].forEach(function (w) {
+    if (w !== null && IgelAblauf.tempi.some(function (t) { return t[0] === w; })) tempoWahl.value = w;
+  });
+  tempoWahl.addEventListener("change", function () {
+    try { localStorage.setItem("igel.tempo", tempoWahl.value); } catch (e) { /* not kept */ }
+    if (ablauf.aktiv) ablauf.tempo(tempo() === null ? 1e12 : tempo());
+  });
   skript.addEventListener("input", function () { nummern(0); });
   skript.addEventListener("scroll", function () { zeilen.scrollTop = skript.scrollTop; });
   (window.ZARN_BEISPIELE || []).forEach(function (b) { beispiel(b[0], b[1]); });

@@ -395,6 +395,77 @@ class Seiten(unittest.TestCase):
         finally:
             driver.quit()
 
+    def choose_speed(self, driver, value):
+        from selenium.webdriver.support.ui import Select
+        Select(driver.find_element(By.ID, "tempo")).select_by_value(value)
+
+    def test_turtle_page_draws_move_by_move(self):
+        """At a slow speed, paused, stepped and continued, the last picture is the tool's; each
+        step shows its picture, its line and the turtle's pose; the speed is kept and may come
+        with the link."""
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+            self.choose_speed(driver, "50")
+            self.assert_script(driver, random_script(rng), "at 50 moves a second")
+            self.assertTrue(driver.find_element(By.ID, "marke").is_displayed())
+
+            # Paused on the way, two steps, then on to the end.
+            text = random_script(rng) + "wh 30 [vw 2 li 12]\n"
+            area = driver.find_element(By.ID, "skript")
+            driver.execute_script("arguments[0].value = arguments[1];", area, text)
+            driver.find_element(By.ID, "zeichnen").click()
+            say = driver.find_element(By.ID, "schritt-text")
+            WebDriverWait(driver, 10).until(lambda d: say.text.startswith("Schritt "))
+            pause = driver.find_element(By.ID, "anhalten")
+            pause.click()
+            self.assertEqual(pause.text, "Weiter")
+            for _ in range(2):
+                before = say.text
+                driver.find_element(By.ID, "schritt").click()
+                WebDriverWait(driver, 10).until(lambda d: say.text != before)
+            self.assertEqual(driver.find_element(By.ID, "ausgabe").get_attribute("aria-busy"), "true")
+            pause.click()
+            self.wait_run(driver)
+            picture, _, _ = native_script(text)
+            _, _, data = canvas_rgba(driver, "bild")
+            self.assertEqual(bytes(b for i, b in enumerate(data) if i % 4 != 3), picture[2], "after a pause and steps")
+
+            # Step by step from the start: each picture the tool's after as many commands.
+            text = "# size 100x80\nvw 30\nwh 2 [li 90 vw 10]\n"
+            driver.execute_script("arguments[0].value = arguments[1];", area, text)
+            steps = [("vw 30", "(30, 0, 0), Blick nach rechts", 2, "vw 30"),
+                     ("li 90", "(30, 0, 0), Blick nach oben", 3, "wh 2 [li 90 vw 10]"),
+                     ("vw 10", "(30, 10, 0), Blick nach oben", 3, "wh 2 [li 90 vw 10]")]
+            plain = "# size 100x80\n"
+            for n, (command, pose, line, selected) in enumerate(steps, 1):
+                driver.find_element(By.ID, "schritt").click()
+                WebDriverWait(driver, 10).until(lambda d: say.text.startswith("Schritt %d:" % n))
+                self.assertEqual(say.text, "Schritt %d: %s, Igel bei %s" % (n, command, pose))
+                self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#zeilen mark").text, str(line))
+                self.assertEqual(driver.execute_script("var s = document.getElementById('skript');"
+                                                       "return s.value.substring(s.selectionStart, s.selectionEnd);"), selected)
+                plain += command + "\n"
+                picture, _, _ = native_script(plain)
+                _, _, data = canvas_rgba(driver, "bild")
+                self.assertEqual(bytes(b for i, b in enumerate(data) if i % 4 != 3), picture[2], "step %d" % n)
+            driver.find_element(By.ID, "stopp").click()
+            self.wait_run(driver)
+            self.assertIn("Gestoppt", driver.find_element(By.ID, "ausgabe").text)
+
+            # The speed is kept across a reload; a link's speed comes first.
+            self.choose_speed(driver, "200")
+            driver.refresh()
+            self.open(driver, "igel.html")
+            self.assertEqual(driver.find_element(By.ID, "tempo").get_attribute("value"), "200")
+            self.open(driver, "igel.html#tempo=5")
+            driver.refresh()
+            WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+            self.assertEqual(driver.find_element(By.ID, "tempo").get_attribute("value"), "5")
+        finally:
+            driver.quit()
+
     def test_turtle_page_from_disk(self):
         """Opened from disk the worker is made from the page's own code; a browser without
         workers runs the script on the page. Either way the tool's picture."""
