@@ -259,10 +259,103 @@
   skript.addEventListener("scroll", function () { zeilen.scrollTop = skript.scrollTop; });
   (window.ZARN_BEISPIELE || []).forEach(function (b) { beispiel(b[0], b[1]); });
 
+  // The script kept in the browser as it is typed; opened, saved, shared by a link.
+  var ablageMeldung = $("ablage-meldung"), linkZeile = $("link-zeile"), linkFeld = $("link"), datei = $("datei");
+  var ungesichert = false, behaltUhr = null;
+  function behalte() {
+    clearTimeout(behaltUhr);
+    behaltUhr = null;
+    if (!IgelAblage.behalte(skript.value))
+      ablageMeldung.textContent = "Dieser Browser beh\u00E4lt das Skript nicht; \u201ESkript speichern\u201C sichert es als Datei.";
+  }
+  function setzeSkript(text) {
+    beende();
+    skript.value = text;
+    nummern(0);
+    linkZeile.hidden = true;
+    ungesichert = false;
+  }
+  skript.addEventListener("input", function () {
+    ungesichert = true;
+    if (behaltUhr === null) behaltUhr = setTimeout(behalte, 300);
+  });
+  window.addEventListener("pagehide", function () { if (behaltUhr !== null) behalte(); });
+  $("neu").addEventListener("click", function () {
+    if (ungesichert && skript.value &&
+        !window.confirm("Das Skript ist nicht gespeichert. Trotzdem ein neues, leeres Skript beginnen?")) return;
+    setzeSkript("");
+    behalte();
+    ausgabe.textContent = "";
+    ablageMeldung.textContent = "Ein neues, leeres Skript.";
+    skript.focus();
+  });
+  $("oeffnen").addEventListener("click", function () { datei.click(); });
+  datei.addEventListener("change", function () {
+    var f = datei.files[0];
+    if (!f) return;
+    f.text().then(function (text) {
+      setzeSkript(text);
+      behalte();
+      ablageMeldung.textContent = "\u201E" + f.name + "\u201C ge\u00F6ffnet.";
+      datei.value = "";
+      skript.focus();
+    }, function () {
+      ablageMeldung.textContent = "\u201E" + f.name + "\u201C lie\u00DF sich nicht lesen.";
+    });
+  });
+  $("speichern").addEventListener("click", function () {
+    IgelAblage.speichere(new Blob([skript.value], { type: "text/plain;charset=utf-8" }), "skript.igel");
+    ungesichert = false;
+    ablageMeldung.textContent = "Das Skript wird als skript.igel gespeichert.";
+  });
+  $("teilen").addEventListener("click", function () {
+    IgelAblage.link(skript.value, tempoWahl.value).then(function (adresse) {
+      linkFeld.value = adresse;
+      linkZeile.hidden = false;
+      linkFeld.focus();
+      linkFeld.select();
+      var kopiert = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(adresse)
+        : Promise.reject(new Error("keine Zwischenablage"));
+      return kopiert.then(function () {
+        ablageMeldung.textContent = "Der Link ist in der Zwischenablage und steht im Feld.";
+      }, function () {
+        ablageMeldung.textContent = "Dieser Browser l\u00E4sst die Seite nicht in die Zwischenablage schreiben: " +
+          "der Link steht markiert im Feld, zum Kopieren mit Strg+C.";
+      });
+    });
+  });
+
+  // A script from a link is shown, never run by itself; it is kept once it is changed.
+  function ausDemLink() {
+    var wert = IgelAblage.imLink();
+    if (wert === null) return Promise.resolve(false);
+    return IgelAblage.dekodiere(wert).then(function (text) {
+      setzeSkript(text);
+      ablageMeldung.textContent = "Das Skript aus dem Link; \u201EZeichnen\u201C zeichnet es.";
+      return true;
+    }, function (e) {
+      ablageMeldung.textContent = e.message;
+      return true;
+    });
+  }
+  window.addEventListener("hashchange", function () {
+    if (IgelAblage.imLink() === null) return;
+    if (ungesichert && skript.value &&
+        !window.confirm("Das Skript ist nicht gespeichert. Trotzdem das Skript aus dem Link zeigen?")) return;
+    ausDemLink();
+  });
+
   window.igelRechner = rechner;
-  rechner.bereit.then(function () {
+  rechner.bereit.then(ausDemLink).then(function (ausLink) {
     $("laden").hidden = true;
     zeichnen.disabled = false;
+    if (ausLink) return;
+    var behalten = IgelAblage.behalten();
+    if (behalten !== null) {
+      skript.value = behalten;
+      nummern(0);
+      return;
+    }
     if (!skript.value) skript.value = "# size 200x150\nfarben #0000FF #FFFFFF\nvw 50\nli 90\nvw 50\ngibpos\n";
     lauf();
   }, function (e) {

@@ -80,9 +80,10 @@ def native_script(text):
             return None, run.stdout, run.stderr
         with open(picture, "rb") as f:
             data = f.read()
-    parts = data.split(maxsplit=4)
-    assert parts[0] == b"P6" and parts[3] == b"255", parts[:4]
-    return (int(parts[1]), int(parts[2]), parts[4]), run.stdout, run.stderr
+    # One whitespace byte ends the header: the first pixel's bytes may be whitespace too.
+    head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+    assert head, data[:20]
+    return (int(head.group(1)), int(head.group(2)), data[head.end():]), run.stdout, run.stderr
 
 
 def canvas_rgba(driver, canvas_id):
@@ -465,6 +466,91 @@ class Seiten(unittest.TestCase):
             self.assertEqual(driver.find_element(By.ID, "tempo").get_attribute("value"), "5")
         finally:
             driver.quit()
+
+    def test_turtle_page_keeps_opens_saves_shares(self):
+        """The script typed is kept across a reload and not run by itself; "Neu" asks first;
+        "Öffnen" and "Skript speichern" read and write the text as it is; "Link teilen" makes a
+        link (plain for a short script, compressed for a long one) that shows the script in a
+        fresh browser without running it, and draws the tool's picture when asked."""
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            area = driver.find_element(By.ID, "skript")
+            area.send_keys(Keys.CONTROL, "a")
+            area.send_keys(Keys.DELETE)
+            area.send_keys("vw 10\ngibpos\n")
+            driver.refresh()
+            WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+            area = driver.find_element(By.ID, "skript")
+            self.assertEqual(area.get_attribute("value"), "vw 10\ngibpos\n")
+            self.assertEqual(driver.find_element(By.ID, "ausgabe").text, "")
+
+            # "Neu" with unsaved work: asked; declined keeps the script, accepted empties it.
+            area.send_keys("li 5\n")
+            driver.find_element(By.ID, "neu").click()
+            driver.switch_to.alert.dismiss()
+            self.assertEqual(area.get_attribute("value"), "vw 10\ngibpos\nli 5\n")
+            driver.find_element(By.ID, "neu").click()
+            driver.switch_to.alert.accept()
+            self.assertEqual(area.get_attribute("value"), "")
+
+            # "Öffnen" a .igel file, "Skript speichern" it again.
+            text = "# Größe & 100 % 🐢\n" + random_script(rng)
+            with tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "mein skript.igel")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+                driver.find_element(By.ID, "datei").send_keys(path)
+                WebDriverWait(driver, 10).until(lambda d: area.get_attribute("value") == text)
+            self.assertIn("mein skript.igel", driver.find_element(By.ID, "ablage-meldung").text)
+            driver.execute_script(
+                "window.gespeichert = null; HTMLAnchorElement.prototype.click = function () {"
+                "  var a = this; fetch(a.href).then(function (r) { return r.text(); })"
+                "    .then(function (t) { window.gespeichert = [a.download, t]; }); };")
+            driver.find_element(By.ID, "speichern").click()
+            WebDriverWait(driver, 10).until(lambda d: d.execute_script("return window.gespeichert"))
+            self.assertEqual(driver.execute_script("return window.gespeichert"), ["skript.igel", text])
+
+            # Links: where the clipboard is refused, said; where it takes the link, copied.
+            links = []
+            for script, form, clipboard in ((text, "k", True), ("vw 1\n", "t", False)):
+                driver.execute_script("arguments[0].value = arguments[1];", area, script)
+                driver.execute_script(
+                    "var ok = arguments[0]; window.kopiert = null; navigator.clipboard.writeText = function (t) {"
+                    "  if (!ok) return Promise.reject(new Error('no'));"
+                    "  window.kopiert = t; return Promise.resolve(); };", clipboard)
+                driver.find_element(By.ID, "teilen").click()
+                field = driver.find_element(By.ID, "link")
+                WebDriverWait(driver, 10).until(lambda d: field.get_attribute("value"))
+                link = field.get_attribute("value")
+                self.assertRegex(link, r"^http://127\.0\.0\.1:\d+/igel\.html#tempo=sofort&skript=" + form)
+                self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "link")
+                self.assertEqual(driver.execute_script("var f = document.getElementById('link'); return [f.selectionStart, f.selectionEnd];"),
+                                 [0, len(link)])
+                WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "ablage-meldung").text)
+                if clipboard:
+                    self.assertEqual(driver.execute_script("return window.kopiert"), link)
+                    self.assertIn("in der Zwischenablage", driver.find_element(By.ID, "ablage-meldung").text)
+                else:
+                    self.assertIn("Strg+C", driver.find_element(By.ID, "ablage-meldung").text)
+                links.append((link, script))
+                driver.execute_script("document.getElementById('ablage-meldung').textContent = '';")
+        finally:
+            driver.quit()
+
+        # Each link in a fresh browser: the script shown, nothing run until "Zeichnen".
+        for link, script in links:
+            driver = browser("de-DE")
+            try:
+                driver.get(link)
+                WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+                self.assertEqual(driver.find_element(By.ID, "skript").get_attribute("value"), script)
+                self.assertEqual(driver.find_element(By.ID, "ausgabe").text, "")
+                self.assertIsNone(driver.find_element(By.ID, "ausgabe").get_attribute("aria-busy"), "nothing ran")
+                self.assert_script(driver, script, "from the link")
+            finally:
+                driver.quit()
 
     def test_turtle_page_from_disk(self):
         """Opened from disk the worker is made from the page's own code; a browser without
