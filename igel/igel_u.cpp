@@ -143,6 +143,19 @@ void tigel::fill()
     c.set_pen_color(c.brush_color());
     c.rectangle({ 0, 0, width(), height() });
     c.set_pen_color(pen);
+    if (m_striche) {
+        m_striche->liste.clear();
+        m_striche->voll = false;
+        m_striche->hintergrund = c.brush_color();
+    }
+}
+
+void tigel::strich(platform::Point64 von)
+{
+    if (m_striche->liste.size() < m_striche->hoechstens)
+        m_striche->liste.push_back({ von, canvas().pen_position(), canvas().pen_color() });
+    else
+        m_striche->voll = true;
 }
 
 void tigel::clearscreen()
@@ -291,7 +304,10 @@ void tigel::ziehe(Projected to)
     auto& c = canvas();
     bool const far_start = m_has_far && c.pen_position() == m_stand_in;
     if (!far_start && on_canvas(to.x, to.y)) [[likely]] {
+        platform::Point64 const von = c.pen_position();
         c.line_to({ platform::round_to_pixel(to.x), platform::round_to_pixel(to.y) });
+        if (m_striche) [[unlikely]]
+            strich(von);
         m_has_far = false;
         return;
     }
@@ -332,7 +348,10 @@ void tigel::ziehe(Projected to)
             return Point64 { to_canvas(platform::round_to_integer(x)), to_canvas(platform::round_to_integer(y)) };
         };
         c.move_to(point(t0, u0));
+        platform::Point64 const von = c.pen_position();
         c.line_to(point(t1, u1));
+        if (m_striche)
+            strich(von);
     }
     setze(end);
 }

@@ -4,8 +4,10 @@
 #include "Start.h"
 #include "Werkzeug.h"
 #include "skript/Lauf.h"
+#include "skript/Zeichnung.h"
 #include "platform/Bitmap.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -67,6 +69,16 @@ int melde(igel::Skriptlauf const& lauf, std::string const& name)
 
 namespace {
 
+bool ist_svg(std::string const& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string endung = path.substr(path.size() - 4);
+    for (char& c : endung)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return endung == ".svg";
+}
+
 int zeichne(int argc, char* argv[])
 {
     werkzeug::Befehlszeile zeile("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
@@ -76,7 +88,9 @@ int zeichne(int argc, char* argv[])
                                  "angles are degrees, colours #RRGGBB. Lists in brackets may span lines. Commands and\n"
                                  "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):\n"
             + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
-        { { { "size" }, "WxH", werkzeug::groesse_hilfe() }, { { "output", "o" }, "FILE", "Write the picture to FILE (.png or .ppm)." } },
+        { { { "size" }, "WxH", werkzeug::groesse_hilfe() },
+            { { "output", "o" }, "FILE", "Write the picture to FILE (.png or .ppm), or its lines as SVG (.svg)." },
+            { { "beschreibung" }, "", "Print a description of the drawing in German after what the script printed." } },
         werkzeug::Argument { "SCRIPT", "The script; standard input when absent or -.", "[SCRIPT]" });
     if (auto const done = werkzeug::starte("igel", argc, argv, zeile))
         return *done;
@@ -88,11 +102,15 @@ int zeichne(int argc, char* argv[])
     if (auto const problem = werkzeug::lies_groessenoption(zeile, false, size))
         return scheitere(*problem);
     std::optional<werkzeug::Bilddatei> bild;
-    if (zeile.gesetzt("output"))
+    bool const svg = zeile.gesetzt("output") && ist_svg(zeile.wert("output"));
+    bool const beschreiben = zeile.gesetzt("beschreibung");
+    if (zeile.gesetzt("output") && !svg)
         bild.emplace(zeile.wert("output"));
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (auto const problem = bild ? bild->pruefe() : std::nullopt)
         return scheitere(*problem);
+    if (int const error = svg ? werkzeug::Zieldatei::pruefe(zeile.wert("output")) : 0)
+        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
 
     bool const from_stdin = positional.empty() || positional.front() == "-";
     std::string const path = from_stdin ? std::string("-") : positional.front();
@@ -100,7 +118,7 @@ int zeichne(int argc, char* argv[])
     std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
         return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
-    if (bild && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
+    if (zeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
         return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": is the script itself; the picture would replace it");
 
     // Read as it runs: the head now, the lines while the turtle draws them.
@@ -125,13 +143,41 @@ int zeichne(int argc, char* argv[])
     werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
     Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
-    auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));
+    igel::Striche striche;
+    igel::Gedrucktes gedruckt;
+    if (svg || beschreiben)
+        turtle.zeichne_auf(&striche);
+    auto const ende = lauf.fuehre_aus(
+        turtle,
+        [&](std::string_view z) {
+            out.write(z.data(), std::streamsize(z.size()));
+            if (beschreiben)
+                gedruckt.merke(z);
+        },
+        std::ref(anzeige));
     anzeige.loesche();
     if (ende != igel::Skriptlauf::Ende::Fertig) {
         std::fflush(stdout);
         return melde(lauf, shown_name);
     }
 
+    std::string const beschreibung = svg || beschreiben ? igel::zeichnung_beschreibung(striche, groesse, gedruckt) : "";
+    if (beschreiben)
+        out << beschreibung << '\n' << std::flush;
+    werkzeug::Zieldatei svg_datei;
+    if (svg) {
+        std::string const text = igel::zeichnung_svg(striche, groesse, beschreibung);
+        int error = striche.voll ? EFBIG : svg_datei.oeffne(zeile.wert("output"));
+        if (!error && std::fwrite(text.data(), 1, text.size(), svg_datei.datei()) != text.size())
+            error = errno ? errno : EIO;
+        if (error) {
+            svg_datei.verwirf();
+            if (striche.voll)
+                return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": the drawing has more than "
+                    + std::to_string(striche.hoechstens) + " lines, too many for an SVG");
+            return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+        }
+    }
     if (bild) {
         anzeige.setze_was("rows written");
         auto const problem = bild->schreibe(turtle, std::ref(anzeige));
@@ -144,6 +190,8 @@ int zeichne(int argc, char* argv[])
         return scheitere(*problem);
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);
+    if (int const error = svg ? svg_datei.uebernimm() : 0)
+        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
     return 0;
 }
 
