@@ -7,6 +7,7 @@
 #include "app/Figur.h"
 #include "app/Radius.h"
 #include "skript/Lauf.h"
+#include "skript/Zeichnung.h"
 #include "igel/igel_u.h"
 #include "platform/Numbers.h"
 
@@ -93,6 +94,10 @@ struct Lauf {
     std::int64_t schritte = 0;
     std::int64_t schrittzeile = 0;
     std::string befehl;
+    // What it drew and printed, for its description and its SVG.
+    igel::Striche striche;
+    igel::Gedrucktes gedruckt;
+    std::string text;
 };
 
 std::unique_ptr<Lauf> lauf;
@@ -206,6 +211,7 @@ namespace {
 int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt, std::int64_t bis = 0)
 {
     lauf = std::make_unique<Lauf>();
+    lauf->turtle.zeichne_auf(&lauf->striche);
     igel::Skriptlauf skriptlauf(skript);
     if (bis > 0)
         skriptlauf.setze_schritt([bis](std::int64_t zeile, std::string_view befehl) {
@@ -216,7 +222,12 @@ int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt, std::
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
     try {
         ende = skriptlauf.fuehre_aus(
-            lauf->turtle, [](std::string_view zeile) { lauf->ausgabe += zeile; }, fortschritt);
+            lauf->turtle,
+            [](std::string_view zeile) {
+                lauf->ausgabe += zeile;
+                lauf->gedruckt.merke(zeile);
+            },
+            fortschritt);
     } catch (std::bad_alloc const&) {
         lauf = std::make_unique<Lauf>();
         lauf->fehlerzeile = 1;
@@ -289,6 +300,22 @@ EMSCRIPTEN_KEEPALIVE double igel_pose(int i)
     igel::tvektor const& v = i < 3 ? t.pos : t.vor;
     int const j = i % 3;
     return j == 0 ? v.x : j == 1 ? v.y : v.z;
+}
+
+// What the last run drew, in words (as igel --beschreibung says it), and as SVG (as igel
+// --output x.svg writes it; empty when it has too many lines for one).
+EMSCRIPTEN_KEEPALIVE char const* igel_beschreibung()
+{
+    lauf->text = igel::zeichnung_beschreibung(lauf->striche, { lauf->turtle.width(), lauf->turtle.height() }, lauf->gedruckt);
+    return lauf->text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE char const* igel_svg()
+{
+    auto const groesse = igel::Groesse { lauf->turtle.width(), lauf->turtle.height() };
+    lauf->text = lauf->striche.voll
+        ? std::string()
+        : igel::zeichnung_svg(lauf->striche, groesse, igel::zeichnung_beschreibung(lauf->striche, groesse, lauf->gedruckt));
+    return lauf->text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE char const* igel_ausgabe()

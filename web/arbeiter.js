@@ -14,7 +14,8 @@ var IgelRechner = (function () {
     // The run's result: code 0 (every line ran), 1 (a line failed) or 2 (stopped after bis
     // commands, when bis > 0), the failed line, the printed lines, the picture's RGBA bytes
     // (none after a failure), the commands that ran, the last one's line and text, the pose.
-    function rechne(text, fortschritt, bis) {
+    // With svg, the drawing as SVG too (after a run to the end: "" when it has too many lines).
+    function rechne(text, fortschritt, bis, svg) {
       var bytes = new TextEncoder().encode(text);
       var zeiger = modul._malloc(bytes.length + 1);
       if (!zeiger) throw new Error("kein Speicher");
@@ -31,6 +32,8 @@ var IgelRechner = (function () {
       var pose = [];
       for (var i = 0; i < 6; i++) pose.push(modul._igel_pose(i));
       return {
+        beschreibung: code === 0 ? modul.UTF8ToString(modul._igel_beschreibung()) : "",
+        svg: svg && code === 0 ? modul.UTF8ToString(modul._igel_svg()) : null,
         schritte: modul._igel_schritte(), zeile: modul._igel_schrittzeile(),
         befehl: modul.UTF8ToString(modul._igel_befehl()), pose: pose,
         code: code, fehlerzeile: modul._igel_fehlerzeile(), breite: breite, hoehe: hoehe,
@@ -56,7 +59,7 @@ var IgelRechner = (function () {
             if (jetzt - zuletzt < 100) return;
             zuletzt = jetzt;
             ziel.postMessage({ art: "fortschritt", nummer: auftrag.nummer, zeile: zeile, zeilen: zeilen });
-          }, auftrag.bis);
+          }, auftrag.bis, auftrag.svg);
         } catch (fehler) {
           ziel.postMessage({ art: "kaputt", nummer: auftrag.nummer, text: String(fehler) });
           return;
@@ -75,7 +78,7 @@ var IgelRechner = (function () {
   }
 
   // The page's side. art says where scripts run: "arbeiter" or "seite" (known once bereit is
-  // fulfilled). rechne(text, fortschritt, bis) gives a promise of the result (bis: see
+  // fulfilled). rechne(text, fortschritt, bis, svg) gives a promise of the result (bis: see
   // rechenkern); fortschritt(zeile, zeilen) is told while it runs. stopp() ends the script running; its promise then gives
   // { gestoppt: true }.
   function erstelle() {
@@ -145,12 +148,12 @@ var IgelRechner = (function () {
 
     rechner.bereit = starte();
 
-    rechner.rechne = function (text, fortschritt, bis) {
+    rechner.rechne = function (text, fortschritt, bis, svg) {
       return rechner.bereit.then(function () {
-        if (!worker) return seite.rechne(text, null, bis);
+        if (!worker) return seite.rechne(text, null, bis, svg);
         return new Promise(function (gut) {
           laufend = { nummer: ++nummer, gut: gut, fortschritt: fortschritt || function () {} };
-          worker.postMessage({ nummer: laufend.nummer, skript: text, bis: bis || 0 });
+          worker.postMessage({ nummer: laufend.nummer, skript: text, bis: bis || 0, svg: !!svg });
         });
       });
     };

@@ -9,7 +9,7 @@
   var zeichnen = $("zeichnen"), herunterladen = $("herunterladen"), stopp = $("stopp");
   var fortschritt = $("fortschritt");
   var anhalten = $("anhalten"), schritt = $("schritt"), tempoWahl = $("tempo"), marke = $("marke");
-  var schrittText = $("schritt-text");
+  var schrittText = $("schritt-text"), beschreibung = $("beschreibung"), svgKnopf = $("svg"), gezeichnet = "";
   var rechner = IgelRechner.erstelle(), bildKaputt = false, laeufe = 0, laeuft = false, angesagt = 0;
   var ablauf = IgelAblauf.erstelle(rechner, {
     zwischen: zwischen,
@@ -99,6 +99,7 @@
 
   function lauf() {
     beende();
+    gezeichnet = skript.value;
     var dieser = ++laeufe, beginn = Date.now();
     if (tempo() !== null) {
       ablauf.start(skript.value, tempo(), false);
@@ -140,6 +141,8 @@
   // A run's end: stopped, broken off by the module, or its picture and printed lines.
   function zeige(r) {
     schrittText.textContent = "";
+    beschreibung.textContent = r.beschreibung || "";
+    svgKnopf.disabled = true;
     marke.hidden = true;
     var m = zeilen.querySelector("mark");
     if (m) m.classList.remove("schritt");
@@ -173,6 +176,7 @@
     ausgabe.textContent = text;
     ausgabe.classList.toggle("fehler", ergebnis !== 0 || !ganz);
     herunterladen.disabled = ergebnis !== 0 || !ganz;
+    svgKnopf.disabled = ergebnis !== 0;
     bild.hidden = ergebnis !== 0 || !ganz;
     bild.setAttribute("aria-label", "Bild des Skripts, " + breite + " \u00D7 " + hoehe + " Pixel");
     nummern(ergebnis !== 0 ? fehlerzeile : 0);
@@ -231,6 +235,7 @@
     } else {
       beende();
       ++laeufe;
+      gezeichnet = skript.value;
       ablauf.start(skript.value, tempo() || 10, true);
       laufend(true);
     }
@@ -301,6 +306,19 @@
       skript.focus();
     }, function () {
       ablageMeldung.textContent = "\u201E" + f.name + "\u201C lie\u00DF sich nicht lesen.";
+    });
+  });
+  // The SVG of the script last drawn, made by running it once more.
+  svgKnopf.addEventListener("click", function () {
+    if (laeuft) return;
+    ablageMeldung.textContent = "Das SVG wird erstellt \u2026";
+    rechner.rechne(gezeichnet, null, 0, true).then(function (r) {
+      if (r.svg) {
+        IgelAblage.speichere(new Blob([r.svg], { type: "image/svg+xml" }), "igel.svg");
+        ablageMeldung.textContent = "Das Bild wird als igel.svg gespeichert.";
+      } else {
+        ablageMeldung.textContent = "Das Bild hat zu viele Linien f\u00FCr ein SVG; \u201EBild als PNG speichern\u201C sichert es.";
+      }
     });
   });
   $("speichern").addEventListener("click", function () {

@@ -3,9 +3,10 @@
 Escape, a refused radius, scripts with and without an error. Every picture read back from a
 page's canvas is compared with the native build's, pixel for pixel:
 
-  seiten_test.py SITE ZARN_GITTER IGEL_PPM
+  seiten_test.py SITE ZARN_GITTER IGEL_PPM IGEL
 
-SITE is build-web/site; ZARN_GITTER and IGEL_PPM are the native programs (tests/ppm)."""
+SITE is build-web/site; ZARN_GITTER and IGEL_PPM are the native programs (tests/ppm), IGEL the
+tool (tools/igel)."""
 
 import base64
 import functools
@@ -25,7 +26,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-SITE, ZARN_GITTER, IGEL_PPM = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+SITE, ZARN_GITTER, IGEL_PPM, IGEL = sys.argv[1:5] if len(sys.argv) >= 5 else (None, None, None, None)
 
 
 def browser(language, scale=1, width=1000):
@@ -551,6 +552,42 @@ class Seiten(unittest.TestCase):
                 self.assert_script(driver, script, "from the link")
             finally:
                 driver.quit()
+
+    def test_turtle_page_describes_and_saves_svg(self):
+        """After a run the page says what was drawn as igel --beschreibung does, and "Bild als
+        SVG speichern" writes the tool's SVG, which parses."""
+        import xml.etree.ElementTree as ET
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            for n in range(3):
+                text = random_script(rng)
+                self.run_script(driver, text)
+                with tempfile.TemporaryDirectory() as folder:
+                    script = os.path.join(folder, "s.igel")
+                    with open(script, "w", encoding="utf-8") as f:
+                        f.write(text)
+                    out = os.path.join(folder, "s.svg")
+                    done = subprocess.run([IGEL, "--beschreibung", "-o", out, script], capture_output=True, text=True, check=True)
+                    with open(out, encoding="utf-8") as f:
+                        native_svg = f.read()
+                description = done.stdout.rstrip("\n").split("\n")[-1]
+                self.assertEqual(driver.find_element(By.ID, "beschreibung").text, description)
+                self.assertEqual(driver.find_element(By.ID, "bild").get_attribute("aria-describedby"), "beschreibung")
+                driver.execute_script(
+                    "window.gespeichert = null; HTMLAnchorElement.prototype.click = function () {"
+                    "  var a = this; fetch(a.href).then(function (r) { return r.text(); })"
+                    "    .then(function (t) { window.gespeichert = [a.download, t]; }); };")
+                driver.find_element(By.ID, "svg").click()
+                WebDriverWait(driver, 20).until(lambda d: d.execute_script("return window.gespeichert"))
+                name, svg = driver.execute_script("return window.gespeichert")
+                self.assertEqual(name, "igel.svg")
+                self.assertEqual(svg, native_svg, "script %d" % n)
+                root = ET.fromstring(svg.encode("utf-8"))
+                self.assertEqual(root.find("{http://www.w3.org/2000/svg}desc").text, description)
+        finally:
+            driver.quit()
 
     def test_turtle_page_from_disk(self):
         """Opened from disk the worker is made from the page's own code; a browser without
