@@ -4,6 +4,7 @@
 #include "Start.h"
 #include "Werkzeug.h"
 #include "skript/Lauf.h"
+#include "skript/Texte.h"
 #include "skript/Zeichnung.h"
 #include "platform/Bitmap.h"
 
@@ -81,22 +82,24 @@ bool ist_svg(std::string const& path)
 
 int zeichne(int argc, char* argv[])
 {
-    werkzeug::Befehlszeile zeile("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
-                                 "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
-                                 "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
-                                 "line \"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
-                                 "angles are degrees, colours #RRGGBB. Lists in brackets may span lines. Commands and\n"
-                                 "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):\n"
-            + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
+    werkzeug::beginne("igel");
+    werkzeug::Befehlszeile zeile(
+        std::string(igel::text("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
+                               "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
+                               "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
+                               "line \"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
+                               "angles are degrees, colours #RRGGBB. Lists in brackets may span lines. Commands and\n"
+                               "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):"))
+            + "\n" + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
         { { { "size" }, "WxH", werkzeug::groesse_hilfe() },
-            { { "output", "o" }, "FILE", "Write the picture to FILE (.png or .ppm), or its lines as SVG (.svg)." },
-            { { "beschreibung" }, "", "Print a description of the drawing in German after what the script printed." } },
-        werkzeug::Argument { "SCRIPT", "The script; standard input when absent or -.", "[SCRIPT]" });
+            { { "output", "o" }, "FILE", igel::text("Write the picture to FILE (.png or .ppm), or its lines as SVG (.svg).") },
+            { { "beschreibung" }, "", igel::text("Print a description of the drawing in German after what the script printed.") } },
+        werkzeug::Argument { "SCRIPT", igel::text("The script; standard input when absent or -."), "[SCRIPT]" });
     if (auto const done = werkzeug::starte("igel", argc, argv, zeile))
         return *done;
     std::vector<std::string> const& positional = zeile.freie();
     if (positional.size() > 1)
-        return scheitere("only one script at a time");
+        return scheitere(igel::text("only one script at a time"));
 
     std::optional<igel::Groesse> size;
     if (auto const problem = werkzeug::lies_groessenoption(zeile, false, size))
@@ -119,7 +122,7 @@ int zeichne(int argc, char* argv[])
     if (!file)
         return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
     if (zeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
-        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": is the script itself; the picture would replace it");
+        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(file, size);
@@ -140,7 +143,7 @@ int zeichne(int argc, char* argv[])
 
     werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.
-    werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
+    werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? igel::text("bytes of the script") : igel::text("script lines"));
     Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
     igel::Striche striche;
@@ -166,20 +169,21 @@ int zeichne(int argc, char* argv[])
         out << beschreibung << '\n' << std::flush;
     werkzeug::Zieldatei svg_datei;
     if (svg) {
-        std::string const text = igel::zeichnung_svg(striche, groesse, beschreibung);
+        std::string const inhalt = igel::zeichnung_svg(striche, groesse, beschreibung);
         int error = striche.voll ? EFBIG : svg_datei.oeffne(zeile.wert("output"));
-        if (!error && std::fwrite(text.data(), 1, text.size(), svg_datei.datei()) != text.size())
+        if (!error && std::fwrite(inhalt.data(), 1, inhalt.size(), svg_datei.datei()) != inhalt.size())
             error = errno ? errno : EIO;
         if (error) {
             svg_datei.verwirf();
             if (striche.voll)
-                return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": the drawing has more than "
-                    + std::to_string(striche.hoechstens) + " lines, too many for an SVG");
+                return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": "
+                    + igel::fuelle(
+                        igel::text("the drawing has more than {} lines, too many for an SVG"), { std::to_string(striche.hoechstens) }));
             return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
         }
     }
     if (bild) {
-        anzeige.setze_was("rows written");
+        anzeige.setze_was(igel::text("rows written"));
         auto const problem = bild->schreibe(turtle, std::ref(anzeige));
         anzeige.loesche();
         if (problem)
@@ -205,6 +209,6 @@ int main(int argc, char* argv[])
         return zeichne(argc, argv);
     } catch (std::bad_alloc const&) {
         std::fflush(stdout);
-        return scheitere("out of memory");
+        return scheitere(igel::text("out of memory"));
     }
 }

@@ -15,8 +15,8 @@ var IgelRechner = (function () {
     // commands, when bis > 0), the failed line, the printed lines, the picture's RGBA bytes
     // (none after a failure), the commands that ran, the last one's line and text, the pose.
     // With svg, the drawing as SVG too (after a run to the end: "" when it has too many lines).
-    function rechne(text, fortschritt, bis, svg) {
-      var bytes = new TextEncoder().encode(text);
+    // The script comes as its bytes.
+    function rechne(bytes, fortschritt, bis, svg) {
       var zeiger = modul._malloc(bytes.length + 1);
       if (!zeiger) throw new Error("kein Speicher");
       var code;
@@ -96,6 +96,8 @@ var IgelRechner = (function () {
         var w;
         try {
           if (typeof Worker !== "function") throw new Error("kein Worker");
+          // A page without WebAssembly (switched off) says so, as the page's own thread does.
+          if (typeof WebAssembly !== "object" || !WebAssembly) throw new Error("kein WebAssembly");
           if (!adresse) adresse = URL.createObjectURL(new Blob([quelltext()], { type: "text/javascript" }));
           w = new Worker(adresse);
         } catch (e) {
@@ -141,7 +143,7 @@ var IgelRechner = (function () {
       }).catch(function () {
         worker = null;
         rechner.art = "seite";
-        if (!seite) seite = rechenkern(ZarnModul);
+        if (!seite) seite = rechenkern(Seite.lade);
         return seite.bereit;
       });
     }
@@ -149,6 +151,8 @@ var IgelRechner = (function () {
     rechner.bereit = starte();
 
     rechner.rechne = function (text, fortschritt, bis, svg) {
+      // Lone surrogates as the bytes the tool refuses, as on the page's own thread (Seite.utf8).
+      text = Seite.utf8(text);
       return rechner.bereit.then(function () {
         if (!worker) return seite.rechne(text, null, bis, svg);
         return new Promise(function (gut) {

@@ -10,36 +10,73 @@
   var fortschritt = $("fortschritt");
   var anhalten = $("anhalten"), schritt = $("schritt"), tempoWahl = $("tempo"), marke = $("marke");
   var schrittText = $("schritt-text"), beschreibung = $("beschreibung"), svgKnopf = $("svg"), gezeichnet = "";
-  var rechner = IgelRechner.erstelle(), bildKaputt = false, laeufe = 0, laeuft = false, angesagt = 0;
+  var rechner = IgelRechner.erstelle(), bildKaputt = false, laeufe = 0, laeuft = false, angesagt = 0, ablaufSagt = true;
   var ablauf = IgelAblauf.erstelle(rechner, {
     zwischen: zwischen,
-    ende: function (r) { laufend(false); zeige(r); }
+    ende: function (r) { laufend(false); zeige(r, ablaufSagt); }
   });
 
-  // The line numbers beside the script, made anew only when the number of lines or the marked
-  // line changes (a script may have hundreds of thousands of lines).
-  var gezeigt = { anzahl: -1, fehler: -1 };
-  function nummern(fehlerzeile) {
+  // The line numbers beside the script: only those of the lines in view, moved as the script
+  // scrolls, so that a key typed in a script of a million lines costs what it costs in one of
+  // ten. The marked line is the error's (0: none).
+  // markArt: "" for an error's line, "schritt" for the line of the step shown.
+  var zeilenText = $("zeilen-text"), markiert = 0, markArt = "", gezeigt = "";
+
+  // The distance from line to line as the browser lays the field out (a line height of 1.3 is
+  // taken of the rounded font size there, which adds up over many lines): measured on a field
+  // of the same style with 1,000 lines, anew when the font size changes.
+  var abstand = { schrift: "", wert: 16 };
+  function zeilenabstand() {
+    var stil = getComputedStyle(skript), schrift = stil.fontSize + "/" + stil.lineHeight;
+    if (schrift !== abstand.schrift) {
+      var probe = document.createElement("textarea");
+      probe.className = skript.className;
+      probe.style.cssText = "position:absolute;visibility:hidden;height:1px;padding:0;border:0;overflow:hidden";
+      probe.value = "0\n".repeat(999) + "0";
+      document.body.appendChild(probe);
+      abstand = { schrift: schrift, wert: probe.scrollHeight / 1000 || 16 };
+      probe.remove();
+    }
+    return abstand.wert;
+  }
+
+  // The script's number of lines: a script taller than its field from the height the field
+  // lays it out at anyway; one that fits by counting (it has no more lines than the field shows).
+  function anzahlZeilen(hoehe, oben, unten) {
+    if (skript.scrollHeight > skript.clientHeight + 1)
+      return Math.max(1, Math.round((skript.scrollHeight - oben - unten) / hoehe));
     var text = skript.value, anzahl = 1;
     for (var p = text.indexOf("\n"); p >= 0; p = text.indexOf("\n", p + 1)) anzahl++;
-    if (anzahl === gezeigt.anzahl && fehlerzeile === gezeigt.fehler) return;
-    gezeigt = { anzahl: anzahl, fehler: fehlerzeile };
-    var liste = function (von, bis) {
+    return anzahl;
+  }
+
+  function nummern() {
+    var stil = getComputedStyle(skript);
+    var oben = parseFloat(stil.paddingTop) || 0, unten = parseFloat(stil.paddingBottom) || 0;
+    var hoehe = zeilenabstand();
+    var anzahl = anzahlZeilen(hoehe, oben, unten);
+    var erste = Math.max(0, Math.min(anzahl - 1, Math.floor(Math.max(0, skript.scrollTop - oben) / hoehe)));
+    var letzte = Math.min(anzahl, erste + Math.ceil(skript.clientHeight / hoehe) + 1);
+    var schluessel = erste + " " + letzte + " " + markiert + markArt;
+    if (schluessel !== gezeigt) {
+      gezeigt = schluessel;
       var z = [];
-      for (var i = von; i <= bis; i++) z.push(i);
-      return z.join("\n");
-    };
-    zeilen.textContent = "";
-    if (fehlerzeile > 0 && fehlerzeile <= anzahl) {
-      if (fehlerzeile > 1) zeilen.appendChild(document.createTextNode(liste(1, fehlerzeile - 1) + "\n"));
-      var mark = document.createElement("mark");
-      mark.textContent = String(fehlerzeile);
-      zeilen.appendChild(mark);
-      if (fehlerzeile < anzahl) zeilen.appendChild(document.createTextNode("\n" + liste(fehlerzeile + 1, anzahl)));
-    } else {
-      zeilen.textContent = liste(1, anzahl);
+      for (var i = erste + 1; i <= letzte; i++) z.push(i);
+      zeilenText.textContent = "";
+      var m = markiert - erste - 1;
+      if (m >= 0 && m < z.length) {
+        if (m > 0) zeilenText.appendChild(document.createTextNode(z.slice(0, m).join("\n") + "\n"));
+        var mark = document.createElement("mark");
+        mark.className = markArt;
+        mark.textContent = String(markiert);
+        zeilenText.appendChild(mark);
+        if (m + 1 < z.length) zeilenText.appendChild(document.createTextNode("\n" + z.slice(m + 1).join("\n")));
+      } else {
+        zeilenText.textContent = z.join("\n");
+      }
     }
-    zeilen.scrollTop = skript.scrollTop;
+    zeilen.style.width = String(anzahl).length + "ch";
+    zeilenText.style.transform = "translateY(" + (oben + erste * hoehe - skript.scrollTop) + "px)";
   }
 
   // Selects line nummer (from 1) of the script, so that the error is where the caret is.
@@ -53,9 +90,8 @@
     var ende = text.indexOf("\n", anfang);
     skript.setSelectionRange(anfang, ende < 0 ? text.length : ende);
     // The marked line in view, in the middle of the field where it can be.
-    var zeile = parseFloat(getComputedStyle(skript).lineHeight) || 16;
+    var zeile = zeilenabstand();
     skript.scrollTop = Math.max(0, (nummer - 1) * zeile - skript.clientHeight / 2);
-    zeilen.scrollTop = skript.scrollTop;
   }
 
   // Whether the canvas holds the picture: a browser makes no canvas beyond its own limits
@@ -68,6 +104,20 @@
     } catch (e) {
       return false;
     }
+  }
+
+  // What a run is said as: the error's line, or the picture with the first printed line.
+  function ansage(ergebnis, ganz, text, breite, hoehe) {
+    if (ergebnis !== 0) return text.replace(/\n$/, "").split("\n").pop();
+    if (!ganz) return text.split("\n").pop();
+    var satz = "Gezeichnet: ein Bild von " + breite + " \u00D7 " + hoehe + " Pixeln.";
+    var gedruckt = text ? text.replace(/\n$/, "").split("\n") : [];
+    if (gedruckt.length > 0) {
+      satz += " Ausgabe: " + gedruckt[0];
+      if (gedruckt.length === 2) satz += ", und eine weitere Zeile";
+      else if (gedruckt.length > 2) satz += ", und " + (gedruckt.length - 1) + " weitere Zeilen";
+    }
+    return satz;
   }
 
   // While a script runs: "Stopp" instead of "Zeichnen", the output busy, how far it has come.
@@ -97,11 +147,13 @@
     else if (laeuft) rechner.stopp();
   }
 
-  function lauf() {
+  // Runs the script; sagen: what came of it is said (not for the page's first picture).
+  function lauf(sagen) {
     beende();
     gezeichnet = skript.value;
     var dieser = ++laeufe, beginn = Date.now();
     if (tempo() !== null) {
+      ablaufSagt = sagen;
       ablauf.start(skript.value, tempo(), false);
       laufend(true);
       return;
@@ -116,7 +168,7 @@
     rechner.rechne(skript.value, wie_weit).then(function (r) {
       if (dieser !== laeufe) return;
       laufend(false);
-      zeige(r);
+      zeige(r, sagen);
     });
   }
 
@@ -128,9 +180,9 @@
     IgelAblauf.marke(marke, bild, r);
     ausgabe.textContent = r.ausgabe;
     ausgabe.classList.remove("fehler");
-    nummern(r.zeile);
-    var m = zeilen.querySelector("mark");
-    if (m) m.classList.add("schritt");
+    markiert = r.zeile;
+    markArt = "schritt";
+    nummern();
     if (ansagen || Date.now() - angesagt >= 1000) {
       schrittText.textContent = IgelAblauf.schrittText(r);
       angesagt = Date.now();
@@ -139,20 +191,21 @@
   }
 
   // A run's end: stopped, broken off by the module, or its picture and printed lines.
-  function zeige(r) {
+  function zeige(r, sagen) {
     schrittText.textContent = "";
     beschreibung.textContent = r.beschreibung || "";
     svgKnopf.disabled = true;
     marke.hidden = true;
-    var m = zeilen.querySelector("mark");
-    if (m) m.classList.remove("schritt");
+    markArt = "";
     if (r.gestoppt || r.kaputt) {
       ausgabe.textContent = r.gestoppt ? "Gestoppt: das Skript lief nicht zu Ende."
         : "Das Programm ist abgebrochen: " + r.kaputt;
       ausgabe.classList.toggle("fehler", !r.gestoppt);
       herunterladen.disabled = true;
       bild.hidden = true;
-      nummern(0);
+      markiert = 0;
+      nummern();
+      if (sagen) Seite.sage($("ansage"), ausgabe.textContent);
       return;
     }
     var ergebnis = r.code, fehlerzeile = r.fehlerzeile;
@@ -173,20 +226,25 @@
     if (!ganz)
       text += (text ? "\n" : "") + "Ein Bild von " + breite + " \u00D7 " + hoehe +
         " Pixeln ist zu gro\u00DF f\u00FCr diesen Browser; das Programm igel zeichnet es.";
-    ausgabe.textContent = text;
+    if (ergebnis !== 0) {
+      // The lines printed before the error, then the error, in the page's German like the rest.
+      ausgabe.textContent = text.replace(/\n$/, "");
+    } else {
+      ausgabe.textContent = text;
+    }
+    if (sagen) Seite.sage($("ansage"), ansage(ergebnis, ganz, text, breite, hoehe));
     ausgabe.classList.toggle("fehler", ergebnis !== 0 || !ganz);
     herunterladen.disabled = ergebnis !== 0 || !ganz;
     svgKnopf.disabled = ergebnis !== 0;
     bild.hidden = ergebnis !== 0 || !ganz;
     bild.setAttribute("aria-label", "Bild des Skripts, " + breite + " \u00D7 " + hoehe + " Pixel");
-    nummern(ergebnis !== 0 ? fehlerzeile : 0);
-    m = zeilen.querySelector("mark");
-    if (m) m.classList.remove("schritt");
+    markiert = ergebnis !== 0 ? fehlerzeile : 0;
     if (ergebnis === 0 && ganz) IgelAblauf.marke(marke, bild, r);
     if (ergebnis !== 0) {
       skript.focus();
       markiere(fehlerzeile);
     }
+    nummern();
     ausgabe.scrollIntoView({ block: "nearest" });
   }
 
@@ -198,7 +256,7 @@
     knopf.textContent = name;
     knopf.addEventListener("click", function () {
       skript.value = new TextDecoder("utf-8").decode(bytes);
-      lauf();
+      lauf(true);
     });
     $("beispiele").appendChild(knopf);
   }
@@ -217,7 +275,7 @@
       setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
     }, "image/png");
   });
-  zeichnen.addEventListener("click", lauf);
+  zeichnen.addEventListener("click", function () { lauf(true); });
   stopp.addEventListener("click", beende);
   anhalten.addEventListener("click", function () {
     if (!ablauf.aktiv) return;
@@ -260,8 +318,12 @@
     try { localStorage.setItem("igel.tempo", tempoWahl.value); } catch (e) { /* not kept */ }
     if (ablauf.aktiv) ablauf.tempo(tempo() === null ? 1e12 : tempo());
   });
-  skript.addEventListener("input", function () { nummern(0); });
-  skript.addEventListener("scroll", function () { zeilen.scrollTop = skript.scrollTop; });
+  skript.addEventListener("input", function () {
+    markiert = 0;
+    nummern();
+  });
+  skript.addEventListener("scroll", nummern);
+  window.addEventListener("resize", nummern);
   (window.ZARN_BEISPIELE || []).forEach(function (b) { beispiel(b[0], b[1]); });
 
   // The script kept in the browser as it is typed; opened, saved, shared by a link.
@@ -276,7 +338,8 @@
   function setzeSkript(text) {
     beende();
     skript.value = text;
-    nummern(0);
+    markiert = 0;
+    nummern();
     linkZeile.hidden = true;
     ungesichert = false;
   }
@@ -371,11 +434,11 @@
     var behalten = IgelAblage.behalten();
     if (behalten !== null) {
       skript.value = behalten;
-      nummern(0);
+      nummern();
       return;
     }
     if (!skript.value) skript.value = "# size 200x150\nfarben #0000FF #FFFFFF\nvw 50\nli 90\nvw 50\ngibpos\n";
-    lauf();
+    lauf(false);
   }, function (e) {
     $("laden").textContent = "Das Programm konnte nicht geladen werden: " + e;
   });
