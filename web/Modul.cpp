@@ -227,6 +227,8 @@ namespace {
 // `bis` commands (bis > 0), with the picture as it is then.
 int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt, std::int64_t bis = 0)
 {
+    // The last run's picture goes first: a new one of a gigabyte must not need two.
+    lauf.reset();
     deutsch();
     lauf = std::make_unique<Lauf>();
     lauf->turtle.zeichne_auf(&lauf->striche);
