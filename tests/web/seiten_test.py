@@ -42,6 +42,15 @@ def browser(language, scale=1, width=1000):
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
+def webkit():
+    """WebKitGTK (the engine of Safari) through its WebDriver and MiniBrowser; needs a display
+    (scripts/web runs the tests under Xvfb)."""
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+    options.add_argument("--automation")
+    return webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     """Logs nothing; keeps the paths it answered with an error."""
     failed = []
@@ -851,6 +860,55 @@ class Seiten(unittest.TestCase):
                 self.assertEqual(svg, native_svg, "script %d" % n)
                 root = ET.fromstring(svg.encode("utf-8"))
                 self.assertEqual(root.find("{http://www.w3.org/2000/svg}desc").text, description)
+        finally:
+            driver.quit()
+
+    def test_turtle_page_in_webkit(self):
+        """In WebKitGTK: scripts drawn in the worker as the tool draws them, at once and move by
+        move with a pause and steps; "Stopp" on an endless loop; the page from disk."""
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        driver = webkit()
+        try:
+            self.open(driver, "igel.html")
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
+            for n in range(3):
+                self.assert_script(driver, random_script(rng), "random script %d" % n)
+            data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "turtle")
+            for name in sorted(os.listdir(data))[:4]:
+                if name.endswith(".igel"):
+                    with open(os.path.join(data, name), encoding="utf-8") as f:
+                        self.assert_script(driver, f.read(), name)
+
+            self.choose_speed(driver, "50")
+            text = random_script(rng) + "wh 20 [vw 2 li 12]\n"
+            area = driver.find_element(By.ID, "skript")
+            driver.execute_script("arguments[0].value = arguments[1];", area, text)
+            driver.find_element(By.ID, "zeichnen").click()
+            say = driver.find_element(By.ID, "schritt-text")
+            WebDriverWait(driver, 10).until(lambda d: say.text.startswith("Schritt "))
+            driver.find_element(By.ID, "anhalten").click()
+            before = say.text
+            driver.find_element(By.ID, "schritt").click()
+            WebDriverWait(driver, 10).until(lambda d: say.text != before)
+            driver.find_element(By.ID, "anhalten").click()
+            self.wait_run(driver)
+            picture, _, _ = native_script(text)
+            _, _, rgba = canvas_rgba(driver, "bild")
+            self.assertEqual(bytes(b for i, b in enumerate(rgba) if i % 4 != 3), picture[2], "after a pause and a step")
+            self.choose_speed(driver, "sofort")
+
+            driver.execute_script("arguments[0].value = arguments[1];", area, "wh 1000000000 [vw 1 li 1]\n")
+            driver.find_element(By.ID, "zeichnen").click()
+            WebDriverWait(driver, 20).until(lambda d: "seit 1 s" in d.find_element(By.ID, "fortschritt").text)
+            driver.find_element(By.ID, "stopp").click()
+            self.wait_run(driver)
+            self.assertIn("Gestoppt", driver.find_element(By.ID, "ausgabe").text)
+            self.assert_script(driver, random_script(rng), "after Stopp")
+
+            driver.get("file://" + os.path.abspath(os.path.join(SITE, "igel.html")))
+            WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+            self.assertIn(driver.execute_script("return window.igelRechner.art"), ("arbeiter", "seite"))
+            self.assert_script(driver, random_script(rng), "from disk")
         finally:
             driver.quit()
 
