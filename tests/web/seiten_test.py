@@ -28,6 +28,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 SITE, ZARN_GITTER, IGEL_PPM, IGEL = sys.argv[1:5] if len(sys.argv) >= 5 else (None, None, None, None)
+PUPPETEER = os.environ.get("ZARN_PUPPETEER")
 
 
 def browser(language, scale=1, width=1000):
@@ -911,6 +912,31 @@ class Seiten(unittest.TestCase):
             self.assert_script(driver, random_script(rng), "from disk")
         finally:
             driver.quit()
+
+    def test_turtle_page_in_firefox(self):
+        """In Firefox (over WebDriver BiDi, tests/web/firefox_seite.mjs): scripts drawn in the
+        worker as the tool draws them, at once and move by move with a pause and a step."""
+        if not PUPPETEER:
+            self.skipTest("ZARN_PUPPETEER (the folder holding puppeteer-core) not given")
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        jobs = [{"skript": random_script(rng), "tempo": "sofort", "pause": False} for _ in range(4)]
+        jobs.append({"skript": random_script(rng) + "wh 20 [vw 2 li 12]\n", "tempo": "50", "pause": True})
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "jobs.json"), "w", encoding="utf-8") as f:
+                json.dump(jobs, f)
+            subprocess.run(["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_seite.mjs"),
+                            self.base + "igel.html", os.path.join(folder, "jobs.json"), os.path.join(folder, "out.json")],
+                           check=True, timeout=300)
+            with open(os.path.join(folder, "out.json"), encoding="utf-8") as f:
+                out = json.load(f)
+        self.assertEqual(out["art"], "arbeiter")
+        for n, (job, got) in enumerate(zip(jobs, out["ergebnisse"])):
+            picture, printed, error = native_script(job["skript"])
+            self.assertIsNotNone(picture, error)
+            self.assertEqual(got["ausgabe"], printed, "job %d" % n)
+            self.assertEqual((got["breite"], got["hoehe"]), picture[:2], "job %d" % n)
+            rgba = base64.b64decode(got["rgba"])
+            self.assertEqual(bytes(b for i, b in enumerate(rgba) if i % 4 != 3), picture[2], "job %d: pixels differ" % n)
 
     def test_turtle_page_from_disk(self):
         """Opened from disk the worker is made from the page's own code; a browser without
