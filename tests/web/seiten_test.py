@@ -908,7 +908,7 @@ class Seiten(unittest.TestCase):
 
             driver.get("file://" + os.path.abspath(os.path.join(SITE, "igel.html")))
             WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
-            self.assertIn(driver.execute_script("return window.igelRechner.art"), ("arbeiter", "seite"))
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
             self.assert_script(driver, random_script(rng), "from disk")
         finally:
             driver.quit()
