@@ -128,7 +128,7 @@ std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32
     // The panel's seven digits: its last decimal is rounded, an error up to 5e-7.
     double const y_anzeige = y_von(5e-7);
     s += linie(links, y_anzeige, rechts, y_anzeige, "class=\"anzeige\" stroke=\"#C00000\" stroke-dasharray=\"2 3\"");
-    s += text(rechts - 4, y_anzeige - 5, "Genauigkeit der Anzeige (7 Stellen): 5 · 10⁻⁷", "text-anchor=\"end\" fill=\"#C00000\"");
+    s += text(rechts - 4, y_anzeige + 15, "Genauigkeit der Anzeige (7 Stellen): 5 · 10⁻⁷", "text-anchor=\"end\" fill=\"#C00000\"");
     // pi as a double, from which every angle is computed: the mean cannot come closer than that.
     double const double_fehler = double(platform::pi_extended - platform::extended(3.141592653589793));
     double const y_double = y_von(double_fehler);
