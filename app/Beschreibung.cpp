@@ -1,16 +1,16 @@
 #include "app/Beschreibung.h"
 
+#include "platform/Check.h"
 #include "platform/Numbers.h"
 
 #include <array>
-#include <cassert>
 #include <string_view>
 
 namespace zarn {
 
 std::string eck_name(std::int32_t ecken)
 {
-    assert(ecken >= 3);
+    ZARN_CHECK(ecken >= 3);
     static constexpr std::array<std::string_view, 10> namen { "Dreieck", "Viereck", "Fünfeck", "Sechseck", "Siebeneck", "Achteck",
         "Neuneck", "Zehneck", "Elfeck", "Zwölfeck" };
     if (ecken <= 12)

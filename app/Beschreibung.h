@@ -15,7 +15,8 @@ namespace zarn {
 //   120, 37 -> "Kreis mit Radius 120 Pixel und einbeschriebenem 37-Eck mit Speichen"
 std::string bild_beschreibung(double radius, std::int32_t ecken, char decimal_separator);
 
-// The polygon's name: 3 -> "Dreieck", 12 -> "Zwölfeck", 13 -> "13-Eck".
+// The polygon's name (ecken >= 3, checked in every build): 3 -> "Dreieck", 12 -> "Zwölfeck",
+// 13 -> "13-Eck".
 std::string eck_name(std::int32_t ecken);
 
 }

@@ -1,9 +1,9 @@
 #include "Figur.h"
 
+#include "platform/Check.h"
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
 
-#include <cassert>
 #include <cmath>
 
 namespace zarn {
@@ -197,7 +197,7 @@ Werte werte(extended faktor, double radius, std::int32_t ecken)
 
 bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
-    assert(ecken >= 3);
+    ZARN_CHECK(ecken >= 3);
     turtle.farben(platform::colors::Blue, platform::colors::White);
     double const s = double(sinus_halber_winkel(ecken) * (2 * extended(radius)));
     return vieleck(turtle, radius, s, ecken, fortschritt);
@@ -205,7 +205,7 @@ bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortsch
 
 bool N_Eck_aussen(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
-    assert(ecken >= 3);
+    ZARN_CHECK(ecken >= 3);
     turtle.farben(aussen_farbe, platform::colors::White);
     double const weite = double(extended(radius) / platform::cos_extended(halber_winkel(ecken)));
     double const s = double(tangens_halber_winkel(ecken) * (2 * extended(radius)));

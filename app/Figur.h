@@ -24,10 +24,10 @@ inline constexpr double start_radius = 120;
 void Kreis(igel::tigel& turtle, double radius);
 platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius);
 
-// The inscribed regular polygon with `ecken` corners (at least 3) and its spokes, blue on
-// white: from the centre, `ecken` times forward r, right t, forward s, right t, forward r,
-// right 180, with t = (360/N)/2 + 90 and s = 2r sin(180/N). Corner 0 lies to the right of the
-// centre; the corners follow clockwise.
+// The inscribed regular polygon with `ecken` corners (at least 3, checked in every build) and
+// its spokes, blue on white: from the centre, `ecken` times forward r, right t, forward s,
+// right t, forward r, right 180, with t = (360/N)/2 + 90 and s = 2r sin(180/N). Corner 0 lies
+// to the right of the centre; the corners follow clockwise.
 //   305 x 297, r = 120, N = 3: corners (272, 148), (92, 252), (92, 44)
 // The fortschritt is told the corners drawn every few thousand corners; when it says stop,
 // drawing stops there and the result is false.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Canvas.h"
+#include "Check.h"
 #include "Color.h"
 
-#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -40,20 +40,21 @@ public:
     Canvas& canvas() { return m_canvas; }
     Canvas const& canvas() const { return m_canvas; }
 
-    // Row y (0 <= y < height) and the pixel (x, y) in it (0 <= x < width).
+    // Row y (0 <= y < height) and the pixel (x, y) in it (0 <= x < width); both checked in every
+    // build.
     Color pixel(std::int32_t x, std::int32_t y) const
     {
-        assert(x >= 0 && x < m_width);
+        ZARN_CHECK(x >= 0 && x < m_width);
         return to_color(scanline(y)[x]);
     }
     std::uint32_t* scanline(std::int32_t y)
     {
-        assert(y >= 0 && y < m_height);
+        ZARN_CHECK(y >= 0 && y < m_height);
         return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
     }
     std::uint32_t const* scanline(std::int32_t y) const
     {
-        assert(y >= 0 && y < m_height);
+        ZARN_CHECK(y >= 0 && y < m_height);
         return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
     }
     std::uint32_t const* bits() const { return m_pixels.data(); }

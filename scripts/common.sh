@@ -19,8 +19,9 @@ base_packages+=(at-spi2-core python3-pyatspi dbus)
 test_packages=(locales)
 # What scripts/bilder needs on top: pointer clicks, the screenshot and its conversion to PNG.
 picture_packages=(xdotool x11-apps netpbm)
-# What scripts/bench needs on top: Google Benchmark, and AGG's headers to compare with.
-bench_packages=(libbenchmark-dev libagg-dev)
+# What scripts/bench needs on top: Google Benchmark, AGG's headers to compare with, and
+# /usr/bin/time for the script reader's memory.
+bench_packages=(libbenchmark-dev libagg-dev time)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-float-dev)
 # What scripts/web needs: emscripten with the headers-only libraries the core uses.
@@ -29,13 +30,11 @@ web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build)
 web_test_packages=(googletest chromium chromium-driver python3-selenium "${base_packages[@]}")
 # What scripts/package needs on top: the Debian package tools and the validators.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
-# What scripts/lint needs: the formatter of .clang-format and the shell checker.
-lint_packages=(clang-format shellcheck git)
+# What scripts/lint needs: the formatter of .clang-format, the checkers of the shell, Python and
+# JavaScript files (eslint reads .eslintrc.json), and git for the list of files.
+lint_packages=(clang-format shellcheck pyflakes3 eslint git)
 # And scripts/package --check, for a fresh Debian root.
 check_packages=(debootstrap)
-# What scripts/bench needs on top: the benchmark library; /usr/bin/time for the reader's memory.
-bench_packages=(libbenchmark-dev)
-bench_packages+=(time)
 
 missing_packages() {
   local p
@@ -135,7 +134,16 @@ configure_and_build() {
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   targets=("$@")
-  (cd "$root_dir" && cmake --preset "$preset" "${options[@]}" >/dev/null)
+  # Configure's output goes to a log; when it fails, its end is shown, which names what is missing.
+  local log
+  log=$(mktemp "${TMPDIR:-/tmp}/zarn-configure.XXXXXX.log")
+  if ! (cd "$root_dir" && cmake --preset "$preset" "${options[@]}") >"$log" 2>&1; then
+    echo "Configuring the build (preset $preset) failed:" >&2
+    tail -n 25 "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
   local build=(--preset "$preset")
   [ -n "$dir" ] && build=("$dir" -j 2)
   [ ${#targets[@]} -gt 0 ] && build+=(--target "${targets[@]}")

@@ -33,3 +33,9 @@ TEST(Beschreibung, PolygonNames)
     for (int ecken = 3; ecken <= 13; ++ecken)
         EXPECT_EQ(zarn::eck_name(ecken), names[ecken - 3]) << ecken;
 }
+
+// Fewer than three corners is a caller's mistake, caught in every build.
+TEST(BeschreibungDeathTest, FewerThanThreeCornersAbortInEveryBuild)
+{
+    EXPECT_DEATH_IF_SUPPORTED((void)zarn::eck_name(2), "app/Beschreibung.cpp:[0-9]+: eck_name: check failed: ecken >= 3");
+}

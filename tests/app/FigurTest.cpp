@@ -246,3 +246,12 @@ TEST(Figur, ThePolygonReportsEvery4096CornersAndStopsWhenTold)
     EXPECT_FALSE(N_Eck(stopped, 20, 10000, [&](std::int64_t, std::int64_t) { return ++calls > 1; }));
     EXPECT_EQ(calls, 1);
 }
+
+// The polygon needs three corners; fewer is a caller's mistake, caught in every build.
+TEST(FigurDeathTest, FewerThanThreeCornersAbortInEveryBuild)
+{
+    igel::tigel turtle;
+    ASSERT_TRUE(turtle.set_size(305, 297));
+    for (std::int32_t const ecken : { 2, 0, -5 })
+        EXPECT_DEATH_IF_SUPPORTED((void)zarn::N_Eck(turtle, 120, ecken), "app/Figur.cpp:[0-9]+: N_Eck: check failed: ecken >= 3") << ecken;
+}

@@ -332,6 +332,23 @@ TEST(Bitmap, SizeCanBeSetAndRefused)
     EXPECT_EQ(bitmap.pixel(1, 0), colors::Black);
 }
 
+// The bitmap's preconditions hold in every build, NDEBUG or not: a row or column outside
+// aborts and says where and what.
+TEST(BitmapDeathTest, RowsAndColumnsOutsideAbortInEveryBuild)
+{
+    Bitmap bitmap;
+    ASSERT_TRUE(bitmap.set_size(3, 2));
+    Bitmap const& same = bitmap;
+    EXPECT_EQ(same.pixel(2, 1), colors::Black);
+    char const* const row = "platform/Bitmap.h:[0-9]+: scanline: check failed: y >= 0 && y < m_height";
+    EXPECT_DEATH_IF_SUPPORTED((void)bitmap.scanline(2), row);
+    EXPECT_DEATH_IF_SUPPORTED((void)bitmap.scanline(-1), row);
+    EXPECT_DEATH_IF_SUPPORTED((void)same.scanline(2), row);
+    EXPECT_DEATH_IF_SUPPORTED((void)same.pixel(0, 2), row);
+    EXPECT_DEATH_IF_SUPPORTED((void)same.pixel(3, 0), "platform/Bitmap.h:[0-9]+: pixel: check failed: x >= 0 && x < m_width");
+    EXPECT_DEATH_IF_SUPPORTED((void)same.pixel(-1, 0), "pixel: check failed");
+}
+
 TEST(Canvas, HugeBoxesDrawOnlyWhatShows)
 {
     // The walk stops after the last row that shows, and no memory is taken per row of the box.

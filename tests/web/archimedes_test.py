@@ -18,7 +18,6 @@ import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ET
-from decimal import Decimal
 
 HIER = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HIER)
