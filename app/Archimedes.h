@@ -35,7 +35,7 @@ Schranken schranken(std::int32_t ecken);
 
 // Decimals of the bounds in the sentence: 7, one more than the panel shows, and two more than
 // the first decimal where the gap begins (floor(-lg(aussen - innen)) + 3) once that is larger,
-// so that each doubling of N visibly moves both bounds: 96 -> 7, 10000 -> 8, 1000000 -> 13.
+// so that each doubling of N visibly moves both bounds: 96 -> 7, 1300 -> 8, 10000 -> 9, 1000000 -> 13.
 int nachkommastellen(std::int32_t ecken);
 
 // A bound as the sentence shows it, with the number of its leading characters that agree with

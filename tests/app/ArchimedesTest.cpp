@@ -68,20 +68,20 @@ TEST(Archimedes, BoundsAreRoundedOutwardAndHoldPi)
 TEST(Archimedes, WritesSmallNumbersWithFourDigits)
 {
     struct Row {
-        long double wert;
+        double wert;
         char trenner;
         char const* text;
     };
     for (Row const row : {
-             Row { 5.6069e-4L, '.', "5.607e-04" },
-             Row { 5.6069e-4L, ',', "5,607e-04" },
-             Row { 0.54352L, '.', "5.435e-01" },
-             Row { 9.99996e-3L, '.', "1.000e-02" },
-             Row { 1.2246e-16L, '.', "1.225e-16" },
-             Row { 2.05L, '.', "2.050e+00" },
+             Row { 5.6069e-4, '.', "5.607e-04" },
+             Row { 5.6069e-4, ',', "5,607e-04" },
+             Row { 0.54352, '.', "5.435e-01" },
+             Row { 9.99996e-3, '.', "1.000e-02" },
+             Row { 1.2246e-16, '.', "1.225e-16" },
+             Row { 2.05, '.', "2.050e+00" },
              Row { 0, '.', "0" },
          })
-        EXPECT_EQ(wissenschaftlich(row.wert, row.trenner), row.text);
+        EXPECT_EQ(wissenschaftlich(platform::extended(row.wert), row.trenner), row.text);
 }
 
 TEST(Archimedes, TheSessionStepsWithinItsRangeAndKeepsTheNVisited)
