@@ -90,10 +90,13 @@ Schranken schranken(std::int32_t ecken)
 
 int nachkommastellen(std::int32_t ecken)
 {
-    double const abstand = double(schranken(ecken).abstand());
-    if (!(abstand > 0))
-        return 18;
-    int const stellen = int(std::floor(-std::log10(abstand))) + 3;
+    // floor(-lg abstand) + 3, counted rather than taken from a logarithm.
+    double abstand = double(schranken(ecken).abstand());
+    int stellen = 2;
+    while (abstand > 0 && abstand < 1 && stellen < 18) {
+        abstand *= 10;
+        ++stellen;
+    }
     return std::clamp(stellen, 7, 18);
 }
 
@@ -126,19 +129,13 @@ std::string wissenschaftlich(extended wert, char decimal_separator)
     double const v = double(wert);
     if (!(v > 0))
         return "0";
-    int exponent = int(std::floor(std::log10(v)));
-    long long mantisse = std::llround(v / std::pow(10.0, exponent) * 1000);
-    if (mantisse >= 10000) {
-        mantisse = std::llround(v / std::pow(10.0, exponent + 1) * 1000);
-        ++exponent;
-    } else if (mantisse < 1000) {
-        mantisse = std::llround(v / std::pow(10.0, exponent - 1) * 1000);
-        --exponent;
-    }
-    std::string const ziffern = std::to_string(mantisse);
-    std::string const hoch = std::to_string(exponent < 0 ? -exponent : exponent);
-    return ziffern.substr(0, 1) + decimal_separator + ziffern.substr(1) + "e" + (exponent < 0 ? "-" : "+") + (hoch.size() < 2 ? "0" : "")
-        + hoch;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3e", v);
+    // The C library's own separator, whatever its locale, becomes the one asked for.
+    for (char* c = text; *c != 0; ++c)
+        if (*c == '.' || *c == ',')
+            *c = decimal_separator;
+    return text;
 }
 
 std::string archimedes_beschreibung(double radius, std::int32_t ecken, char decimal_separator)

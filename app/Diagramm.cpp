@@ -13,6 +13,14 @@ double const lg3 = std::log10(3.0);
 constexpr double unten_exponent = -18;
 constexpr double oben_exponent = 1;
 
+double zehn_hoch(int exponent)
+{
+    double p = 1;
+    for (int i = 0; i < (exponent < 0 ? -exponent : exponent); ++i)
+        p *= 10;
+    return exponent < 0 ? 1 / p : p;
+}
+
 double x_von(double n)
 {
     return links + (std::log10(n) - lg3) / (6 - lg3) * breite;
@@ -108,13 +116,13 @@ std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32
     s += text(links, 24, "Wie schnell sich die Schranken π nähern", "font-size=\"15\" font-weight=\"bold\"");
     // The grid and the axes' numbers: every power of ten of N, every second one of the error.
     for (int e = 1; e <= 6; ++e) {
-        double const x = x_von(std::pow(10.0, e));
+        double const x = x_von(zehn_hoch(e));
         s += linie(x, oben, x, unten, "stroke=\"#DDDDDD\"");
         s += text(x, unten + 18, hoch(e), "text-anchor=\"middle\"");
     }
     s += text(x_von(3), unten + 18, "3", "text-anchor=\"middle\"");
     for (int e = int(unten_exponent); e <= int(oben_exponent); ++e) {
-        double const y = y_von(std::pow(10.0, e));
+        double const y = y_von(zehn_hoch(e));
         s += linie(links, y, rechts, y, e % 2 == 0 ? "stroke=\"#DDDDDD\"" : "stroke=\"#F0F0F0\"");
         if (e % 2 == 0)
             s += text(links - 6, y + 4, hoch(e), "text-anchor=\"end\"");

@@ -225,8 +225,8 @@ class Archimedes(unittest.TestCase):
         self.assertEqual(self.n(), n)
         self.assert_announced(n)
         self.assert_page(n, {6, 12, 24, 48} | set(range(96, n + 1)))
-        # "Tabelle leeren" keeps the N shown alone.
-        self.element("vergessen").click()
+        # "Tabelle leeren" (by its access key) keeps the N shown alone.
+        self.alt("l")
         self.assertEqual([tr.find_element(By.TAG_NAME, "th").text for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")], [str(n)])
 
     def test_picture_size_links_and_large_text(self):
@@ -241,7 +241,7 @@ class Archimedes(unittest.TestCase):
         self.assertTrue(all(0 < p % breite < breite - 1 and 0 < p // breite < hoehe - 1 for p in orange))
         self.assertEqual(d.execute_script("return getComputedStyle(document.getElementById('bild')).imageRendering"), "pixelated")
         self.assertGreater(breite, 305)
-        self.assertEqual(self.element("diagramm").get_attribute("aria-describedby"), "tabelle-titel")
+        self.assertEqual(self.element("diagramm").get_attribute("aria-describedby"), "tabelle")
         for seite in ("index.html", "igel.html"):
             d.get(self.base + seite)
             d.find_element(By.CSS_SELECTOR, "a[href='archimedes.html']").click()
