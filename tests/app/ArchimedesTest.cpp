@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -116,6 +117,5 @@ TEST(Archimedes, TheSessionStepsWithinItsRangeAndKeepsTheNVisited)
     turtle.set_size(aussen_breite, aussen_hoehe);
     zeichne_bild_aussen(turtle, archimedes_radius, 96);
     for (std::int32_t y = 0; y < aussen_hoehe; ++y)
-        for (std::int32_t x = 0; x < aussen_breite; ++x)
-            ASSERT_EQ(s.bild().pixel(x, y), turtle.pixel(x, y)) << x << "," << y;
+        ASSERT_TRUE(std::equal(turtle.scanline(y), turtle.scanline(y) + aussen_breite, s.bild().scanline(y))) << "row " << y;
 }
