@@ -185,7 +185,7 @@ bool vieleck(igel::tigel& turtle, double radius, double s, std::int32_t ecken, i
     return true;
 }
 
-Werte werte(extended faktor, double radius, std::int32_t ecken)
+Werte werte_mit(extended faktor, double radius, std::int32_t ecken)
 {
     return {
         double(faktor * ((2 * extended(radius)) * ecken)),
@@ -214,12 +214,12 @@ bool N_Eck_aussen(igel::tigel& turtle, double radius, std::int32_t ecken, igel::
 
 Werte berechne(double radius, std::int32_t ecken)
 {
-    return werte(sinus_halber_winkel(ecken), radius, ecken);
+    return werte_mit(sinus_halber_winkel(ecken), radius, ecken);
 }
 
 Werte berechne_aussen(double radius, std::int32_t ecken)
 {
-    return werte(tangens_halber_winkel(ecken), radius, ecken);
+    return werte_mit(tangens_halber_winkel(ecken), radius, ecken);
 }
 
 extended naeherung_innen(std::int32_t ecken)
