@@ -136,13 +136,16 @@ std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32
     // The panel's seven digits: its last decimal is rounded, an error up to 5e-7.
     double const y_anzeige = y_von(5e-7);
     s += linie(links, y_anzeige, rechts, y_anzeige, "class=\"anzeige\" stroke=\"#C00000\" stroke-dasharray=\"2 3\"");
-    s += text(rechts - 4, y_anzeige + 15, "Genauigkeit der Anzeige (7 Stellen): 5 · 10⁻⁷", "text-anchor=\"end\" fill=\"#C00000\"");
+    // Above the line at the right, where the curves have fallen below it.
+    s += text(rechts - 4, y_anzeige - 5, "Anzeige mit 7 Stellen: 5 · 10⁻⁷", "text-anchor=\"end\" fill=\"#C00000\"");
     // pi as a double, from which every angle is computed: the mean cannot come closer than that.
     double const double_fehler = double(platform::pi_extended - platform::extended(3.141592653589793));
     double const y_double = y_von(double_fehler);
     s += linie(links, y_double, rechts, y_double, "class=\"double\" stroke=\"#606060\" stroke-dasharray=\"1 2\"");
-    s += text(rechts - 4, y_double - 5, "Grenze der double-Genauigkeit: π als double ist 1,2 · 10⁻¹⁶ zu klein, hier wird das Mittel flach",
-        "text-anchor=\"end\" fill=\"#404040\" font-size=\"11\"");
+    // Below the line at the left, where no curve comes; the mean meets the line further right.
+    s += text(links + 6, y_double + 14, "Grenze der double-Genauigkeit: π als double ist 1,2 · 10⁻¹⁶ zu klein,",
+        "fill=\"#404040\" font-size=\"11\"");
+    s += text(links + 6, y_double + 28, "an dieser Linie wird das Mittel flach", "fill=\"#404040\" font-size=\"11\"");
 
     std::vector<Schranken> werte;
     std::vector<std::int32_t> gezeigt;
