@@ -1,4 +1,4 @@
-// What both pages share: the module, strings in and out of it, pictures drawn pixel for pixel,
+// What the pages share: the module, strings in and out of it, pictures drawn pixel for pixel,
 // the browser's decimal separator.
 "use strict";
 
