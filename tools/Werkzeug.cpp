@@ -212,8 +212,14 @@ int Zieldatei::oeffne(std::string const& path)
         }
         ::fchmod(fd, ziel.info.st_mode & 07777);
     } else {
+#ifdef __EMSCRIPTEN__
+        // Built for node, the C library keeps an umask of its own that starts at 0777, not the
+        // process's: every new file would get no permission at all, and could not be replaced.
+        mode_t const mask = 022;
+#else
         mode_t const mask = ::umask(0);
         ::umask(mask);
+#endif
         ::fchmod(fd, 0666 & ~mask);
     }
     m_file = ::fdopen(fd, "wb");
