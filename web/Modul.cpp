@@ -6,7 +6,9 @@
 #include "app/Beschreibung.h"
 #include "app/Figur.h"
 #include "app/Radius.h"
+#include "skript/Befehle.h"
 #include "skript/Lauf.h"
+#include "skript/Texte.h"
 #include "igel/igel_u.h"
 #include "platform/Numbers.h"
 
@@ -19,6 +21,13 @@
 #include <vector>
 
 namespace {
+
+// The pages are German: the turtle's messages from the German catalogue compiled in.
+void deutsch()
+{
+    static bool const genommen = igel::nimm_eingebauten_katalog("de");
+    (void)genommen;
+}
 
 // Pixels for a canvas: R, G, B, A bytes, from the bitmap's 0xFFRRGGBB words. Each word is
 // read before its own four bytes are written, so ziel may be the bitmap's own memory.
@@ -191,6 +200,7 @@ EMSCRIPTEN_KEEPALIVE int zarn_hoehe()
 // "LINE: what is wrong", and no picture (0 x 0).
 EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
 {
+    deutsch();
     lauf = std::make_unique<Lauf>();
     igel::Skriptlauf skriptlauf(skript);
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
@@ -200,8 +210,10 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
         lauf = std::make_unique<Lauf>();
         lauf->fehlerzeile = 1;
         auto const g = skriptlauf.groesse();
-        lauf->ausgabe = "1: a picture of " + std::to_string(g.breite) + "x" + std::to_string(g.hoehe)
-            + " pixels needs more memory than this browser gives the page\n";
+        lauf->ausgabe = "1: "
+            + igel::fuelle(igel::text("a picture of {}x{} pixels needs more memory than this browser gives the page"),
+                { std::to_string(g.breite), std::to_string(g.hoehe) })
+            + "\n";
         return 1;
     }
     if (ende != igel::Skriptlauf::Ende::Fertig) {
@@ -215,6 +227,20 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
     als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(lauf->turtle.bits())));
     return 0;
+}
+
+// The command table for the page's help, in the page's language: a line a command,
+// "NAME<tab>ARGUMENTS<tab>what it does", e.g. "vw\tS\tum S vorwärts, zeichnet, …".
+EMSCRIPTEN_KEEPALIVE char const* igel_befehle()
+{
+    static std::string const text = [] {
+        deutsch();
+        std::string zeilen;
+        for (igel::Befehlseintrag const& b : igel::befehlsliste())
+            zeilen += std::string(b.name) + "\t" + std::string(b.argumente) + "\t" + igel::text(b.hilfe) + "\n";
+        return zeilen;
+    }();
+    return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE char const* igel_ausgabe()

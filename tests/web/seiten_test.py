@@ -311,10 +311,11 @@ class Seiten(unittest.TestCase):
             # message with its line, the line marked, no picture.
             bad = "gibpos\nvw 10\nvw 1.2.3\nvw 5\n"
             printed = self.run_script(driver, bad)
+            # The page's message is the German one of the catalogue.
             _, native_printed, native_error = native_script(bad)
-            line, message = re.search(r":(\d+): (.*)$", native_error.strip()).groups()
-            self.assertEqual(printed, native_printed + line + ": " + message)
+            line = re.search(r":(\d+): (.*)$", native_error.strip()).group(1)
             self.assertEqual(line, "3")
+            self.assertEqual(printed, native_printed + "3: '1.2.3' ist keine endliche Zahl")
             self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#zeilen mark").text, "3")
             self.assertEqual(driver.execute_script("var s = document.getElementById('skript');"
                                                    "return s.value.substring(s.selectionStart, s.selectionEnd);"), "vw 1.2.3")
@@ -323,7 +324,7 @@ class Seiten(unittest.TestCase):
             # An error far down a long script: the field keeps its height and scrolls to the
             # marked line; the message is in view.
             long_script = "vw 1\n" * 600 + "hops\n" + "vw 1\n" * 100
-            self.assertTrue(self.run_script(driver, long_script).endswith("601: unknown command 'hops'"))
+            self.assertTrue(self.run_script(driver, long_script).endswith("601: unbekannter Befehl 'hops'"))
             self.assertTrue(driver.execute_script(
                 "var e = document.querySelector('.editor').getBoundingClientRect();"
                 "var m = document.querySelector('#zeilen mark').getBoundingClientRect();"
@@ -336,6 +337,10 @@ class Seiten(unittest.TestCase):
             self.assertIn("zu groß für diesen Browser", printed)
             self.assertFalse(driver.find_element(By.ID, "herunterladen").is_enabled())
             self.assertFalse(driver.find_element(By.ID, "bild").is_displayed())
+
+            # The module's messages are the German ones of the catalogue.
+            self.assertEqual(self.run_script(driver, "# size 99999x1\nvw 1\n"),
+                             "1: die Größenzeile ist nicht '# size BxH', jede Seite von 1 bis 65536: '# size 99999x1'")
 
             # An example, one click away.
             examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
