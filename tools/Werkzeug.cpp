@@ -15,10 +15,26 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 namespace werkzeug {
 
 namespace {
+
+// The process's file creation mask. Built for node, the C library keeps a mask of its own that
+// starts at 0777 and never learns node's: the mask is node's.
+mode_t dateimaske()
+{
+#ifdef __EMSCRIPTEN__
+    return mode_t(EM_ASM_INT({ return typeof process == "object" && process.umask ? process.umask() : 0o022; }));
+#else
+    mode_t const mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+#endif
+}
 
 // For the signal handlers: the temporary file to remove, whether a progress line shows.
 char g_temp[PATH_MAX + 16];
@@ -214,15 +230,7 @@ int Zieldatei::oeffne(std::string const& path)
         }
         ::fchmod(fd, ziel.info.st_mode & 07777);
     } else {
-#ifdef __EMSCRIPTEN__
-        // Built for node, the C library keeps an umask of its own that starts at 0777, not the
-        // process's: every new file would get no permission at all, and could not be replaced.
-        mode_t const mask = 022;
-#else
-        mode_t const mask = ::umask(0);
-        ::umask(mask);
-#endif
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, 0666 & ~dateimaske());
     }
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {

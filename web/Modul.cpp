@@ -1,11 +1,12 @@
 // The WebAssembly module of the web pages: the window's commands for the π page and the script
 // runner for the turtle page, on the same Qt-free core as the desktop program and the tools.
-// Plain C functions; strings go in as UTF-8 and come out as UTF-8 that stays valid until the
-// next call of the same function.
+// Plain C functions; texts go in as UTF-8 with their length in bytes (a NUL is a character like
+// any other) and come out as UTF-8 that stays valid until the next call of the same function.
 
 #include "app/Beschreibung.h"
 #include "app/Figur.h"
 #include "app/Radius.h"
+#include "app/Trennzeichen.h"
 #include "skript/Befehle.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -76,7 +78,7 @@ struct Fenster {
         bild_ecken = ecken;
     }
 
-    bool radius_pruefen(char const* eingabe)
+    bool radius_pruefen(std::string_view eingabe)
     {
         zarn::Eingabepruefung const ergebnis
             = zarn::pruefe_eingabe(eingabe, trennzeichen, radius, zarn::kleinster_radius, zarn::groesster_radius);
@@ -113,9 +115,9 @@ EMSCRIPTEN_KEEPALIVE void zarn_start(char trennzeichen)
     fenster = std::make_unique<Fenster>(trennzeichen);
 }
 
-EMSCRIPTEN_KEEPALIVE int zarn_annaehern(char const* eingabe)
+EMSCRIPTEN_KEEPALIVE int zarn_annaehern(char const* eingabe, std::size_t laenge)
 {
-    if (!fenster->radius_pruefen(eingabe))
+    if (!fenster->radius_pruefen({ eingabe, laenge }))
         return fenster->fehler;
     ++fenster->ecken;
     fenster->panels_fuellen();
@@ -123,20 +125,20 @@ EMSCRIPTEN_KEEPALIVE int zarn_annaehern(char const* eingabe)
     return 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int zarn_loeschen(char const* eingabe)
+EMSCRIPTEN_KEEPALIVE int zarn_loeschen(char const* eingabe, std::size_t laenge)
 {
     // The corners and the panels go back to the start even when the radius is refused.
     fenster->ecken = 2;
     fenster->panels = {};
-    if (!fenster->radius_pruefen(eingabe))
+    if (!fenster->radius_pruefen({ eingabe, laenge }))
         return fenster->fehler;
     fenster->zeichnen();
     return 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int zarn_enter(char const* eingabe)
+EMSCRIPTEN_KEEPALIVE int zarn_enter(char const* eingabe, std::size_t laenge)
 {
-    if (!fenster->radius_pruefen(eingabe))
+    if (!fenster->radius_pruefen({ eingabe, laenge }))
         return fenster->fehler;
     // As in the desktop window, the panels follow the radius the picture shows.
     if (fenster->ecken > 2)
@@ -150,6 +152,13 @@ EMSCRIPTEN_KEEPALIVE char const* zarn_radius_text()
 {
     fenster->text = platform::real_to_text_general(fenster->radius, fenster->trennzeichen);
     return fenster->text.c_str();
+}
+
+// The decimal separator of a language as the tools take it from a locale's name: the browser's
+// language tag ("de-DE", "sr-Latn-RS") is such a name.
+EMSCRIPTEN_KEEPALIVE char zarn_trennzeichen_von(char const* sprache, std::size_t laenge)
+{
+    return dezimaltrenner_von({ sprache, laenge });
 }
 
 EMSCRIPTEN_KEEPALIVE char const* zarn_meldung(int code)
@@ -198,11 +207,11 @@ EMSCRIPTEN_KEEPALIVE int zarn_hoehe()
 // The turtle page: runs a script as the igel tool does. Returns 0 when every line ran, with the
 // picture and the printed lines; 1 when a line failed: the lines printed before it, then
 // "LINE: what is wrong", and no picture (0 x 0).
-EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
+EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript, std::size_t laenge)
 {
     deutsch();
     lauf = std::make_unique<Lauf>();
-    igel::Skriptlauf skriptlauf(skript);
+    igel::Skriptlauf skriptlauf(std::string_view(skript, laenge));
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
     try {
         ende = skriptlauf.fuehre_aus(lauf->turtle, [](std::string_view zeile) { lauf->ausgabe += zeile; });

@@ -127,7 +127,7 @@
   Seite.lade().then(function (m) {
     modul = m;
     window.zarnModul = m;
-    trenner = Seite.trennzeichen();
+    trenner = Seite.trennzeichen(m);
     modul._archimedes_start(trenner.charCodeAt(0));
     $("laden").hidden = true;
     bedienung.forEach(function (k) { k.disabled = false; });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -61,8 +62,10 @@ TEST(Figur, CircleBoxUsesRealHalvesAndTiesToEven)
 // the same pixels as clearing and drawing the filled circle, whatever the brush was before.
 TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
 {
-    for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 40, 30 }, std::pair { 3, 2 } })
-        for (double const r : { 10.0, 10.5, 37.25, 99.95, 120.0, 149.95, 150.0 })
+    // 41 x 30 and 40 x 30 give the same box for r = 22 (halves round to even), clipped on the
+    // right at different columns: the outline drawn before is not the one for the other width.
+    for (double const r : { 10.0, 10.5, 22.0, 37.25, 99.95, 120.0, 149.95, 150.0 })
+        for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 41, 30 }, std::pair { 40, 30 }, std::pair { 3, 2 } })
             for (platform::Color const before : { platform::colors::White, platform::Color(0x00FF00) }) {
                 igel::tigel picture, plain;
                 for (igel::tigel* t : { &picture, &plain }) {
@@ -81,14 +84,52 @@ TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
 // The polygon draws each of its lines once; the turtle drawing its own path with the pen down
 // (every spoke out and back) must give the same picture, pose and canvas position: whole and
 // odd radii, small ones, many corners, bitmaps that clip the picture, and a stop part of the way.
+namespace {
+
+struct PolygonRow {
+    std::int32_t w, h;
+    double r;
+    std::int32_t n;
+    std::int32_t stop = -1; // the corner where the fortschritt says stop
+};
+
+void expect_the_turtles_own_path(PolygonRow const row)
+{
+    igel::tigel picture, plain;
+    for (igel::tigel* t : { &picture, &plain }) {
+        t->set_size(row.w, row.h);
+        t->clearscreen();
+    }
+    auto const halt = [&](std::int32_t k, std::int32_t) { return k != row.stop; };
+    bool const done = N_Eck(picture, row.r, row.n, halt);
+    plain.farben(platform::colors::Blue, platform::colors::White);
+    plain.aufxyz(0, 0, 0);
+    double const t = double(platform::extended(double(platform::extended(360) / row.n)) / 2 + 90);
+    double const s = double(platform::sin_extended(platform::extended(igel::bogen(180)) / row.n) * (2 * platform::extended(row.r)));
+    for (std::int32_t k = 0; k < row.n && k != row.stop; ++k) {
+        plain.vw(row.r);
+        plain.re(t);
+        plain.vw(s);
+        plain.re(t);
+        plain.vw(row.r);
+        plain.re(180);
+    }
+    std::string const what
+        = std::to_string(row.w) + "x" + std::to_string(row.h) + " r=" + std::to_string(row.r) + " N=" + std::to_string(row.n);
+    EXPECT_EQ(done, row.stop < 0) << what;
+    EXPECT_TRUE(std::equal(picture.bits(), picture.bits() + std::size_t(row.w) * std::size_t(row.h), plain.bits())) << what;
+    EXPECT_EQ(picture.pos, plain.pos) << what;
+    EXPECT_EQ(picture.vor, plain.vor) << what;
+    EXPECT_EQ(picture.links, plain.links) << what;
+    EXPECT_EQ(picture.canvas().pen_position(), plain.canvas().pen_position()) << what;
+    EXPECT_TRUE(picture.stiftab) << what;
+}
+
+}
+
 TEST(Figur, PolygonIsTheTurtlesOwnPath)
 {
-    struct Row {
-        std::int32_t w, h;
-        double r;
-        std::int32_t n;
-        std::int32_t stop = -1; // the corner where the fortschritt says stop
-    };
+    using Row = PolygonRow;
     for (Row const row : {
              Row { 305, 297, 120, 3 },
              Row { 305, 297, 150, 4 },
@@ -108,34 +149,40 @@ TEST(Figur, PolygonIsTheTurtlesOwnPath)
              Row { 701, 20, 350, 2000 },
              Row { 305, 297, 1e13, 50 },
          }) {
-        igel::tigel picture, plain;
-        for (igel::tigel* t : { &picture, &plain }) {
-            t->set_size(row.w, row.h);
-            t->clearscreen();
-        }
-        auto const halt = [&](std::int32_t k, std::int32_t) { return k != row.stop; };
-        bool const done = N_Eck(picture, row.r, row.n, halt);
-        plain.farben(platform::colors::Blue, platform::colors::White);
-        plain.aufxyz(0, 0, 0);
-        double const t = double(platform::extended(double(platform::extended(360) / row.n)) / 2 + 90);
-        double const s = double(platform::sin_extended(platform::extended(igel::bogen(180)) / row.n) * (2 * platform::extended(row.r)));
-        for (std::int32_t k = 0; k < row.n && k != row.stop; ++k) {
-            plain.vw(row.r);
-            plain.re(t);
-            plain.vw(s);
-            plain.re(t);
-            plain.vw(row.r);
-            plain.re(180);
-        }
-        std::string const what
-            = std::to_string(row.w) + "x" + std::to_string(row.h) + " r=" + std::to_string(row.r) + " N=" + std::to_string(row.n);
-        EXPECT_EQ(done, row.stop < 0) << what;
-        EXPECT_TRUE(std::equal(picture.bits(), picture.bits() + std::size_t(row.w) * std::size_t(row.h), plain.bits())) << what;
-        EXPECT_EQ(picture.pos, plain.pos) << what;
-        EXPECT_EQ(picture.vor, plain.vor) << what;
-        EXPECT_EQ(picture.links, plain.links) << what;
-        EXPECT_EQ(picture.canvas().pen_position(), plain.canvas().pen_position()) << what;
-        EXPECT_TRUE(picture.stiftab) << what;
+        expect_the_turtles_own_path(row);
+    }
+}
+
+// The walk computes in the turtle's floating-point environment whatever the caller set, as the
+// turtle's own moves do, and tells the fortschritt in the caller's.
+TEST(Figur, PolygonWalksInTheTurtlesRoundingAndReportsInTheCallers)
+{
+    for (int const rounding : { FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO }) {
+        std::fesetround(rounding);
+        if (std::fegetround() != rounding)
+            continue; // no directed rounding (WebAssembly): nothing to check
+        expect_the_turtles_own_path({ 305, 297, 99.95, 10'000 });
+        igel::tigel t;
+        t.set_size(305, 297);
+        int seen = FE_TONEAREST;
+        N_Eck(t, 99.95, 5000, [&](std::int64_t, std::int64_t) {
+            seen = std::fegetround();
+            return true;
+        });
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(seen, rounding);
+    }
+}
+
+// The polygon's walk in one loop against the turtle's own at many radii and corners: whole,
+// half and odd radii, the window's range and beyond, every N up to 60 and a spread above.
+TEST(Figur, PolygonIsTheTurtlesOwnPathAtManyRadiiAndCorners)
+{
+    for (double const r : { 10.0, 10.5, 12.35, 37.7, 64.0, 99.95, 120.0, 133.3, 149.5, 150.0, 0.7, 1000.25, 123456.789 }) {
+        for (std::int32_t n = 3; n <= 60; ++n)
+            expect_the_turtles_own_path({ 305, 297, r, n });
+        for (std::int32_t const n : { 97, 128, 360, 999, 4096, 4099 })
+            expect_the_turtles_own_path({ 305, 297, r, n });
     }
 }
 
