@@ -326,7 +326,11 @@ bool zeichne_bild(igel::tigel& turtle, double radius, std::int32_t ecken, igel::
 {
     turtle.clearscreen();
     platform::Canvas& canvas = turtle.canvas();
-    if (platform::to_pixel(canvas.brush_color()) == platform::to_pixel(platform::colors::White)) {
+    // The clear paints the whole bitmap in the brush's colour when its box draws at all (a
+    // 1 x 1 bitmap keeps what it had: the canvas draws no 1 x 1 rectangle).
+    bool const weiss = platform::to_pixel(canvas.brush_color()) == platform::to_pixel(platform::colors::White)
+        && platform::Canvas::rectangle_draws({ 0, 0, turtle.width(), turtle.height() });
+    if (weiss) {
         // Cleared to white already: the circle's inside would be filled white a second time.
         // Its outline alone gives the same pixels, as the fill never touches the outline.
         canvas.set_brush_style(platform::BrushStyle::Clear);

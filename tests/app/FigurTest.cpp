@@ -59,17 +59,22 @@ TEST(Figur, CircleBoxUsesRealHalvesAndTiesToEven)
 }
 
 // The picture leaves out the second white fill of the circle's inside after clearing to white:
-// the same pixels as clearing and drawing the filled circle, whatever the brush was before.
+// the same pixels as clearing and drawing the filled circle, whatever the brush was before and
+// whatever the bitmap held, also where the clear paints nothing (1 x 1) or the picture is a line.
 TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
 {
     // 41 x 30 and 40 x 30 give the same box for r = 22 (halves round to even), clipped on the
     // right at different columns: the outline drawn before is not the one for the other width.
     for (double const r : { 10.0, 10.5, 22.0, 37.25, 99.95, 120.0, 149.95, 150.0 })
-        for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 41, 30 }, std::pair { 40, 30 }, std::pair { 3, 2 } })
+        for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 41, 30 }, std::pair { 40, 30 }, std::pair { 3, 2 },
+                 std::pair { 1, 1 }, std::pair { 1, 2 }, std::pair { 2, 1 }, std::pair { 2, 2 }, std::pair { 1, 7 }, std::pair { 0, 0 } })
             for (platform::Color const before : { platform::colors::White, platform::Color(0x00FF00) }) {
                 igel::tigel picture, plain;
                 for (igel::tigel* t : { &picture, &plain }) {
                     t->set_size(w, h);
+                    // Pixels that are not white before: a new bitmap's black, then a grey.
+                    for (std::int32_t y = 0; y < h && r == 10.5; ++y)
+                        std::fill_n(t->scanline(y), w, platform::to_pixel(platform::Color(0x808080)));
                     t->farben(platform::colors::Black, before);
                 }
                 zeichne_bild(picture, r, 2);
@@ -143,11 +148,20 @@ TEST(Figur, PolygonIsTheTurtlesOwnPath)
              Row { 305, 297, 150, 10'000 },
              Row { 305, 297, 99.5, 250'000 },
              Row { 305, 297, 150, 20'000, 8191 },
+             // Stopped where the last spoke back, almost level, lights pixels no other line does.
+             Row { 3000, 41, 2000, 4096, 4095 },
+             // Radii below half a pixel: spokes back of no length, which draw nothing.
+             Row { 305, 297, 0.3, 7 },
+             Row { 305, 297, 0.45, 5 },
+             Row { 4, 4, 0.2, 3 },
              Row { 40, 30, 120, 360 },
              Row { 1, 1, 10, 50 },
              Row { 0, 0, 10, 5 },
              Row { 701, 20, 350, 2000 },
              Row { 305, 297, 1e13, 50 },
+             // Radii whose corners lie beyond what the canvas holds: the turtle clips the lines.
+             Row { 305, 297, 1e19, 50 },
+             Row { 305, 297, 3e18, 7 },
          }) {
         expect_the_turtles_own_path(row);
     }
@@ -226,6 +240,9 @@ TEST(Figur, PanelTexts)
              Row { 120, 100, '.', { "100", "753.9", "3.141076" } },
              Row { 12.5, 3, ',', { "3", "65", "2,598076" } },
              Row { 120, 12, ',', { "12", "745,4", "3,105829" } },
+             // The product 2r N in extended precision: rounded to a double first, 693.05 would
+             // become 693.1.
+             Row { 110.32805180174647, 84, '.', { "84", "693", "3.14086" } },
          })
         EXPECT_EQ(auswertung(row.r, row.n, row.separator), row.texts) << row.r << " " << row.n;
 }
