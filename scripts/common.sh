@@ -137,7 +137,8 @@ configure_and_build() {
   # Configure's output goes to a log; when it fails, its end is shown, which names what is missing.
   local log
   log=$(mktemp "${TMPDIR:-/tmp}/zarn-configure.XXXXXX.log")
-  if ! (cd "$root_dir" && cmake --preset "$preset" "${options[@]}") >"$log" 2>&1; then
+  # The scripts (and so CI) treat the project's warnings as errors; a plain build does not.
+  if ! (cd "$root_dir" && cmake --preset "$preset" -DZARN_WERROR=ON "${options[@]}") >"$log" 2>&1; then
     echo "Configuring the build (preset $preset) failed:" >&2
     tail -n 25 "$log" >&2
     rm -f "$log"
