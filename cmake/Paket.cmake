@@ -77,8 +77,8 @@ install(CODE "
 install(FILES ${CMAKE_BINARY_DIR}/paket/igel.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
-# --- The programs ----------------------------------------------------------------------------
-if(ZARN_WITH_QT)
+# --- The programs: the package zarn holds the window and the tools ----------------------------
+if(ZARN_WITH_QT AND ZARN_BUILD_TOOLS)
   # Man pages, gzipped as Debian wants them. igel's command list comes from the same table
   # that `igel --help` prints.
   add_executable(igel_befehle_man EXCLUDE_FROM_ALL ${ZARN_PAKET_DIR}/befehle_man.cpp)
@@ -152,7 +152,13 @@ endforeach()
 add_custom_target(installierbar)
 add_dependencies(installierbar igel paket_changelog)
 if(ZARN_WITH_QT)
-  add_dependencies(installierbar zarn igel_tool zarn_bild paket_man)
+  add_dependencies(installierbar zarn)
+endif()
+if(ZARN_BUILD_TOOLS)
+  add_dependencies(installierbar igel_tool zarn_bild)
+endif()
+if(ZARN_WITH_QT AND ZARN_BUILD_TOOLS)
+  add_dependencies(installierbar paket_man)
 endif()
 
 # --- Debian packages -------------------------------------------------------------------------
