@@ -182,6 +182,8 @@ configure_and_build() {
     rm -f "$log"
     exit 1
   fi
+  # CMake's warnings are shown all the same.
+  awk '/^CMake Warning/ { shown = 1 } /^-- / { shown = 0 } shown' "$log" >&2
   rm -f "$log"
   local build=(--preset "$preset")
   [ -n "$dir" ] && build=("$dir" -j 2)
