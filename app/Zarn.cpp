@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,9 @@ int main(int argc, char* argv[])
     for (auto const& [art, text] : start_meldungen)
         qt_message_output(art, QMessageLogContext(), text);
     start_meldungen.clear();
+    // The window speaks German whatever the locale, and says so to screen readers, which
+    // pick their voice by it; numbers keep the separator of the system's locale (dezimaltrenner).
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarn.png")));
     QApplication::setApplicationName(QStringLiteral("zarn"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zarn"));

@@ -11,6 +11,7 @@
 #include <QAccessibleWidget>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,9 +27,13 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -47,9 +52,10 @@ QString erlaubte_radien()
     return QStringLiteral("%1 bis %2 Pixel").arg(zarn::kleinster_radius).arg(zarn::groesster_radius);
 }
 
-// The panel as screen readers see it: static text named by its label's caption, with the
-// value as its text; an empty panel has neither (Qt would name it after its label).
-class PanelZugang : public QAccessibleWidget, public QAccessibleTextInterface {
+// The panel as screen readers see it: static text whose name is its value, labelled by its
+// caption (Qt relates the label whose buddy it is); an empty panel has no name (Qt would name
+// it after its label), so it is read as nothing.
+class PanelZugang : public QAccessibleWidget {
 public:
     explicit PanelZugang(QLabel* panel)
         : QAccessibleWidget(panel, QAccessible::StaticText)
@@ -59,54 +65,249 @@ public:
     QString text(QAccessible::Text art) const override
     {
         if (art == QAccessible::Name)
-            return wert().isEmpty() ? QString() : beschriftung();
-        if (art == QAccessible::Value)
-            return wert();
+            return static_cast<QLabel const*>(widget())->text();
         return QAccessibleWidget::text(art);
+    }
+};
+
+// The picture as screen readers see it: a graphic whose name is what it shows ("Kreis mit
+// Radius 120 Pixel"), which is what they read for it.
+class BildZugang : public QAccessibleWidget {
+public:
+    explicit BildZugang(QWidget* bild)
+        : QAccessibleWidget(bild, QAccessible::Graphic)
+    {
+    }
+
+    QString text(QAccessible::Text art) const override
+    {
+        if (art == QAccessible::Name)
+            return widget()->accessibleDescription();
+        if (art == QAccessible::Description)
+            return {};
+        return QAccessibleWidget::text(art);
+    }
+};
+
+// The notification that carries what the window says after a step.
+class AnsageZugang : public QAccessibleWidget {
+public:
+    explicit AnsageZugang(TAnsage* ansage)
+        : QAccessibleWidget(ansage, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text art) const override
+    {
+        if (art == QAccessible::Name)
+            return static_cast<TAnsage const*>(widget())->text();
+        return QAccessibleWidget::text(art);
+    }
+};
+
+// The radius field as screen readers see it. Qt's own text interface for a line edit gives an
+// empty attribute run for every character (a screen reader then takes a wrong line: "12" of
+// "120") and loops without end when asked for the word or sentence at the end of the text.
+// This one gives the whole text as one run and clamps every offset to the text.
+class FeldZugang : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    explicit FeldZugang(QLineEdit* feld)
+        : QAccessibleWidget(feld, QAccessible::EditableText)
+    {
+    }
+
+    QString text(QAccessible::Text art) const override
+    {
+        if (art == QAccessible::Value)
+            return feld()->text();
+        return QAccessibleWidget::text(art);
+    }
+
+    void setText(QAccessible::Text art, QString const& text) override
+    {
+        if (art == QAccessible::Value)
+            feld()->setText(text);
+        else
+            QAccessibleWidget::setText(art, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State zustand = QAccessibleWidget::state();
+        zustand.editable = !feld()->isReadOnly();
+        zustand.readOnly = feld()->isReadOnly();
+        zustand.selectableText = true;
+        return zustand;
     }
 
     void* interface_cast(QAccessible::InterfaceType art) override
     {
         if (art == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
+        if (art == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(art);
     }
 
-    // The value as read-only text without caret or selection.
-    QString text(int anfang, int ende) const override { return wert().mid(anfang, ende - anfang); }
-    int characterCount() const override { return int(wert().size()); }
-    void selection(int, int* anfang, int* ende) const override { *anfang = *ende = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override { }
-    void removeSelection(int) override { }
-    void setSelection(int, int, int) override { }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override { }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(QPoint const&) const override { return -1; }
+    // The text interface.
+    QString text(int anfang, int ende) const override
+    {
+        int const a = klemme(anfang);
+        return inhalt().mid(a, std::max(0, klemme(ende) - a));
+    }
+    int characterCount() const override { return int(inhalt().size()); }
+    void selection(int nummer, int* anfang, int* ende) const override
+    {
+        *anfang = *ende = 0;
+        if (nummer == 0 && feld()->hasSelectedText()) {
+            *anfang = feld()->selectionStart();
+            *ende = feld()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return feld()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int anfang, int ende) override { setSelection(0, anfang, ende); }
+    void removeSelection(int nummer) override
+    {
+        if (nummer == 0)
+            feld()->deselect();
+    }
+    void setSelection(int nummer, int anfang, int ende) override
+    {
+        if (nummer != 0)
+            return;
+        int const a = klemme(anfang);
+        feld()->setSelection(a, std::max(0, klemme(ende) - a));
+    }
+    int cursorPosition() const override { return feld()->cursorPosition(); }
+    void setCursorPosition(int stelle) override { feld()->setCursorPosition(klemme(stelle)); }
+    QString attributes(int stelle, int* anfang, int* ende) const override
+    {
+        // One run over the whole text, in the window's language.
+        (void)stelle;
+        *anfang = 0;
+        *ende = characterCount();
+        return QStringLiteral("language:de;");
+    }
+    QRect characterRect(int stelle) const override
+    {
+        QLineEdit const* const f = feld();
+        QString const text = inhalt();
+        if (text.isEmpty())
+            return {};
+        int const i = std::min(klemme(stelle), int(text.size()) - 1);
+        QFontMetrics const masse = f->fontMetrics();
+        QRect const innen = innenflaeche();
+        QPoint const oben(innen.x() + masse.horizontalAdvance(text.left(i)), innen.y() + (innen.height() - masse.height() + 1) / 2);
+        return QRect(f->mapToGlobal(oben), QSize(masse.horizontalAdvance(text.at(i)), masse.height()));
+    }
+    int offsetAtPoint(QPoint const& punkt) const override
+    {
+        QPoint const lokal = feld()->mapFromGlobal(punkt);
+        QString const text = inhalt();
+        QFontMetrics const masse = feld()->fontMetrics();
+        int const x = lokal.x() - innenflaeche().x();
+        if (!feld()->rect().contains(lokal) || x < 0)
+            return -1;
+        for (int i = 0; i < text.size(); ++i)
+            if (x < masse.horizontalAdvance(text.left(i + 1)))
+                return i;
+        return -1;
+    }
     void scrollToSubstring(int, int) override { }
-    QString attributes(int, int* anfang, int* ende) const override
+    QString textBeforeOffset(int stelle, QAccessible::TextBoundaryType grenze, int* anfang, int* ende) const override
+    {
+        int a = 0;
+        int e = 0;
+        abschnitt(klemme(stelle), grenze, &a, &e);
+        if (a == 0 || grenze == QAccessible::NoBoundary)
+            return leer(anfang, ende);
+        abschnitt(a - 1, grenze, anfang, ende);
+        return text(*anfang, *ende);
+    }
+    QString textAfterOffset(int stelle, QAccessible::TextBoundaryType grenze, int* anfang, int* ende) const override
+    {
+        int a = 0;
+        int e = 0;
+        abschnitt(klemme(stelle), grenze, &a, &e);
+        if (e >= characterCount() || grenze == QAccessible::NoBoundary)
+            return leer(anfang, ende);
+        abschnitt(e, grenze, anfang, ende);
+        return text(*anfang, *ende);
+    }
+    QString textAtOffset(int stelle, QAccessible::TextBoundaryType grenze, int* anfang, int* ende) const override
+    {
+        abschnitt(klemme(stelle), grenze, anfang, ende);
+        return text(*anfang, *ende);
+    }
+
+    // The editable text interface.
+    void deleteText(int anfang, int ende) override { replaceText(anfang, ende, QString()); }
+    void insertText(int stelle, QString const& text) override { replaceText(stelle, stelle, text); }
+    void replaceText(int anfang, int ende, QString const& text) override
+    {
+        if (feld()->isReadOnly())
+            return;
+        int const a = klemme(anfang);
+        feld()->setText(feld()->text().replace(a, std::max(0, klemme(ende) - a), text));
+    }
+
+private:
+    QLineEdit* feld() const { return static_cast<QLineEdit*>(widget()); }
+    // What a screen reader may read: the text, or nothing in place of a hidden one.
+    QString inhalt() const { return feld()->echoMode() == QLineEdit::Normal ? feld()->text() : QString(); }
+    int klemme(int stelle) const { return std::clamp(stelle, 0, characterCount()); }
+
+    static QString leer(int* anfang, int* ende)
     {
         *anfang = *ende = 0;
         return {};
     }
 
-private:
-    QString wert() const { return static_cast<QLabel const*>(widget())->text(); }
-
-    QString beschriftung() const
+    QRect innenflaeche() const
     {
-        QWidget const* const eltern = widget()->parentWidget();
-        if (!eltern)
-            return {};
-        for (QLabel const* label : eltern->findChildren<QLabel const*>(Qt::FindDirectChildrenOnly))
-            if (label->buddy() == widget()) {
-                QString text = label->text();
-                if (text.endsWith(QLatin1Char(':')))
-                    text.chop(1);
-                return text;
-            }
-        return {};
+        QStyleOptionFrame option;
+        option.initFrom(feld());
+        option.lineWidth = feld()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, feld());
+        // Qt's line edit keeps two pixels between the frame and the text.
+        return feld()->style()->subElementRect(QStyle::SE_LineEditContents, &option, feld()).adjusted(2, 0, -2, 0);
+    }
+
+    // The piece of the text around a place: a character, a word (a run of characters that are
+    // not spaces, or of spaces), or the whole line, which is the whole text. The place just
+    // past the end belongs to the last word and line, and has no character.
+    void abschnitt(int stelle, QAccessible::TextBoundaryType grenze, int* anfang, int* ende) const
+    {
+        QString const text = inhalt();
+        int const n = int(text.size());
+        if (n == 0) {
+            *anfang = *ende = 0;
+            return;
+        }
+        if (grenze == QAccessible::CharBoundary) {
+            // Past the last character there is none.
+            *anfang = stelle;
+            *ende = std::min(stelle + 1, n);
+            return;
+        }
+        int const i = std::min(stelle, n - 1);
+        switch (grenze) {
+        case QAccessible::WordBoundary: {
+            bool const leerzeichen = text.at(i).isSpace();
+            int a = i;
+            while (a > 0 && text.at(a - 1).isSpace() == leerzeichen)
+                --a;
+            int e = i + 1;
+            while (e < n && text.at(e).isSpace() == leerzeichen)
+                ++e;
+            *anfang = a;
+            *ende = e;
+            return;
+        }
+        default:
+            *anfang = 0;
+            *ende = n;
+            return;
+        }
     }
 };
 
@@ -120,6 +321,8 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         if (element == PE_FrameLineEdit && (option->state & State_HasFocus))
             ring(option->rect, option->palette, painter);
+        else if (element == PE_FrameLineEdit)
+            rand(option->rect, option->palette, painter);
     }
 
     void drawControl(ControlElement element, QStyleOption const* option, QPainter* painter, QWidget const* widget) const override
@@ -130,17 +333,40 @@ public:
     }
 
 private:
-    static void ring(QRect const& rand, QPalette const& palette, QPainter* painter)
+    // The contrast of two colours after the web's rule, from their relative luminance.
+    static qreal kontrast(QColor const& eins, QColor const& zwei)
     {
-        // Relative luminance after the web's contrast rule: at least 3:1 against the face.
         auto leuchte = [](QColor const& farbe) {
             auto kanal = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
             return 0.2126 * kanal(farbe.redF()) + 0.7152 * kanal(farbe.greenF()) + 0.0722 * kanal(farbe.blueF());
         };
+        qreal const a = leuchte(eins);
+        qreal const b = leuchte(zwei);
+        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    }
+
+    // The field's outer edge, one pixel wide, in the first of the palette's dark colours that
+    // stands out at least 3:1 from the button face around it (the style's own frame may not),
+    // else in the text colour.
+    static void rand(QRect const& flaeche, QPalette const& palette, QPainter* painter)
+    {
+        QColor const face = palette.color(QPalette::Button);
+        QColor farbe = palette.color(QPalette::ButtonText);
+        for (QPalette::ColorRole rolle : { QPalette::Shadow, QPalette::Dark, QPalette::Text })
+            if (kontrast(palette.color(rolle), face) >= 3.0) {
+                farbe = palette.color(rolle);
+                break;
+            }
+        QRegion const linie = QRegion(flaeche).subtracted(QRegion(flaeche.adjusted(1, 1, -1, -1)));
+        for (QRect const& teil : linie)
+            painter->fillRect(teil, farbe);
+    }
+
+    static void ring(QRect const& rand, QPalette const& palette, QPainter* painter)
+    {
+        // At least 3:1 against the face.
         QColor farbe = palette.color(QPalette::Highlight);
-        qreal const a = leuchte(farbe);
-        qreal const b = leuchte(palette.color(QPalette::Button));
-        if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < 3.0)
+        if (kontrast(farbe, palette.color(QPalette::Button)) < 3.0)
             farbe = palette.color(QPalette::ButtonText);
         QRegion const flaeche = QRegion(rand).subtracted(QRegion(rand.adjusted(2, 2, -2, -2)));
         for (QRect const& teil : flaeche)
@@ -149,17 +375,30 @@ private:
 };
 
 // The window's own controls for screen readers: the form as a window (Qt takes a plain
-// widget for a part of one), the picture as a graphic, the panels as above; every other
-// control as Qt sees it.
+// widget for a part of one), the picture, the panels, the notification and the field as
+// above; every other control as Qt sees it.
 QAccessibleInterface* zugang(QString const& klasse, QObject* objekt)
 {
     if (klasse == QLatin1String("TForm1") && objekt->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Window);
     if (klasse == QLatin1String("TBild") && objekt->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Graphic);
+        return new BildZugang(static_cast<QWidget*>(objekt));
     if (klasse == QLatin1String("TPanel") && objekt->isWidgetType())
         return new PanelZugang(static_cast<QLabel*>(objekt));
+    if (klasse == QLatin1String("TAnsage") && objekt->isWidgetType())
+        return new AnsageZugang(static_cast<TAnsage*>(objekt));
+    if (klasse == QLatin1String("QLineEdit") && objekt->isWidgetType())
+        return new FeldZugang(static_cast<QLineEdit*>(objekt));
     return nullptr;
+}
+
+// The factor by which the window's designed layout is drawn (see TForm1::Massstab); the
+// controls are placed by it as they are created.
+double massstab = 1.0;
+
+int skaliert(int wert)
+{
+    return int(std::lround(wert * massstab));
 }
 
 template <class T>
@@ -167,7 +406,7 @@ T* erzeuge(QWidget* parent, char const* name, int left, int top, int width, int 
 {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
+    widget->setGeometry(skaliert(left), skaliert(top), skaliert(width), skaliert(height));
     return widget;
 }
 
@@ -189,7 +428,7 @@ QLabel* beschriftung(QWidget* parent, char const* name, int left, int top, int w
     label->setText(QString::fromUtf8(text));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QSize const noetig = label->sizeHint();
-    label->resize(std::max(width, noetig.width()), std::max(height, noetig.height()));
+    label->resize(std::max(skaliert(width), noetig.width()), std::max(skaliert(height), noetig.height()));
     return label;
 }
 
@@ -227,6 +466,12 @@ TBild::TBild(QWidget* parent)
 {
 }
 
+void TBild::setMassstab(double faktor)
+{
+    m_massstab = faktor;
+    update();
+}
+
 void TBild::setImage(QImage const& image)
 {
     m_image = image;
@@ -238,9 +483,10 @@ void TBild::paintEvent(QPaintEvent*)
     if (m_image.isNull())
         return;
     // No smooth transform: each pixel is drawn as a sharp block of k x k device pixels, k the
-    // screen's scale or the whole number below it, in the middle of the control.
+    // screen's scale times the window's own or the whole number below it, in the middle of
+    // the control.
     qreal const skala = devicePixelRatioF();
-    int const k = std::max(1, int(std::floor(skala + 1e-6)));
+    int const k = std::max(1, int(std::floor(skala * m_massstab + 1e-6)));
     QSize const geraet(m_image.width() * k, m_image.height() * k);
     QPoint const rand(
         (int(std::floor(width() * skala + 1e-6)) - geraet.width()) / 2, (int(std::floor(height() * skala + 1e-6)) - geraet.height()) / 2);
@@ -253,12 +499,36 @@ TPanel::TPanel(QWidget* parent)
 {
 }
 
+TAnsage::TAnsage(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(0, 0);
+}
+
+void TAnsage::sage(QString const& text)
+{
+    m_text = text;
+    ++m_anzahl;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent ereignis(this, text);
+    QAccessible::updateAccessibility(&ereignis);
+#else
+    // Shown anew, the notification appears to screen readers, which speak it then.
+    if (isVisible())
+        hide();
+    show();
+#endif
+}
+
 TForm1::TForm1(QWidget* parent)
     : QWidget(
         parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
-    setFixedSize(465, 338);
+    massstab = Massstab();
+    setFixedSize(skaliert(465), skaliert(338));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     QFont schrift = font();
@@ -266,7 +536,7 @@ TForm1::TForm1(QWidget* parent)
     // every caption fits its label or keeps clear of its neighbour.
     schrift.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("FreeSans"), QStringLiteral("Sans Serif") });
     schrift.setStyleHint(QFont::SansSerif);
-    schrift.setPointSize(8);
+    schrift.setPointSizeF(8 * massstab);
     setFont(schrift);
 
     QStyle* const rahmen = QStyleFactory::create(QStringLiteral("Windows"));
@@ -277,6 +547,7 @@ TForm1::TForm1(QWidget* parent)
     GroupBox1 = gruppe(this, "GroupBox1", 8, 8, 321, 321, "Grafik", rahmen);
     Image1 = erzeuge<TBild>(GroupBox1, "Image1", 8, 16, zarn::bild_breite, zarn::bild_hoehe);
     Image1->setAccessibleName(QStringLiteral("Bild"));
+    Image1->setMassstab(massstab);
 
     GroupBox2 = gruppe(this, "GroupBox2", 336, 8, 121, 49, "Radius", rahmen);
     Edit1 = erzeuge<QLineEdit>(GroupBox2, "Edit1", 8, 16, 105, 21);
@@ -307,6 +578,7 @@ TForm1::TForm1(QWidget* parent)
         Edit1->setFocus(Qt::ShortcutFocusReason);
         Edit1->selectAll();
     });
+    Ansager = erzeuge<TAnsage>(this, "Ansager", 0, 0, 0, 0);
     setTabOrder(Edit1, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
@@ -329,13 +601,36 @@ TForm1::TForm1(QWidget* parent)
     // In the middle of the primary screen; the frame is not known before the window manager
     // has framed the window, so until then the window alone is centred.
     Zentrieren();
+    if (QCoreApplication* const anwendung = QCoreApplication::instance())
+        anwendung->installNativeEventFilter(this);
 
     FormCreate();
     Edit1->selectAll();
     Edit1->setFocus();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (QCoreApplication* const anwendung = QCoreApplication::instance())
+        anwendung->removeNativeEventFilter(this);
+}
+
+bool TForm1::nativeEventFilter(QByteArray const& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t" || !internalWinId())
+        return false;
+    auto const* ereignis = static_cast<xcb_generic_event_t const*>(message);
+    if ((ereignis->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+        return false;
+    if (reinterpret_cast<xcb_destroy_notify_event_t const*>(ereignis)->window != xcb_window_t(internalWinId()))
+        return false;
+    // Nothing is left to show or to press: the program ends, as when the connection to the
+    // display is lost.
+    std::fprintf(stderr, "zarn: the window was destroyed from outside; the program ends.\n");
+    Igel.reset();
+    QCoreApplication::exit(1);
+    return false;
+}
 
 char TForm1::Trennzeichen() const
 {
@@ -350,9 +645,26 @@ void TForm1::FormCreate()
     Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
     PanelsLeeren();
     Igel = std::make_unique<igel::tigel>();
-    Igel->set_width(Image1->width());
-    Igel->set_height(Image1->height());
+    Igel->set_width(zarn::bild_breite);
+    Igel->set_height(zarn::bild_hoehe);
     Zeichnen();
+}
+
+double TForm1::Massstab()
+{
+    // The desktop's font against Qt's own default of 9 points: a larger one scales the
+    // designed 8-point layout with it.
+    double faktor = std::max(1.0, QApplication::font().pointSizeF() / 9.0);
+    QScreen const* const bildschirm = QGuiApplication::primaryScreen();
+    if (!bildschirm)
+        return faktor;
+    // Within the work area, room left for the window manager's frame and title bar (drawn
+    // in the screen's pixels); never below the designed size in the screen's pixels.
+    QRect const frei = bildschirm->availableGeometry();
+    double const pixel = std::max(1.0, bildschirm->devicePixelRatio());
+    double const passt = std::min((frei.width() - 16 / pixel) / 465.0, (frei.height() - 40 / pixel) / 338.0);
+    double const kleinster = 1.0 / pixel;
+    return std::max(std::min(faktor, passt), kleinster);
 }
 
 void TForm1::Zentrieren()
@@ -456,21 +768,9 @@ void TForm1::AnsageWerte()
                .arg(Label1->text(), Panel1->text(), Label2->text(), Panel2->text(), Label3->text(), Panel3->text()));
 }
 
-QString TForm1::Grundbeschreibung(QWidget const* widget) const
-{
-    return widget == Edit1 ? erlaubte_radien() : QString();
-}
-
 void TForm1::Ansage(QString const& text)
 {
-    QWidget* const ziel = focusWidget() ? focusWidget() : this;
-    if (ziel->accessibleDescription() != text) {
-        ziel->setAccessibleDescription(text);
-        return;
-    }
-    // The same text once more (the same step again) is a change to be heard as well.
-    QAccessibleEvent wieder(ziel, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&wieder);
+    Ansager->sage(text);
 }
 
 void TForm1::Button1Click()
@@ -520,11 +820,18 @@ void TForm1::Button4Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // What was said through a control's description is not its description any more.
-    if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget->accessibleDescription() != Grundbeschreibung(widget))
-            widget->setAccessibleDescription(Grundbeschreibung(widget));
+    // A button's Alt shortcut presses it at once, each press a step as each click is (Qt's
+    // own animated click of 100 ms swallows the presses that come while it runs). The button
+    // still looks pressed for as long.
+    if (event->type() == QEvent::Shortcut) {
+        auto* const knopf = qobject_cast<QPushButton*>(watched);
+        auto const* const kurz = static_cast<QShortcutEvent const*>(event);
+        if (knopf && !kurz->isAmbiguous() && kurz->key() == knopf->shortcut()) {
+            knopf->click();
+            knopf->setDown(true);
+            QTimer::singleShot(100, knopf, [knopf] { knopf->setDown(false); });
+            return true;
+        }
     }
     // Sees the keys before the field does; the field still gets every one of them while the
     // window is open.

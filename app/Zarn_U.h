@@ -3,6 +3,7 @@
 #include "app/Figur.h"
 #include "igel/igel_u.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -26,12 +27,15 @@ public:
 
     void setImage(QImage const& image);
     QImage const& image() const { return m_image; }
+    // The window's own scale on top of the screen's (see TForm1::Massstab).
+    void setMassstab(double faktor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_image;
+    double m_massstab = 1.0;
 };
 
 // A sunken panel that shows one value. Screen readers get the value named by the caption of
@@ -42,9 +46,27 @@ public:
     explicit TPanel(QWidget* parent = nullptr);
 };
 
+// What the window says to a screen reader after a step, with the focus where it was: an
+// invisible notification (no size, drawn as nothing) that carries the text as its name and is
+// shown anew for each text, which screen readers speak as it appears.
+class TAnsage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAnsage(QWidget* parent = nullptr);
+
+    void sage(QString const& text);
+    QString const& text() const { return m_text; }
+    // How many texts were said so far, the same text again counted as well.
+    int anzahl() const { return m_anzahl; }
+
+private:
+    QString m_text;
+    int m_anzahl = 0;
+};
+
 // The main window: the circle with its inscribed polygon on the left, the radius, the
 // evaluation and the four buttons on the right.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -59,6 +81,9 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Ends the program when its window is destroyed from outside (the X server's windows are
+    // not Qt's to guard).
+    bool nativeEventFilter(QByteArray const& eventType, void* message, qintptr* result) override;
 
 private slots:
     void Button1Click();
@@ -71,6 +96,10 @@ private:
     void FormClose(QCloseEvent* event);
     void Edit1KeyPress(char key);
 
+    // The factor for the designed layout: the desktop's font size against the usual one, the
+    // window kept within the screen's work area, and never smaller than designed in the
+    // screen's own pixels.
+    static double Massstab();
     void Zentrieren();
     void ImageAusgabe();
     void Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze);
@@ -82,11 +111,8 @@ private:
     void PanelsLeeren();
     void PanelsFuellen();
     char Trennzeichen() const;
-    // Says the text to a screen reader without moving the focus: it becomes the accessible
-    // description of the focused control, which a screen reader speaks when it changes. The
-    // control gets its own description back when it loses the focus.
+    // Says the text to a screen reader without moving the focus.
     void Ansage(QString const& text);
-    QString Grundbeschreibung(QWidget const* widget) const;
     // The panels' captions and values: "Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076".
     void AnsageWerte();
 
@@ -106,6 +132,7 @@ private:
     QPushButton* Button2 = nullptr; // "Kopieren"
     QPushButton* Button3 = nullptr; // "Löschen"
     QPushButton* Button4 = nullptr; // "Beenden"
+    TAnsage* Ansager = nullptr; // what a screen reader is told after a step
 
     std::unique_ptr<igel::tigel> Igel;
     double Radius = zarn::start_radius;

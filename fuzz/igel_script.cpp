@@ -1,14 +1,20 @@
 // The igel script runner on arbitrary bytes, checked against the turtle called directly.
 // The input goes through the runner as the igel tool runs it (byte-order mark, size line,
-// clearscreen, the lines up to the first error), on pictures up to 1024 x 1024. Then the lines
-// it accepted are read again here, independently, and called on a second turtle directly:
+// clearscreen, the lines up to the first error), on pictures up to 1024 x 1024, stopped by
+// its progress hook after a bounded number of commands (loops and recursion may run for
+// ever otherwise). Every run ends with a short message or none, and a finite pose. When every
+// line is one plain command, the lines it accepted are read again here, independently, and
+// called on a second turtle directly:
 //  - both turtles end with the same picture and pose, so a line that failed drew nothing;
 //  - every value the runner printed (gibpos, rad, deg) is the one the direct call gives,
 //    with 17 digits, and gibpos prints the pose;
 //  - a move with the pen up changes no pixel (checked up to 256 x 256);
 //  - the pose stays finite.
 // Every command must finish in time bounded by the bitmap's size: run with -timeout=2.
+// The dictionary has the language's words (loops, procedures, conditions, expressions), so
+// that nesting, recursion and arithmetic are reached too.
 
+#include "skript/Befehle.h"
 #include "skript/Lauf.h"
 
 #include <cmath>
@@ -92,6 +98,39 @@ bool gleiche_pixel(igel::tigel const& a, igel::tigel const& b)
 bool gleiche_pose(igel::tigel const& a, igel::tigel const& b)
 {
     return a.vor == b.vor && a.links == b.links && a.oben == b.oben && a.pos == b.pos && a.stiftab == b.stiftab;
+}
+
+// Whether every line is one plain command with the arguments it takes (or blank, or a
+// comment): then the runner read it as a plain line and direkt can check it.
+bool nur_einfache_zeilen(std::string_view text)
+{
+    // The commands and their numbers of arguments, from the one table ("X Y Z": three).
+    static std::map<std::string, std::size_t> const anzahl = [] {
+        std::map<std::string, std::size_t> m;
+        for (igel::Befehlseintrag const& b : igel::befehlsliste())
+            if (!b.schluesselwort)
+                m[std::string(b.name)] = woerter(b.argumente).size();
+        return m;
+    }();
+    while (!text.empty()) {
+        std::size_t const end = std::min(text.find('\n'), text.size());
+        std::vector<std::string> const w = woerter(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        auto const found = anzahl.find(w[0]);
+        if (found == anzahl.end() || found->second + 1 != w.size())
+            return false;
+        // Numbers as strtod reads them: "vw 1+2" or "vw (1)" is the language's, not a plain line.
+        if (w[0] != "gibkurs" && w[0] != "aufkurs" && w[0] != "farben")
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                char* stop = nullptr;
+                std::strtod(w[i].c_str(), &stop);
+                if (stop != w[i].c_str() + w[i].size())
+                    return false;
+            }
+    }
+    return true;
 }
 
 // Calls the accepted lines on the turtle directly; printed is what the runner printed.
@@ -192,11 +231,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     igel::tigel turtle;
     std::ostringstream out;
-    auto const ende = lauf.fuehre_aus(turtle, out);
+    // About 64 * 2000 commands at most; a plain script of more lines than that is cut too.
+    int meldungen = 0;
+    auto const ende = lauf.fuehre_aus(turtle, out, [&](std::int64_t, std::int64_t) { return ++meldungen < 2000; });
     // Messages quote a word at most in part, never a whole long line.
     pruefe(lauf.fehler().size() < 400);
-    pruefe((ende == igel::Skriptlauf::Ende::Fertig) == (lauf.fehlerzeile() == 0));
+    pruefe((ende == igel::Skriptlauf::Ende::Fehler) == (lauf.fehlerzeile() != 0));
     pruefe(endlich(turtle));
+    if (ende == igel::Skriptlauf::Ende::Abgebrochen || !nur_einfache_zeilen(text))
+        return 0;
 
     igel::tigel direct;
     pruefe(direct.set_size(g.breite, g.hoehe));

@@ -1,6 +1,8 @@
 #include "Extended.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -29,6 +31,13 @@ extended cos_extended(extended radians)
     return result;
 }
 
+extended sqrt_extended(extended value)
+{
+    extended result;
+    asm("fsqrt" : "=t"(result) : "0"(value));
+    return result;
+}
+
 // An integral value in the 64-bit range to int64_t.
 static std::int64_t integral_to_int64(extended integral)
 {
@@ -52,6 +61,11 @@ extended cos_extended(extended radians)
     if (!(abs(radians) < two_to_63)) [[unlikely]]
         return extended(std::cos(radians.convert_to<long double>()));
     return cos80(radians);
+}
+
+extended sqrt_extended(extended value)
+{
+    return sqrt80(value);
 }
 
 static std::int64_t integral_to_int64(extended integral)

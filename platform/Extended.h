@@ -35,6 +35,10 @@ inline extended const pi_extended = pi_extended80;
 // not take, are reduced exactly by the library: the result is the sine or cosine of that very value.
 extended sin_extended(extended radians);
 extended cos_extended(extended radians);
+// The square root rounded once to extended precision, to nearest (the processor's fsqrt, or
+// the same computed exactly in integers by the model). Negative values and NaN give NaN.
+//   4 -> 2,  2 -> 1.41421356237309504880 (0xB.504F333F9DE6484p-3)
+extended sqrt_extended(extended value);
 
 // A double as an extended value (exact), and an extended value rounded to double. The same
 // as extended(value) and double(value); the model's conversions are much faster this way, so

@@ -1,6 +1,8 @@
 #include "Extended80.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -75,6 +77,57 @@ extended80 sin80(extended80 const& radians)
 extended80 cos80(extended80 const& radians)
 {
     return remembered(radians, Function::Cosine);
+}
+
+// The significand m (64 bits, leading bit set) and exponent e of value = m * 2^(e - 63): the
+// root is that of m * 2^s (s even, the product below 2^128) times 2^((e - 63 - s) / 2); the
+// integer root of the product has exactly 64 bits, and rounds up where the remainder exceeds
+// it ((r + 1/2)^2 = r^2 + r + 1/4; a tie cannot occur).
+extended80 sqrt80(extended80 const& value)
+{
+    auto const& backend = value.backend();
+    int const exponent = backend.exponent();
+    if (exponent == backend.exponent_nan || backend.sign()) [[unlikely]]
+        return exponent == backend.exponent_zero ? value : extended80(std::numeric_limits<double>::quiet_NaN());
+    if (exponent == backend.exponent_zero || exponent == backend.exponent_infinity) [[unlikely]]
+        return value;
+    using u128 = unsigned __int128;
+    std::uint64_t const m = backend.bits().limbs()[0];
+    // The exponent of m's lowest bit, made even by one more bit of m where it is odd.
+    int e = exponent - 63;
+    u128 n = m;
+    if (e % 2 != 0) {
+        n <<= 1;
+        --e;
+    }
+    int const s = (n >> 64) != 0 ? 62 : 64;
+    n <<= s;
+    e -= s;
+    // From the double's root (within a few thousand units), corrected exactly.
+    auto r = std::uint64_t(std::sqrt(double(n)));
+    if (r < (std::uint64_t(1) << 63))
+        r = std::uint64_t(1) << 63;
+    u128 const newton = (u128(r) + n / r) / 2;
+    r = newton > UINT64_MAX ? UINT64_MAX : std::uint64_t(newton);
+    while (u128(r) * r > n)
+        --r;
+    while (r != UINT64_MAX && u128(r + 1) * (r + 1) <= n)
+        ++r;
+    u128 const remainder = n - u128(r) * r;
+    int result_exponent = e / 2 + 63;
+    if (remainder > r) {
+        if (r == UINT64_MAX) {
+            r = std::uint64_t(1) << 63;
+            ++result_exponent;
+        } else
+            ++r;
+    }
+    extended80 result;
+    auto& out = result.backend();
+    out.bits() = r;
+    out.exponent() = result_exponent;
+    out.sign() = false;
+    return result;
 }
 
 }

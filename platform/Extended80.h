@@ -110,4 +110,8 @@ inline double to_double80(extended80 const& value)
 extended80 sin80(extended80 const& radians);
 extended80 cos80(extended80 const& radians);
 
+// The square root rounded once to 64 bits, to nearest, as the fsqrt instruction gives it;
+// NaN for negative numbers and NaN, -0 for -0.
+extended80 sqrt80(extended80 const& value);
+
 }

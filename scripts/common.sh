@@ -15,8 +15,9 @@ base_packages+=(fonts-freefont-ttf openbox x11-utils)
 base_packages+=(qt6-translations-l10n)
 # The window read over the assistive-technology bus, as a screen reader reads it.
 base_packages+=(at-spi2-core python3-pyatspi dbus)
-# What scripts/test needs on top: the locales' sources, from which a test makes a German locale.
-test_packages=(locales)
+# What scripts/test needs on top: the locales' sources, from which a test makes a German locale;
+# the screen reader that a test listens to, its speech, and the keys it sends.
+test_packages=(locales orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xdotool)
 # What scripts/bilder needs on top: pointer clicks, the screenshot and its conversion to PNG.
 picture_packages=(xdotool x11-apps netpbm)
 # What scripts/bench needs on top: Google Benchmark, AGG's headers to compare with, and

@@ -1,8 +1,11 @@
 #include "Lauf.h"
 
+#include "Texte.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,8 +163,36 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, F
     Skript skript(turtle, out);
     bool const im_speicher = m_file == nullptr;
     std::int64_t const zeilen_im_text = m_zeilen;
-    std::int64_t nummer = 0;
+    m_zeilen_gelesen = 0;
+    std::function<bool()> const melde = [&] {
+        std::int64_t const nummer = m_zeilen_gelesen;
+        return im_speicher ? fortschritt(nummer, zeilen_im_text)
+            : m_laenge     ? fortschritt(m_verbraucht, *m_laenge)
+                           : fortschritt(nummer, -1);
+    };
+    // Loops and procedures report as they run, so that long work shows and can be stopped.
+    if (fortschritt)
+        skript.setze_fortschritt(melde);
+    try {
+        return laufe(skript, melde, bool(fortschritt));
+    } catch (std::bad_alloc const&) {
+        // Reading the next line (a line's own memory is told by the script with its line).
+        m_fehlerzeile = m_zeilen_gelesen + 1;
+        m_fehler = text("out of memory");
+        return Ende::Fehler;
+    }
+}
+
+Skriptlauf::Ende Skriptlauf::laufe(Skript& skript, std::function<bool()> const& melde, bool melden)
+{
+    bool const im_speicher = m_file == nullptr;
+    std::int64_t& nummer = m_zeilen_gelesen;
     std::int64_t naechste_meldung = melde_alle;
+    auto const scheitert = [&](Skript::Fehler&& fehler) {
+        m_fehlerzeile = fehler.zeile;
+        m_fehler = std::move(fehler.text);
+        return fehler.abgebrochen ? Ende::Abgebrochen : Ende::Fehler;
+    };
     for (;;) {
         std::optional<std::string_view> const line = naechste_zeile();
         if (!line) {
@@ -173,20 +204,20 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, F
         ++nummer;
         if (!im_speicher)
             m_zeilen = nummer;
-        if (std::optional<std::string> error = skript.zeile(*line)) {
-            m_fehlerzeile = nummer;
-            m_fehler = std::move(*error);
-            return Ende::Fehler;
+        if (std::optional<Skript::Fehler> error = skript.lies(*line, nummer)) {
+            Ende const ende = scheitert(std::move(*error));
+            if (ende == Ende::Abgebrochen)
+                m_fehlerzeile = 0;
+            return ende;
         }
-        if (fortschritt && (nummer >= naechste_meldung || skript.fuellte_bild())) {
+        if (melden && (nummer >= naechste_meldung || skript.fuellte_bild())) {
             naechste_meldung = nummer + melde_alle;
-            bool const weiter = im_speicher ? fortschritt(nummer, zeilen_im_text)
-                : m_laenge                  ? fortschritt(m_verbraucht, *m_laenge)
-                                            : fortschritt(nummer, -1);
-            if (!weiter)
+            if (!melde())
                 return Ende::Abgebrochen;
         }
     }
+    if (std::optional<Skript::Fehler> error = skript.schluss())
+        return scheitert(std::move(*error));
     return Ende::Fertig;
 }
 

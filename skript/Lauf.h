@@ -77,6 +77,8 @@ private:
     std::optional<std::string_view> naechste_zeile();
     // Reads the next block of the stream behind m_rest: false at its end or on an error.
     bool lade_nach();
+    // The lines, run by skript; melde tells the progress.
+    Ende laufe(Skript& skript, std::function<bool()> const& melde, bool melden);
 
     std::FILE* m_file = nullptr;
     std::string m_puffer;
@@ -88,6 +90,7 @@ private:
 
     Groesse m_groesse = standard_groesse;
     std::int64_t m_zeilen = 0;
+    std::int64_t m_zeilen_gelesen = 0;
     std::int64_t m_fehlerzeile = 0;
     std::string m_fehler;
 };

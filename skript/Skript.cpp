@@ -1,6 +1,9 @@
 #include "Skript.h"
 
+#include "Ausdruck.h"
 #include "Befehle.h"
+#include "Lauf.h"
+#include "Texte.h"
 
 #include "platform/Charconv.h"
 
@@ -10,6 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <limits>
+#include <map>
+#include <new>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -142,11 +150,25 @@ std::size_t haenge_an(std::string& out, std::string_view text, std::size_t i)
 
 enum class Art { Zahlen, Farben, Name, Keine };
 
+// What a named turtle keeps: its pose, as gibkurs gives it.
+struct Pose {
+    tvektor vor;
+    tvektor links;
+    tvektor oben;
+    tvektor pos;
+};
+
+Pose heimpose()
+{
+    static tigel const heim;
+    return { heim.vor, heim.links, heim.oben, heim.pos };
+}
+
 // What a command gets: its numbers or colours, the turtle named, where to print.
 struct Argumente {
     std::array<double, 6> z {};
     std::array<platform::Color, 2> f {};
-    tigel* andere = nullptr;
+    Pose* andere = nullptr;
     Druckzeilen const* out = nullptr;
 };
 
@@ -248,8 +270,8 @@ constexpr std::array befehle_tabelle {
     Befehl { "aufpos", Art::Zahlen, 3, "X Y Z", "move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
     Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z", "home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
     Befehl { "gibpos", Art::Keine, 0, "", "print the position", [](tigel& t, Argumente const& a) { double x, y, z; t.gibpos(x, y, z); return drucke(*a.out, x, y, z); } },
-    Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { t.gibkurs(*a.andere); return Ergebnis::Gut; } },
-    Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.aufkurs(*a.andere); return Ergebnis::Gut; } },
+    Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { *a.andere = { t.vor, t.links, t.oben, t.pos }; return Ergebnis::Gut; } },
+    Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.vor = a.andere->vor; t.links = a.andere->links; t.oben = a.andere->oben; t.pos = a.andere->pos; return Ergebnis::Gut; } },
     Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH", "set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); return Ergebnis::Gut; } },
     Befehl { "clearscreen", Art::Keine, 0, "", "fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; }, true },
     Befehl { "clear", Art::Keine, 0, "", "fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; }, true },
@@ -465,20 +487,1176 @@ std::optional<Groesse> groesse_im_kopf(std::string_view first_line)
     return size;
 }
 
+namespace {
+
+// The words of the language, with their help lines (the catalogue's keys).
+// clang-format off
+constexpr std::array schluesselwoerter {
+    Befehlseintrag { "wiederhole", "N [ ... ]", "run the commands in brackets N times (N a whole number from 0)", false, true },
+    Befehlseintrag { "wh", "N [ ... ]", "short for wiederhole", false, true },
+    Befehlseintrag { "lerne", "NAME :P1 :P2 ...", "define the procedure NAME with parameters, up to ende", false, true },
+    Befehlseintrag { "ende", "", "end of the procedure's definition", false, true },
+    Befehlseintrag { "rückkehr", "", "leave the procedure at once (also rueckkehr)", false, true },
+    Befehlseintrag { "rueckkehr", "", "the same as rückkehr", false, true },
+    Befehlseintrag { "setze", "NAME A", "give the variable NAME the value A; :NAME reads it", false, true },
+    Befehlseintrag { "wenn", "B [ ... ]", "run the commands when the comparison B holds (= <> < > <= >=)", false, true },
+    Befehlseintrag { "wennsonst", "B [ ... ] [ ... ]", "the first list when B holds, else the second", false, true },
+    Befehlseintrag { "sin", "W", "in an expression: sine of W degrees (also cos, tan)", false, true },
+    Befehlseintrag { "cos", "W", "in an expression: cosine of W degrees", false, true },
+    Befehlseintrag { "tan", "W", "in an expression: tangent of W degrees", false, true },
+    Befehlseintrag { "wurzel", "X", "in an expression: square root of X", false, true },
+    Befehlseintrag { "abs", "X", "in an expression: X without its sign", false, true },
+};
+// clang-format on
+
+enum class Wort { Keins, Wiederhole, Lerne, Ende, Rueckkehr, Setze, Wenn, Wennsonst, Funktion };
+
+Wort schluesselwort(std::string_view w)
+{
+    if (w == "wiederhole" || w == "wh")
+        return Wort::Wiederhole;
+    if (w == "lerne")
+        return Wort::Lerne;
+    if (w == "ende")
+        return Wort::Ende;
+    if (w == "rückkehr" || w == "rueckkehr")
+        return Wort::Rueckkehr;
+    if (w == "setze")
+        return Wort::Setze;
+    if (w == "wenn")
+        return Wort::Wenn;
+    if (w == "wennsonst")
+        return Wort::Wennsonst;
+    if (w == "sin" || w == "cos" || w == "tan" || w == "wurzel" || w == "abs")
+        return Wort::Funktion;
+    return Wort::Keins;
+}
+
+// Letters of names: ASCII, Latin with its accents and umlauts (ß too), Greek, Cyrillic.
+bool buchstabe(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7)
+        || (c >= 0x370 && c <= 0x3FF) || (c >= 0x400 && c <= 0x4FF) || (c >= 0x1E00 && c <= 0x1EFF);
+}
+
+// The length of the name at text[i]: letters, digits and '_', starting with a letter; 0 if none.
+std::size_t namenslaenge(std::string_view text, std::size_t i)
+{
+    std::size_t n = i;
+    while (n < text.size()) {
+        Zeichen const z = utf8_zeichen(text, n);
+        bool const ok = z.laenge > 0 && (buchstabe(z.code) || (n > i && ((z.code >= '0' && z.code <= '9') || z.code == '_')));
+        if (!ok)
+            break;
+        n += z.laenge;
+    }
+    return n - i;
+}
+
+bool ist_name(std::string_view w)
+{
+    return !w.empty() && namenslaenge(w, 0) == w.size();
+}
+
+// Edits from a to b (insert, delete, replace, swap two neighbours), by bytes.
+std::size_t abstand(std::string_view a, std::string_view b)
+{
+    if (a.size() > 64 || b.size() > 64)
+        return 1000;
+    std::vector<std::size_t> d((a.size() + 1) * (b.size() + 1));
+    auto at = [&](std::size_t i, std::size_t j) -> std::size_t& { return d[i * (b.size() + 1) + j]; };
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        at(i, 0) = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        at(0, j) = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            at(i, j) = std::min({ at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (a[i - 1] != b[j - 1]) });
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+        }
+    return at(a.size(), b.size());
+}
+
+std::string argumente_text(std::string_view name, std::size_t soll, std::size_t ist)
+{
+    return fuelle(soll == 1 ? text("{} takes {} argument, not {}") : text("{} takes {} arguments, not {}"),
+        { name, std::to_string(soll), std::to_string(ist) });
+}
+
+enum class Zeichenart : std::uint8_t { Wort, Auf, Zu, KlAuf, KlZu };
+
+struct Token {
+    std::string_view text;
+    std::int64_t zeile;
+    Zeichenart art;
+};
+
+// A line's tokens: words between blanks, and each of [ ] ( ) on its own.
+void zerlege(std::string_view line, std::int64_t nummer, std::vector<Token>& tokens)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char const c = line[i];
+        if (blank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '[' || c == ']' || c == '(' || c == ')') {
+            Zeichenart const art = c == '[' ? Zeichenart::Auf : c == ']' ? Zeichenart::Zu : c == '(' ? Zeichenart::KlAuf : Zeichenart::KlZu;
+            tokens.push_back({ line.substr(i, 1), nummer, art });
+            ++i;
+            continue;
+        }
+        std::size_t const start = i;
+        while (i < line.size() && !blank(line[i]) && line[i] != '[' && line[i] != ']' && line[i] != '(' && line[i] != ')')
+            ++i;
+        tokens.push_back({ line.substr(start, i - start), nummer, Zeichenart::Wort });
+    }
+}
+
+bool ist_kommentar(std::string_view line)
+{
+    for (char c : line) {
+        if (!blank(c))
+            return c == '#';
+    }
+    return true;
+}
+
+enum class Form : std::uint8_t { Befehl, Aufruf, Wiederhole, Wenn, Wennsonst, Setze, Rueckkehr };
+enum class Vergleich : std::uint8_t { Gleich, Ungleich, Kleiner, Groesser, KleinerGleich, GroesserGleich };
+
+struct Anweisung {
+    Form form = Form::Befehl;
+    Vergleich vergleich = Vergleich::Gleich;
+    bool parameter = false; // setze: of a parameter of the procedure
+    std::uint32_t index = 0; // the procedure called, the variable set
+    std::int64_t zeile = 0;
+    Befehl const* befehl = nullptr;
+    std::vector<Ausdruck> werte; // arguments; the count; the comparison's sides; the value
+    std::array<platform::Color, 2> farben {};
+    std::string name; // of the turtle (gibkurs, aufkurs)
+    std::vector<std::vector<Anweisung>> listen;
+};
+using Liste = std::vector<Anweisung>;
+
+struct Prozedur {
+    std::string name;
+    std::vector<std::string> parameter;
+    Liste rumpf;
+};
+
+// Where the parser stands: a token and, within a word, a byte (expressions may be written
+// without blanks: "360/:n").
+struct Stelle {
+    std::size_t token = 0;
+    std::size_t byte = 0;
+};
+
+enum class Atomart { Ende, Zahl, Variable, Operator, Name, KlAuf, KlZu, Fremd, Bereich };
+
+struct Atom {
+    Atomart art = Atomart::Ende;
+    std::string_view text;
+    double zahl = 0;
+    Stelle danach;
+};
+
+struct Lesefehler {
+    std::int64_t zeile;
+    std::string text;
+};
+
+}
+
+// The language: keeps what is open (the text of lists and definitions not yet complete), the
+// procedures, the variables and the named turtles; reads a complete piece and runs it with a
+// stack of its own (no recursion of the C++ stack, whatever the script's depth).
+class Sprache {
+public:
+    explicit Sprache(Skript& skript)
+        : m_skript(skript)
+    {
+    }
+
+    bool offen() const { return !m_offen_texte.empty(); }
+    std::optional<Skript::Fehler> zeile(std::string_view line, std::int64_t nummer);
+    std::optional<Skript::Fehler> schluss();
+    // The pose kept for the turtle of that name, made at home on first use; nothing (and why)
+    // beyond the limits.
+    Pose* turtle(std::string_view name, std::string& fehler);
+    std::function<bool()> m_weiter;
+
+    std::map<std::string, Pose, std::less<>> m_turtles;
+    std::size_t m_namensbytes = 0;
+
+    // Reads a complete piece (a line, or the lines of a list or definition) and runs it.
+    std::optional<Skript::Fehler> stueck(std::vector<Token> const& tokens);
+    std::optional<Skript::Fehler> fuehre_aus(Liste const& liste);
+
+    // The parser.
+    struct Leser;
+    // The index of the global variable name, made on first use.
+    std::optional<Lesefehler> variable(std::string_view name, std::uint32_t& index, std::int64_t zeile);
+
+    Skript& m_skript;
+    // An open piece: its lines' texts (kept whole), its tokens, the brackets open, a lerne open.
+    std::deque<std::string> m_offen_texte;
+    std::vector<Token> m_offen_tokens;
+    std::size_t m_offen_bytes = 0;
+    std::vector<std::int64_t> m_klammern; // the lines of the [ open
+    std::int64_t m_lerne_zeile = 0; // of the lerne open, or 0
+
+    std::vector<std::unique_ptr<Prozedur>> m_prozeduren;
+    std::map<std::string, std::uint32_t, std::less<>> m_prozedur_index;
+    std::map<std::string, std::uint32_t, std::less<>> m_variablen_index;
+    std::vector<std::string> m_variablen_namen;
+    std::vector<double> m_globale;
+    std::size_t m_gehalten = 0; // bytes of what was read
+
+    // Running.
+    struct Rahmen {
+        Liste const* liste;
+        std::size_t naechste;
+        std::int64_t rest; // runs of the list still to come, this one included
+        std::size_t basis; // where the procedure's parameters start in m_werte
+        bool prozedur;
+    };
+    std::vector<Rahmen> m_stapel;
+    std::vector<double> m_werte;
+    std::size_t m_aufrufe = 0;
+    Rechner m_rechner;
+    std::int64_t m_seit_meldung = 0;
+};
+
+Pose* Sprache::turtle(std::string_view name, std::string& fehler)
+{
+    auto const found = m_turtles.find(name);
+    if (found != m_turtles.end())
+        return &found->second;
+    if (m_turtles.size() >= Skript::hoechstens_turtles) {
+        fehler = fuelle(text("too many named turtles; a script may name at most {}"), { std::to_string(Skript::hoechstens_turtles) });
+        return nullptr;
+    }
+    if (m_namensbytes + name.size() > Skript::hoechstens_namensbytes) {
+        fehler = fuelle(text("the names of turtles, variables and procedures take more than {} MiB"),
+            { std::to_string(Skript::hoechstens_namensbytes >> 20) });
+        return nullptr;
+    }
+    m_namensbytes += name.size();
+    return &m_turtles.emplace(std::string(name), heimpose()).first->second;
+}
+
+struct Sprache::Leser {
+    Leser(Sprache& sprache, std::vector<Token> const& tokens)
+        : s(sprache)
+        , t(tokens)
+    {
+    }
+
+    Sprache& s;
+    std::vector<Token> const& t;
+    Stelle p;
+    Prozedur const* prozedur = nullptr; // whose body is read
+    int tiefe = 0; // of lists
+    int rechentiefe = 0; // of operands in operands
+    std::size_t gelesen = 0; // bytes of what was read
+    // The last command or call read, taking numbers (valid until the next statement is read).
+    Anweisung const* zuletzt = nullptr;
+    std::string_view zuletzt_name;
+
+    using Ergebnis = std::optional<Lesefehler>;
+
+    std::int64_t zeile() const { return p.token < t.size() ? t[p.token].zeile : (t.empty() ? 0 : t.back().zeile); }
+    Lesefehler fehler(std::string text) const { return { zeile(), std::move(text) }; }
+
+    bool am_wortanfang() const { return p.byte == 0; }
+    Token const* token() const { return p.token < t.size() ? &t[p.token] : nullptr; }
+
+    // The atom at q, not taken.
+    Atom atom(Stelle q) const
+    {
+        Atom a;
+        a.danach = q;
+        if (q.token >= t.size())
+            return a;
+        Token const& tok = t[q.token];
+        a.danach = { q.token + 1, 0 };
+        switch (tok.art) {
+        case Zeichenart::Auf:
+        case Zeichenart::Zu:
+            a.danach = q;
+            return a;
+        case Zeichenart::KlAuf:
+            a.art = Atomart::KlAuf;
+            return a;
+        case Zeichenart::KlZu:
+            a.art = Atomart::KlZu;
+            return a;
+        case Zeichenart::Wort:
+            break;
+        }
+        std::string_view const w = tok.text;
+        if (q.byte == 0) {
+            double v = 0;
+            Lesung const l = lies(w, v);
+            if (l != Lesung::KeineZahl) {
+                a.art = l == Lesung::Gut ? Atomart::Zahl : Atomart::Bereich;
+                a.text = w;
+                a.zahl = v;
+                return a;
+            }
+        }
+        std::size_t const i = q.byte;
+        char const c = w[i];
+        auto bis = [&](std::size_t n, Atomart art) {
+            a.art = art;
+            a.text = w.substr(i, n);
+            a.danach = i + n < w.size() ? Stelle { q.token, i + n } : Stelle { q.token + 1, 0 };
+            return a;
+        };
+        if (c == ':') {
+            std::size_t const n = namenslaenge(w, i + 1);
+            if (n == 0)
+                return bis(w.size() - i, Atomart::Fremd);
+            bis(n + 1, Atomart::Variable);
+            a.text = w.substr(i + 1, n);
+            return a;
+        }
+        if ((c >= '0' && c <= '9') || c == '.') {
+            std::size_t n = i;
+            while (n < w.size() && ((w[n] >= '0' && w[n] <= '9') || w[n] == '.'))
+                ++n;
+            if (n < w.size() && (w[n] == 'e' || w[n] == 'E')) {
+                std::size_t m = n + 1;
+                if (m < w.size() && (w[m] == '+' || w[m] == '-'))
+                    ++m;
+                std::size_t const ziffern = m;
+                while (m < w.size() && w[m] >= '0' && w[m] <= '9')
+                    ++m;
+                if (m > ziffern)
+                    n = m;
+            }
+            double v = 0;
+            Lesung const l = lies(w.substr(i, n - i), v);
+            if (l == Lesung::KeineZahl)
+                return bis(w.size() - i, Atomart::Fremd);
+            bis(n - i, l == Lesung::Gut ? Atomart::Zahl : Atomart::Bereich);
+            a.zahl = v;
+            return a;
+        }
+        if (c == '<' && i + 1 < w.size() && (w[i + 1] == '=' || w[i + 1] == '>'))
+            return bis(2, Atomart::Operator);
+        if (c == '>' && i + 1 < w.size() && w[i + 1] == '=')
+            return bis(2, Atomart::Operator);
+        if (c == '+' || c == '-' || c == '*' || c == '/' || c == '=' || c == '<' || c == '>')
+            return bis(1, Atomart::Operator);
+        if (std::size_t const n = namenslaenge(w, i))
+            return bis(n, Atomart::Name);
+        return bis(w.size() - i, Atomart::Fremd);
+    }
+
+    // The word the parser stands in, for a message.
+    std::string wort_hier() const
+    {
+        Token const* tok = token();
+        return tok ? zitat(tok->text) : "''";
+    }
+
+    void gib(Ausdruck& a, Schritt schritt)
+    {
+        a.code.push_back(schritt);
+        gelesen += sizeof(Schritt);
+    }
+
+    // An operand: a number, a variable, a parenthesis, a function of an operand, a sign and an
+    // operand. nothing when there is none here (at a command's name, at a bracket, at the end).
+    Ergebnis operand(Ausdruck& a, bool& keiner)
+    {
+        keiner = false;
+        Atom const at = atom(p);
+        if (++rechentiefe > Skript::hoechstens_tiefe) {
+            --rechentiefe;
+            return fehler(fuelle(text("the expression is nested more than {} deep"), { std::to_string(Skript::hoechstens_tiefe) }));
+        }
+        struct Zurueck {
+            int& tiefe;
+            ~Zurueck() { --tiefe; }
+        } zurueck { rechentiefe };
+        switch (at.art) {
+        case Atomart::Zahl:
+            p = at.danach;
+            gib(a, { Rechenschritt::Zahl, 0, at.zahl });
+            return {};
+        case Atomart::Bereich:
+            return fehler(fuelle(text("{} is out of range"), { zitat(at.text) }));
+        case Atomart::Variable: {
+            p = at.danach;
+            if (prozedur) {
+                auto const& ps = prozedur->parameter;
+                auto const found = std::find(ps.begin(), ps.end(), at.text);
+                if (found != ps.end()) {
+                    gib(a, { Rechenschritt::Parameter, std::uint32_t(found - ps.begin()), 0 });
+                    return {};
+                }
+            }
+            std::uint32_t index = 0;
+            if (auto problem = s.variable(at.text, index, zeile()))
+                return problem;
+            gib(a, { Rechenschritt::Global, index, 0 });
+            return {};
+        }
+        case Atomart::Operator:
+            // Two signs in a row are no number, as the plain commands read it: "--10", "+-1".
+            if ((at.text == "-" || at.text == "+") && at.danach.byte != 0
+                && (t[p.token].text[at.danach.byte] == '-' || t[p.token].text[at.danach.byte] == '+'))
+                return fehler(fuelle(text("{} is not a finite number"), { wort_hier() }));
+            if (at.text == "-" || at.text == "+") {
+                p = at.danach;
+                bool leer = false;
+                if (auto problem = operand(a, leer))
+                    return problem;
+                if (leer)
+                    return fehler(fuelle(text("'{}' needs a number after it"), { at.text }));
+                if (at.text == "-")
+                    gib(a, { Rechenschritt::Neg, 0, 0 });
+                return {};
+            }
+            return fehler(fuelle(text("{} is not a finite number"), { wort_hier() }));
+        case Atomart::KlAuf: {
+            std::int64_t const auf = zeile();
+            p = at.danach;
+            if (auto problem = summe(a))
+                return problem;
+            Atom const zu = atom(p);
+            if (zu.art != Atomart::KlZu)
+                return Lesefehler { auf, text("'(' without its ')'") };
+            p = zu.danach;
+            return {};
+        }
+        case Atomart::Name: {
+            Rechenschritt const f = at.text == "sin" ? Rechenschritt::Sin
+                : at.text == "cos"                   ? Rechenschritt::Cos
+                : at.text == "tan"                   ? Rechenschritt::Tan
+                : at.text == "wurzel"                ? Rechenschritt::Wurzel
+                : at.text == "abs"                   ? Rechenschritt::Abs
+                                                     : Rechenschritt::Zahl;
+            if (f == Rechenschritt::Zahl) {
+                bool const bekannt = finde(at.text) || schluesselwort(at.text) != Wort::Keins || s.m_prozedur_index.count(at.text);
+                if (p.byte == 0 && at.danach.byte == 0 && bekannt) {
+                    keiner = true;
+                    return {};
+                }
+                return fehler(fuelle(text("{} is not a finite number"), { wort_hier() }));
+            }
+            p = at.danach;
+            bool leer = false;
+            if (auto problem = operand(a, leer))
+                return problem;
+            if (leer)
+                return fehler(fuelle(text("'{}' needs a number after it"), { at.text }));
+            gib(a, { f, 0, 0 });
+            return {};
+        }
+        case Atomart::Fremd:
+            return fehler(fuelle(text("{} is not a finite number"), { wort_hier() }));
+        case Atomart::Ende:
+        case Atomart::KlZu:
+            keiner = true;
+            return {};
+        }
+        return {};
+    }
+
+    Ergebnis produkt(Ausdruck& a, bool& keiner)
+    {
+        if (auto problem = operand(a, keiner); problem || keiner)
+            return problem;
+        for (;;) {
+            Atom const op = atom(p);
+            if (op.art != Atomart::Operator || (op.text != "*" && op.text != "/"))
+                return {};
+            p = op.danach;
+            bool leer = false;
+            if (auto problem = operand(a, leer))
+                return problem;
+            if (leer)
+                return fehler(fuelle(text("'{}' needs a number after it"), { op.text }));
+            gib(a, { op.text == "*" ? Rechenschritt::Mal : Rechenschritt::Durch, 0, 0 });
+        }
+    }
+
+    // A sum; keiner when there is no operand at all.
+    Ergebnis summe(Ausdruck& a, bool& keiner)
+    {
+        if (auto problem = produkt(a, keiner); problem || keiner)
+            return problem;
+        for (;;) {
+            Atom const op = atom(p);
+            if (op.art != Atomart::Operator || (op.text != "+" && op.text != "-"))
+                return {};
+            p = op.danach;
+            bool leer = false;
+            if (auto problem = produkt(a, leer))
+                return problem;
+            if (leer)
+                return fehler(fuelle(text("'{}' needs a number after it"), { op.text }));
+            gib(a, { op.text == "+" ? Rechenschritt::Plus : Rechenschritt::Minus, 0, 0 });
+        }
+    }
+
+    Ergebnis summe(Ausdruck& a)
+    {
+        bool keiner = false;
+        if (auto problem = summe(a, keiner))
+            return problem;
+        if (keiner)
+            return fehler(text("a number is missing"));
+        return {};
+    }
+
+    // An expression ends at a word's end: "vw 10li 90" is no pair of commands.
+    Ergebnis wortende()
+    {
+        if (p.byte != 0)
+            return fehler(fuelle(text("{} is not a finite number"), { wort_hier() }));
+        return {};
+    }
+
+    // A command's arguments: count expressions; missing ones are "NAME takes N arguments, not M".
+    Ergebnis argumente(std::string_view name, std::size_t anzahl, std::vector<Ausdruck>& werte)
+    {
+        werte.resize(anzahl);
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            bool keiner = false;
+            if (auto problem = summe(werte[i], keiner))
+                return problem;
+            if (keiner)
+                return fehler(argumente_text(name, anzahl, i));
+            if (auto problem = wortende())
+                return problem;
+            gelesen += sizeof(Ausdruck);
+        }
+        return {};
+    }
+
+    Ergebnis bedingung(Anweisung& a)
+    {
+        a.werte.resize(2);
+        if (auto problem = summe(a.werte[0]))
+            return problem;
+        Atom const op = atom(p);
+        static constexpr std::array<std::pair<std::string_view, Vergleich>, 6> vergleiche { { { "=", Vergleich::Gleich },
+            { "<>", Vergleich::Ungleich }, { "<", Vergleich::Kleiner }, { ">", Vergleich::Groesser }, { "<=", Vergleich::KleinerGleich },
+            { ">=", Vergleich::GroesserGleich } } };
+        auto const found = std::find_if(
+            vergleiche.begin(), vergleiche.end(), [&](auto const& v) { return op.art == Atomart::Operator && v.first == op.text; });
+        if (found == vergleiche.end())
+            return fehler(text("a comparison (= <> < > <= >=) is missing"));
+        a.vergleich = found->second;
+        p = op.danach;
+        if (auto problem = summe(a.werte[1]))
+            return problem;
+        return wortende();
+    }
+
+    // A list in brackets, its commands into liste.
+    Ergebnis liste(std::string_view wer, Liste& out)
+    {
+        Token const* tok = token();
+        if (!tok || tok->art != Zeichenart::Auf)
+            return fehler(fuelle(text("{} needs a list of commands in brackets [ ]"), { wer }));
+        if (tiefe >= Skript::hoechstens_tiefe)
+            return fehler(fuelle(text("lists are nested more than {} deep"), { std::to_string(Skript::hoechstens_tiefe) }));
+        std::int64_t const auf = tok->zeile;
+        ++p.token;
+        ++tiefe;
+        for (;;) {
+            Token const* next = token();
+            if (!next) {
+                --tiefe;
+                return Lesefehler { auf, text("'[' is not closed") };
+            }
+            if (next->art == Zeichenart::Zu) {
+                ++p.token;
+                --tiefe;
+                zuletzt = nullptr; // it was in the list
+                return {};
+            }
+            if (auto problem = anweisung(out))
+                return problem;
+        }
+    }
+
+    Ergebnis anweisung(Liste& out);
+    Ergebnis lerne();
+};
+
+std::optional<Lesefehler> Sprache::Leser::lerne()
+{
+    std::int64_t const anfang = zeile();
+    ++p.token;
+    Token const* tok = token();
+    if (!tok || tok->art != Zeichenart::Wort || tok->zeile != anfang)
+        return Lesefehler { anfang, text("lerne needs the procedure's name") };
+    std::string_view const name = tok->text;
+    if (!ist_name(name))
+        return fehler(fuelle(text("{} is not a name: letters, digits and _, starting with a letter"), { zitat(name) }));
+    if (finde(name) || schluesselwort(name) != Wort::Keins)
+        return fehler(fuelle(text("{} is a command's name; a procedure needs another"), { zitat(name) }));
+    if (s.m_prozedur_index.count(name))
+        return fehler(fuelle(text("the procedure {} is already defined"), { zitat(name) }));
+    if (s.m_prozeduren.size() >= Skript::hoechstens_prozeduren)
+        return fehler(
+            fuelle(text("too many procedures; a script may define at most {}"), { std::to_string(Skript::hoechstens_prozeduren) }));
+    if (s.m_namensbytes + name.size() > Skript::hoechstens_namensbytes)
+        return fehler(fuelle(text("the names of turtles, variables and procedures take more than {} MiB"),
+            { std::to_string(Skript::hoechstens_namensbytes >> 20) }));
+    auto neu = std::make_unique<Prozedur>();
+    neu->name = name;
+    ++p.token;
+    // The parameters: ":NAME" words on the same line.
+    while ((tok = token()) && tok->art == Zeichenart::Wort && tok->zeile == anfang && tok->text.front() == ':') {
+        std::string_view const parameter = tok->text.substr(1);
+        if (!ist_name(parameter))
+            return fehler(fuelle(text("{} is not a name: letters, digits and _, starting with a letter"), { zitat(tok->text) }));
+        if (std::find(neu->parameter.begin(), neu->parameter.end(), parameter) != neu->parameter.end())
+            return fehler(fuelle(text("the parameter {} is named twice"), { zitat(tok->text) }));
+        if (neu->parameter.size() >= 64)
+            return fehler(text("a procedure takes at most 64 parameters"));
+        neu->parameter.emplace_back(parameter);
+        s.m_namensbytes += parameter.size();
+        ++p.token;
+    }
+    s.m_namensbytes += name.size();
+    Prozedur* const eigene = neu.get();
+    s.m_prozedur_index.emplace(std::string(name), std::uint32_t(s.m_prozeduren.size()));
+    s.m_prozeduren.push_back(std::move(neu));
+    // Its body, up to ende; calls of itself are known already.
+    Prozedur const* const aussen = prozedur;
+    prozedur = eigene;
+    std::size_t const vorher = gelesen;
+    for (;;) {
+        tok = token();
+        if (!tok)
+            return Lesefehler { anfang, fuelle(text("lerne {} has no ende"), { name }) };
+        if (tok->art == Zeichenart::Wort && tok->text == "ende") {
+            ++p.token;
+            break;
+        }
+        if (tok->art == Zeichenart::Zu)
+            return fehler(text("']' without its '['"));
+        if (auto problem = anweisung(eigene->rumpf))
+            return problem;
+    }
+    prozedur = aussen;
+    zuletzt = nullptr;
+    s.m_gehalten += gelesen - vorher;
+    return {};
+}
+
+std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
+{
+    Token const& tok = t[p.token];
+    Anweisung const* const vorher = zuletzt;
+    zuletzt = nullptr;
+    if (tok.art != Zeichenart::Wort) {
+        if (tok.art == Zeichenart::Zu)
+            return fehler(text("']' without its '['"));
+        if (tok.art == Zeichenart::Auf)
+            return fehler(text("a list [ ] where a command should be"));
+        return fehler(fuelle(text("unknown command {}"), { zitat(tok.text) }));
+    }
+    std::string_view const name = tok.text;
+    Anweisung a;
+    a.zeile = tok.zeile;
+    gelesen += sizeof(Anweisung);
+    if (gelesen + s.m_gehalten > Skript::hoechstens_gehalten)
+        return fehler(
+            fuelle(text("the script's lists and procedures take more than {} MiB"), { std::to_string(Skript::hoechstens_gehalten >> 20) }));
+    if (Befehl const* const b = finde(name)) {
+        ++p.token;
+        a.befehl = b;
+        if (b->art == Art::Zahlen) {
+            if (auto problem = argumente(name, std::size_t(b->anzahl), a.werte))
+                return problem;
+            out.push_back(std::move(a));
+            zuletzt = &out.back();
+            zuletzt_name = name;
+            return {};
+        } else if (b->art == Art::Farben || b->art == Art::Name) {
+            for (int i = 0; i < b->anzahl; ++i) {
+                Token const* w = token();
+                if (!w || w->art != Zeichenart::Wort || w->zeile != a.zeile)
+                    return fehler(argumente_text(name, std::size_t(b->anzahl), std::size_t(i)));
+                if (b->art == Art::Farben) {
+                    auto const c = lies_farbe(w->text);
+                    if (!c)
+                        return fehler(fuelle(text("{} is not a colour #RRGGBB"), { zitat(w->text) }));
+                    a.farben[std::size_t(i)] = *c;
+                } else {
+                    a.name = w->text;
+                    gelesen += a.name.size();
+                }
+                ++p.token;
+            }
+        }
+        out.push_back(std::move(a));
+        return {};
+    }
+    switch (schluesselwort(name)) {
+    case Wort::Wiederhole:
+        ++p.token;
+        a.form = Form::Wiederhole;
+        a.werte.resize(1);
+        if (auto problem = summe(a.werte[0]))
+            return problem;
+        if (auto problem = wortende())
+            return problem;
+        a.listen.resize(1);
+        if (auto problem = liste(name, a.listen[0]))
+            return problem;
+        out.push_back(std::move(a));
+        return {};
+    case Wort::Wenn:
+    case Wort::Wennsonst: {
+        bool const sonst = schluesselwort(name) == Wort::Wennsonst;
+        ++p.token;
+        a.form = sonst ? Form::Wennsonst : Form::Wenn;
+        if (auto problem = bedingung(a))
+            return problem;
+        a.listen.resize(sonst ? 2 : 1);
+        for (auto& l : a.listen)
+            if (auto problem = liste(name, l))
+                return problem;
+        out.push_back(std::move(a));
+        return {};
+    }
+    case Wort::Setze: {
+        ++p.token;
+        a.form = Form::Setze;
+        Token const* w = token();
+        if (!w || w->art != Zeichenart::Wort || w->zeile != a.zeile)
+            return fehler(text("setze needs a variable's name and a value"));
+        std::string_view const variable = w->text.substr(w->text.front() == ':' ? 1 : 0);
+        if (!ist_name(variable))
+            return fehler(fuelle(text("{} is not a name: letters, digits and _, starting with a letter"), { zitat(w->text) }));
+        ++p.token;
+        std::size_t stelle = prozedur
+            ? std::size_t(std::find(prozedur->parameter.begin(), prozedur->parameter.end(), variable) - prozedur->parameter.begin())
+            : 0;
+        if (prozedur && stelle < prozedur->parameter.size()) {
+            a.parameter = true;
+            a.index = std::uint32_t(stelle);
+        } else if (auto problem = s.variable(variable, a.index, a.zeile))
+            return problem;
+        a.werte.resize(1);
+        if (auto problem = summe(a.werte[0]))
+            return problem;
+        if (auto problem = wortende())
+            return problem;
+        out.push_back(std::move(a));
+        return {};
+    }
+    case Wort::Rueckkehr:
+        if (!prozedur)
+            return fehler(fuelle(text("{} outside a procedure"), { name }));
+        ++p.token;
+        a.form = Form::Rueckkehr;
+        out.push_back(std::move(a));
+        return {};
+    case Wort::Lerne:
+        if (prozedur || tiefe > 0)
+            return fehler(text("lerne inside a list or a procedure; define procedures on their own"));
+        return lerne();
+    case Wort::Ende:
+        return fehler(text("ende without lerne"));
+    case Wort::Funktion:
+        return fehler(fuelle(text("{} belongs in an expression, not at a command's place"), { zitat(name) }));
+    case Wort::Keins:
+        break;
+    }
+    if (auto const found = s.m_prozedur_index.find(name); found != s.m_prozedur_index.end()) {
+        ++p.token;
+        a.form = Form::Aufruf;
+        a.index = found->second;
+        if (auto problem = argumente(name, s.m_prozeduren[found->second]->parameter.size(), a.werte))
+            return problem;
+        out.push_back(std::move(a));
+        zuletzt = &out.back();
+        zuletzt_name = name;
+        return {};
+    }
+    double zahl = 0;
+    if (name.front() == ':' || lies(name, zahl) != Lesung::KeineZahl || atom({ p.token, 0 }).art == Atomart::Operator) {
+        // Values after a command's arguments on its line: "vw 10 20" is one argument too many.
+        if (vorher && vorher->zeile == tok.zeile) {
+            std::size_t mehr = 0;
+            for (std::size_t i = p.token; i < t.size() && t[i].zeile == tok.zeile && t[i].art == Zeichenart::Wort; ++i) {
+                std::string_view const w = t[i].text;
+                if (finde(w) || schluesselwort(w) != Wort::Keins || s.m_prozedur_index.count(w))
+                    break;
+                ++mehr;
+            }
+            return fehler(argumente_text(zuletzt_name, vorher->werte.size(), vorher->werte.size() + mehr));
+        }
+        return fehler(fuelle(text("unknown command {}"), { zitat(name) }));
+    }
+    // The closest known name, if one is close.
+    std::string_view naechster;
+    std::size_t bester = 1000;
+    auto vergleiche = [&](std::string_view kandidat) {
+        std::size_t const d = abstand(name, kandidat);
+        if (d < bester) {
+            bester = d;
+            naechster = kandidat;
+        }
+    };
+    for (Befehl const& b : befehle_tabelle)
+        vergleiche(b.name);
+    for (Befehlseintrag const& k : schluesselwoerter)
+        if (schluesselwort(k.name) != Wort::Funktion)
+            vergleiche(k.name);
+    for (auto const& [prozedur_name, index] : s.m_prozedur_index)
+        vergleiche(prozedur_name);
+    std::size_t const erlaubt = name.size() <= 3 ? 1 : 2;
+    if (bester <= erlaubt && bester < name.size())
+        return fehler(fuelle(text("unknown command {} - did you mean {}?"), { zitat(name), zitat(naechster) }));
+    return fehler(fuelle(text("unknown command {}"), { zitat(name) }));
+}
+
+std::optional<Lesefehler> Sprache::variable(std::string_view name, std::uint32_t& index, std::int64_t zeile)
+{
+    if (auto const found = m_variablen_index.find(name); found != m_variablen_index.end()) {
+        index = found->second;
+        return {};
+    }
+    if (m_globale.size() >= Skript::hoechstens_variablen)
+        return Lesefehler { zeile,
+            fuelle(text("too many variables; a script may have at most {}"), { std::to_string(Skript::hoechstens_variablen) }) };
+    if (m_namensbytes + name.size() > Skript::hoechstens_namensbytes)
+        return Lesefehler { zeile,
+            fuelle(text("the names of turtles, variables and procedures take more than {} MiB"),
+                { std::to_string(Skript::hoechstens_namensbytes >> 20) }) };
+    m_namensbytes += name.size();
+    index = std::uint32_t(m_globale.size());
+    m_variablen_index.emplace(std::string(name), index);
+    m_variablen_namen.emplace_back(name);
+    m_globale.push_back(std::numeric_limits<double>::quiet_NaN());
+    return {};
+}
+
+std::optional<Skript::Fehler> Sprache::zeile(std::string_view line, std::int64_t nummer)
+{
+    if (ist_kommentar(line))
+        return {};
+    bool const neu = !offen();
+    std::vector<Token> eigene;
+    std::vector<Token>& tokens = neu ? eigene : m_offen_tokens;
+    std::size_t const vorher = tokens.size();
+    zerlege(line, nummer, tokens);
+    bool fertig = false;
+    for (std::size_t i = vorher; i < tokens.size() && !fertig; ++i) {
+        Token const& tok = tokens[i];
+        if (tok.art == Zeichenart::Auf) {
+            // Deeper than the reader takes: refused now, before more of it is kept.
+            if (m_klammern.size() >= std::size_t(Skript::hoechstens_tiefe)) {
+                std::int64_t const zeile = tok.zeile;
+                m_offen_tokens.clear();
+                m_offen_texte.clear();
+                m_klammern.clear();
+                m_lerne_zeile = 0;
+                return Skript::Fehler { zeile,
+                    fuelle(text("lists are nested more than {} deep"), { std::to_string(Skript::hoechstens_tiefe) }) };
+            }
+            m_klammern.push_back(tok.zeile);
+        } else if (tok.art == Zeichenart::Zu) {
+            if (m_klammern.empty())
+                fertig = true; // a ']' too many: the reader says so
+            else
+                m_klammern.pop_back();
+        } else if (tok.art == Zeichenart::Wort && m_klammern.empty()) {
+            if (tok.text == "lerne" && m_lerne_zeile == 0)
+                m_lerne_zeile = tok.zeile;
+            else if (tok.text == "ende" && m_lerne_zeile != 0)
+                m_lerne_zeile = 0;
+        }
+    }
+    if (fertig || (m_klammern.empty() && m_lerne_zeile == 0)) {
+        m_klammern.clear();
+        m_lerne_zeile = 0;
+        auto ergebnis = stueck(tokens);
+        m_offen_tokens.clear();
+        m_offen_tokens.shrink_to_fit();
+        m_offen_texte.clear();
+        m_offen_bytes = 0;
+        return ergebnis;
+    }
+    // Open: the line is kept (the tokens point into the copy), up to a limit.
+    m_offen_bytes += line.size() + 1;
+    if (m_offen_bytes > Skript::hoechstens_offen) {
+        std::int64_t const erste = m_lerne_zeile != 0 ? m_lerne_zeile : m_klammern.front();
+        return Skript::Fehler { erste,
+            fuelle(m_lerne_zeile != 0 ? text("the procedure defined here is longer than {} MiB; not kept")
+                                      : text("the list that starts here is longer than {} MiB; not kept"),
+                { std::to_string(Skript::hoechstens_offen >> 20) }) };
+    }
+    m_offen_texte.emplace_back(line);
+    std::string_view const kopie = m_offen_texte.back();
+    if (neu)
+        m_offen_tokens = std::move(eigene);
+    for (std::size_t i = vorher; i < m_offen_tokens.size(); ++i)
+        m_offen_tokens[i].text = kopie.substr(std::size_t(m_offen_tokens[i].text.data() - line.data()), m_offen_tokens[i].text.size());
+    return {};
+}
+
+std::optional<Skript::Fehler> Sprache::schluss()
+{
+    if (!offen())
+        return {};
+    if (!m_klammern.empty())
+        return Skript::Fehler { m_klammern.back(), text("'[' is not closed") };
+    std::string_view name;
+    for (std::size_t i = 0; i + 1 < m_offen_tokens.size(); ++i)
+        if (m_offen_tokens[i].zeile == m_lerne_zeile && m_offen_tokens[i].text == "lerne") {
+            name = m_offen_tokens[i + 1].zeile == m_lerne_zeile ? m_offen_tokens[i + 1].text : "";
+            break;
+        }
+    return Skript::Fehler { m_lerne_zeile, fuelle(text("lerne {} has no ende"), { name }) };
+}
+
+std::optional<Skript::Fehler> Sprache::stueck(std::vector<Token> const& tokens)
+{
+    Liste liste;
+    Leser leser(*this, tokens);
+    while (leser.p.token < tokens.size())
+        if (auto problem = leser.anweisung(liste))
+            return Skript::Fehler { problem->zeile, std::move(problem->text) };
+    // What the piece's own lists took is free afterwards; the procedures' bodies stay counted.
+    return fuehre_aus(liste);
+}
+
+namespace {
+
+bool gilt(Vergleich v, platform::extended const& a, platform::extended const& b)
+{
+    switch (v) {
+    case Vergleich::Gleich:
+        return a == b;
+    case Vergleich::Ungleich:
+        return a != b;
+    case Vergleich::Kleiner:
+        return a < b;
+    case Vergleich::Groesser:
+        return a > b;
+    case Vergleich::KleinerGleich:
+        return a <= b;
+    case Vergleich::GroesserGleich:
+        return a >= b;
+    }
+    return false;
+}
+
+}
+
+std::optional<Skript::Fehler> Sprache::fuehre_aus(Liste const& liste)
+{
+    m_stapel.clear();
+    m_werte.clear();
+    m_aufrufe = 0;
+    if (liste.empty())
+        return {};
+    m_stapel.push_back({ &liste, 0, 1, 0, false });
+    platform::extended wert {};
+    // One value of an expression: extended, finite; rounded to a finite double where stored.
+    auto rechne
+        = [&](Anweisung const& a, Ausdruck const& ausdruck, std::size_t basis, std::string_view wer) -> std::optional<Skript::Fehler> {
+        Rechenergebnis const r = m_rechner.rechne(ausdruck, m_globale, m_werte.data() + basis, wert);
+        switch (r.fehler) {
+        case Rechenfehler::Keiner:
+            return {};
+        case Rechenfehler::DurchNull:
+            return Skript::Fehler { a.zeile, fuelle(text("{}: division by zero"), { wer }) };
+        case Rechenfehler::NegativeWurzel:
+            return Skript::Fehler { a.zeile, fuelle(text("{}: the square root of a negative number"), { wer }) };
+        case Rechenfehler::OhneWert:
+            return Skript::Fehler { a.zeile,
+                fuelle(text("the variable {} has no value yet"), { zitat(m_variablen_namen[ausdruck.code[r.schritt].index]) }) };
+        case Rechenfehler::NichtEndlich:
+            break;
+        }
+        return Skript::Fehler { a.zeile, fuelle(text("{}: the value is not a finite number"), { wer }) };
+    };
+    auto gespeichert = [&](Anweisung const& a, std::string_view wer, double& ziel) -> std::optional<Skript::Fehler> {
+        ziel = platform::to_double(wert);
+        if (!std::isfinite(ziel))
+            return Skript::Fehler { a.zeile, fuelle(text("{}: the value is not a finite number"), { wer }) };
+        return {};
+    };
+    std::vector<double> neue_werte;
+    while (!m_stapel.empty()) {
+        Rahmen& r = m_stapel.back();
+        if (r.naechste == r.liste->size()) {
+            if (--r.rest > 0) {
+                r.naechste = 0;
+                continue;
+            }
+            if (r.prozedur) {
+                m_werte.resize(r.basis);
+                --m_aufrufe;
+            }
+            m_stapel.pop_back();
+            continue;
+        }
+        Anweisung const& a = (*r.liste)[r.naechste++];
+        std::size_t const basis = r.basis;
+        if (++m_seit_meldung >= Skriptlauf::melde_alle) {
+            m_seit_meldung = 0;
+            if (m_weiter && !m_weiter())
+                return Skript::Fehler { a.zeile, {}, true };
+        }
+        switch (a.form) {
+        case Form::Befehl: {
+            Befehl const& b = *a.befehl;
+            Argumente argumente;
+            argumente.out = &m_skript.m_out;
+            for (std::size_t i = 0; i < a.werte.size(); ++i) {
+                if (auto problem = rechne(a, a.werte[i], basis, b.name))
+                    return problem;
+                if (auto problem = gespeichert(a, b.name, argumente.z[i]))
+                    return problem;
+            }
+            argumente.f = a.farben;
+            if (b.art == Art::Name) {
+                std::string problem;
+                argumente.andere = turtle(a.name, problem);
+                if (!argumente.andere)
+                    return Skript::Fehler { a.zeile, problem };
+            }
+            switch (b.tue(m_skript.m_turtle, argumente)) {
+            case Ergebnis::Gut:
+                break;
+            case Ergebnis::Position:
+                return Skript::Fehler { a.zeile, fuelle(text("{}: the turtle's position would not be a finite number"), { b.name }) };
+            case Ergebnis::Lage:
+                return Skript::Fehler { a.zeile, fuelle(text("{}: the turtle's pose would not be a finite number"), { b.name }) };
+            case Ergebnis::Wert:
+                return Skript::Fehler { a.zeile, fuelle(text("{}: the result is not a finite number"), { b.name }) };
+            }
+            if (b.fuellt_bild && m_weiter) {
+                m_seit_meldung = 0;
+                if (!m_weiter())
+                    return Skript::Fehler { a.zeile, {}, true };
+            }
+            break;
+        }
+        case Form::Aufruf: {
+            Prozedur const& prozedur = *m_prozeduren[a.index];
+            neue_werte.resize(a.werte.size());
+            for (std::size_t i = 0; i < a.werte.size(); ++i) {
+                if (auto problem = rechne(a, a.werte[i], basis, prozedur.name))
+                    return problem;
+                if (auto problem = gespeichert(a, prozedur.name, neue_werte[i]))
+                    return problem;
+            }
+            if (m_aufrufe >= Skript::hoechstens_aufrufe || m_stapel.size() >= 10 * Skript::hoechstens_aufrufe)
+                return Skript::Fehler { a.zeile,
+                    fuelle(text("recursion too deep: more than {} calls at once"), { std::to_string(Skript::hoechstens_aufrufe) }) };
+            if (prozedur.rumpf.empty())
+                break;
+            std::size_t const neue_basis = m_werte.size();
+            m_werte.insert(m_werte.end(), neue_werte.begin(), neue_werte.end());
+            ++m_aufrufe;
+            m_stapel.push_back({ &prozedur.rumpf, 0, 1, neue_basis, true });
+            break;
+        }
+        case Form::Wiederhole: {
+            if (auto problem = rechne(a, a.werte[0], basis, "wiederhole"))
+                return problem;
+            double n = 0;
+            if (auto problem = gespeichert(a, "wiederhole", n))
+                return problem;
+            if (n < 0 || n != std::floor(n) || n > 9e15) {
+                std::string zahl;
+                seventeen_digits(zahl, n);
+                return Skript::Fehler { a.zeile, fuelle(text("wiederhole needs a whole number from 0 on, not {}"), { zahl }) };
+            }
+            if (n >= 1 && !a.listen[0].empty()) {
+                if (m_stapel.size() >= 10 * Skript::hoechstens_aufrufe)
+                    return Skript::Fehler { a.zeile,
+                        fuelle(text("recursion too deep: more than {} calls at once"), { std::to_string(Skript::hoechstens_aufrufe) }) };
+                m_stapel.push_back({ &a.listen[0], 0, std::int64_t(n), basis, false });
+            }
+            break;
+        }
+        case Form::Wenn:
+        case Form::Wennsonst: {
+            std::string_view const wer = a.form == Form::Wenn ? "wenn" : "wennsonst";
+            if (auto problem = rechne(a, a.werte[0], basis, wer))
+                return problem;
+            platform::extended const links = wert;
+            if (auto problem = rechne(a, a.werte[1], basis, wer))
+                return problem;
+            bool const ja = gilt(a.vergleich, links, wert);
+            Liste const* l = ja ? &a.listen[0] : a.listen.size() > 1 ? &a.listen[1] : nullptr;
+            if (l && !l->empty()) {
+                if (m_stapel.size() >= 10 * Skript::hoechstens_aufrufe)
+                    return Skript::Fehler { a.zeile,
+                        fuelle(text("recursion too deep: more than {} calls at once"), { std::to_string(Skript::hoechstens_aufrufe) }) };
+                m_stapel.push_back({ l, 0, 1, basis, false });
+            }
+            break;
+        }
+        case Form::Setze: {
+            if (auto problem = rechne(a, a.werte[0], basis, "setze"))
+                return problem;
+            double& ziel = a.parameter ? m_werte[basis + a.index] : m_globale[a.index];
+            double v = 0;
+            if (auto problem = gespeichert(a, "setze", v))
+                return problem;
+            ziel = v;
+            break;
+        }
+        case Form::Rueckkehr:
+            for (;;) {
+                Rahmen const oben = m_stapel.back();
+                m_stapel.pop_back();
+                if (oben.prozedur) {
+                    m_werte.resize(oben.basis);
+                    --m_aufrufe;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    return {};
+}
+
 Skript::Skript(tigel& turtle, Druckzeilen out)
     : m_turtle(turtle)
     , m_out(std::move(out))
+    , m_sprache(std::make_unique<Sprache>(*this))
 {
+}
+
+Skript::~Skript() = default;
+
+void Skript::setze_fortschritt(std::function<bool()> weiter)
+{
+    m_sprache->m_weiter = std::move(weiter);
 }
 
 std::span<Befehlseintrag const> befehlsliste()
 {
     static auto const liste = [] {
-        std::array<Befehlseintrag, befehle_tabelle.size()> eintraege {};
+        std::array<Befehlseintrag, befehle_tabelle.size() + schluesselwoerter.size()> eintraege {};
         for (std::size_t i = 0; i < befehle_tabelle.size(); ++i) {
             Befehl const& b = befehle_tabelle[i];
             eintraege[i] = { b.name, b.argumente, b.hilfe.data(), b.fuellt_bild, false };
         }
+        std::copy(schluesselwoerter.begin(), schluesselwoerter.end(), eintraege.begin() + befehle_tabelle.size());
         return eintraege;
     }();
     return liste;
@@ -486,74 +1664,148 @@ std::span<Befehlseintrag const> befehlsliste()
 
 std::string Skript::befehle()
 {
-    // "  NAME ARGUMENTS", then the descriptions in one column two blanks after the longest.
-    auto const aufruf = [](Befehl const& b) { return std::string(b.name) + (b.argumente.empty() ? "" : " ") + std::string(b.argumente); };
+    // "  NAME ARGUMENTS", then the descriptions in one column two blanks after the longest
+    // (counted in characters: "rückkehr" is eight wide).
+    auto const aufruf
+        = [](Befehlseintrag const& b) { return std::string(b.name) + (b.argumente.empty() ? "" : " ") + std::string(b.argumente); };
+    auto const breite_von = [](std::string const& text) {
+        return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
     std::size_t breite = 0;
-    for (auto const& b : befehle_tabelle)
-        breite = std::max(breite, aufruf(b).size());
+    for (auto const& b : befehlsliste())
+        breite = std::max(breite, breite_von(aufruf(b)));
     std::string text;
-    for (auto const& b : befehle_tabelle) {
+    for (auto const& b : befehlsliste()) {
         std::string const links = aufruf(b);
-        text += "  " + links + std::string(breite + 2 - links.size(), ' ') + std::string(b.hilfe) + "\n";
+        text += "  " + links + std::string(breite + 2 - breite_von(links), ' ') + igel::text(b.hilfe) + "\n";
     }
     return text;
 }
 
-std::optional<std::string> Skript::zeile(std::string_view line)
+Skript::Einfach Skript::einfach(std::string_view line, std::string& fehler)
 {
     m_fuellte_bild = false;
     Woerter words;
     teile(line, words);
     if (words.anzahl == 0 || words.w[0].front() == '#')
-        return {};
+        return Einfach::Gut;
     std::string_view const name = words.w[0];
 
     Befehl const* const befehl = finde(name);
     if (!befehl)
-        return "unknown command " + zitat(name);
+        return Einfach::Sprache;
     int const given = words.anzahl - 1;
-    if (given != befehl->anzahl)
-        return std::string(name) + " takes " + std::to_string(befehl->anzahl) + " argument" + (befehl->anzahl == 1 ? "" : "s") + ", not "
-            + std::to_string(given);
+    if (given != befehl->anzahl) {
+        fehler = argumente_text(name, std::size_t(befehl->anzahl), std::size_t(given));
+        return Einfach::Fehler;
+    }
 
     Argumente argumente;
     argumente.out = &m_out;
     for (int i = 0; i < given; ++i) {
         std::string_view const word = words.w[std::size_t(i) + 1];
         if (befehl->art == Art::Zahlen) {
-            switch (lies(word, argumente.z[std::size_t(i)])) {
+            switch (igel::lies(word, argumente.z[std::size_t(i)])) {
             case Lesung::Gut:
                 break;
             case Lesung::KeineZahl:
-                return zitat(word) + " is not a finite number";
+                fehler = fuelle(text("{} is not a finite number"), { zitat(word) });
+                return Einfach::Fehler;
             case Lesung::Bereich:
-                return zitat(word) + " is out of range";
+                fehler = fuelle(text("{} is out of range"), { zitat(word) });
+                return Einfach::Fehler;
             }
         } else if (befehl->art == Art::Farben) {
             auto const c = lies_farbe(word);
-            if (!c)
-                return zitat(word) + " is not a colour #RRGGBB";
+            if (!c) {
+                fehler = fuelle(text("{} is not a colour #RRGGBB"), { zitat(word) });
+                return Einfach::Fehler;
+            }
             argumente.f[std::size_t(i)] = *c;
         }
     }
     if (befehl->art == Art::Name) {
-        auto& andere = m_andere[std::string(words.w[1])];
-        if (!andere)
-            andere = std::make_unique<tigel>();
-        argumente.andere = andere.get();
+        argumente.andere = m_sprache->turtle(words.w[1], fehler);
+        if (!argumente.andere)
+            return Einfach::Fehler;
     }
     switch (befehl->tue(m_turtle, argumente)) {
     case Ergebnis::Gut:
         m_fuellte_bild = befehl->fuellt_bild;
-        return {};
+        return Einfach::Gut;
     case Ergebnis::Position:
-        return std::string(name) + ": the turtle's position would not be a finite number";
+        fehler = fuelle(text("{}: the turtle's position would not be a finite number"), { name });
+        return Einfach::Fehler;
     case Ergebnis::Lage:
-        return std::string(name) + ": the turtle's pose would not be a finite number";
+        fehler = fuelle(text("{}: the turtle's pose would not be a finite number"), { name });
+        return Einfach::Fehler;
     case Ergebnis::Wert:
-        return std::string(name) + ": the result is not a finite number";
+        fehler = fuelle(text("{}: the result is not a finite number"), { name });
+        return Einfach::Fehler;
     }
-    return {};
+    return Einfach::Gut;
+}
+
+namespace {
+
+// Whether a line uses the language: brackets, parentheses, variables, operators on their own,
+// the language's words or a procedure. A line without any is a plain command, and what is
+// wrong with it is said as for a plain command.
+bool sprachlich(std::string_view line, std::map<std::string, std::uint32_t, std::less<>> const& prozeduren)
+{
+    if (line.find_first_of("[]():") != std::string_view::npos)
+        return true;
+    std::vector<Token> tokens;
+    zerlege(line, 0, tokens);
+    for (Token const& tok : tokens) {
+        std::string_view const w = tok.text;
+        if (w == "+" || w == "-" || w == "*" || w == "/" || w == "=" || w == "<" || w == ">" || w == "<=" || w == ">=" || w == "<>"
+            || schluesselwort(w) != Wort::Keins || prozeduren.count(w))
+            return true;
+    }
+    return false;
+}
+
+}
+
+std::optional<Skript::Fehler> Skript::lies(std::string_view line, std::int64_t nummer)
+{
+    try {
+        std::string fehler;
+        if (!m_sprache->offen()) {
+            switch (einfach(line, fehler)) {
+            case Einfach::Gut:
+                return {};
+            case Einfach::Fehler:
+                break;
+            case Einfach::Sprache:
+                fehler.clear();
+                break;
+            }
+        }
+        m_fuellte_bild = false;
+        bool const allein = !m_sprache->offen();
+        auto ergebnis = m_sprache->zeile(line, nummer);
+        // A plain command's mistake is told as always, not as the language reads the line.
+        if (ergebnis && !ergebnis->abgebrochen && allein && !fehler.empty() && !sprachlich(line, m_sprache->m_prozedur_index))
+            ergebnis->text = std::move(fehler);
+        return ergebnis;
+    } catch (std::bad_alloc const&) {
+        return Fehler { nummer, text("out of memory") };
+    }
+}
+
+std::optional<Skript::Fehler> Skript::schluss()
+{
+    return m_sprache->schluss();
+}
+
+std::optional<std::string> Skript::zeile(std::string_view line)
+{
+    auto ergebnis = lies(line, ++m_gezaehlt);
+    if (!ergebnis)
+        return {};
+    return std::move(ergebnis->text);
 }
 
 }

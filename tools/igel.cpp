@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -64,13 +65,16 @@ int melde(igel::Skriptlauf const& lauf, std::string const& name)
 
 }
 
-int main(int argc, char* argv[])
+namespace {
+
+int zeichne(int argc, char* argv[])
 {
     werkzeug::Befehlszeile zeile("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
                                  "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
-                                 "One command a line; blank lines and lines starting with # are ignored. A first line\n"
-                                 "\"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
-                                 "angles are degrees, colours #RRGGBB. Commands:\n"
+                                 "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
+                                 "line \"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
+                                 "angles are degrees, colours #RRGGBB. Lists in brackets may span lines. Commands and\n"
+                                 "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):\n"
             + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
         { { { "size" }, "WxH", werkzeug::groesse_hilfe() }, { { "output", "o" }, "FILE", "Write the picture to FILE (.png or .ppm)." } },
         werkzeug::Argument { "SCRIPT", "The script; standard input when absent or -.", "[SCRIPT]" });
@@ -141,4 +145,18 @@ int main(int argc, char* argv[])
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);
     return 0;
+}
+
+}
+
+// Memory that runs out anywhere (a line's own is told with its line) ends the tool with a
+// message, never an abort.
+int main(int argc, char* argv[])
+{
+    try {
+        return zeichne(argc, argv);
+    } catch (std::bad_alloc const&) {
+        std::fflush(stdout);
+        return scheitere("out of memory");
+    }
 }

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,17 +62,14 @@ QAccessibleInterface* zugang(QWidget* widget)
     return iface;
 }
 
-// A control's children as a screen reader reads them: name, and the value where there is one.
+// A control's children as a screen reader reads them: by name.
 QStringList vorgelesen(QWidget* widget)
 {
     QStringList zeilen;
     QAccessibleInterface* const iface = zugang(widget);
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* const kind = iface->child(i);
-        QString zeile = kind->text(QAccessible::Name);
-        if (QAccessibleTextInterface* const text = kind->textInterface(); text && kind->role() == QAccessible::StaticText)
-            zeile += QLatin1Char('|') + text->text(0, text->characterCount());
-        zeilen << zeile;
+        zeilen << kind->text(QAccessible::Name);
     }
     return zeilen;
 }
@@ -120,6 +118,20 @@ class FensterTest : public QObject {
         QCOMPARE(edit()->text(), text);
     }
     void taste(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    // How many columns of screen pixels the picture's white takes: its width as drawn.
+    int weisse_spalten() const
+    {
+        QImage const bild = kind<TBild>("Image1")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int spalten = 0;
+        for (int x = 0; x < bild.width(); ++x)
+            for (int y = 0; y < bild.height(); ++y)
+                if (bild.pixel(x, y) == qRgb(255, 255, 255)) {
+                    ++spalten;
+                    break;
+                }
+        return spalten;
+    }
 
     // Empty when the window shows the reference figure for this radius and corner count.
     QString bild_vergleich(char const* radius, int ecken)
@@ -530,7 +542,7 @@ private slots:
             char const* taste;
         };
         for (Zeile const& zeile : {
-                 Zeile { "Image1", QAccessible::Graphic, "Bild", QStringLiteral("Kreis mit Radius 120 Pixel"), "" },
+                 Zeile { "Image1", QAccessible::Graphic, "Kreis mit Radius 120 Pixel", {}, "" },
                  Zeile { "Edit1", QAccessible::EditableText, "Radius", QStringLiteral("10 bis 150 Pixel"), "" },
                  Zeile { "Panel1", QAccessible::StaticText, "", {}, "" },
                  Zeile { "Button1", QAccessible::Button, "Annähern", {}, "Alt+A" },
@@ -553,13 +565,22 @@ private slots:
         QCOMPARE(fenster->text(QAccessible::Name), QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
         QCOMPARE(edit()->toolTip(), QStringLiteral("10 bis 150 Pixel"));
 
-        // Each caption, then its value named by it; empty values are read as nothing.
-        QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")), (QStringList { "Ecken:", "|", "Umfang:", "|", "Näherungswert:", "|" }));
+        // Each caption, then its value, labelled by it; empty values are read as nothing. The
+        // picture is read by what it shows.
+        QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")), (QStringList { "Ecken:", "", "Umfang:", "", "Näherungswert:", "" }));
         klick(1);
         QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")),
-            (QStringList { "Ecken:", "Ecken|3", "Umfang:", "Umfang|" + z("623.5"), "Näherungswert:", "Näherungswert|" + z("2.598076") }));
+            (QStringList { "Ecken:", "3", "Umfang:", z("623.5"), "Näherungswert:", z("2.598076") }));
+        for (int n = 1; n <= 3; ++n) {
+            QWidget* const beschriftung = kind<QWidget>(qPrintable(QStringLiteral("Label%1").arg(n)));
+            auto const beschriftet = zugang(kind<QWidget>(qPrintable(QStringLiteral("Panel%1").arg(n))))->relations(QAccessible::Label);
+            QVERIFY(std::any_of(
+                beschriftet.begin(), beschriftet.end(), [&](auto const& paar) { return paar.first->object() == beschriftung; }));
+        }
+        QCOMPARE(zugang(kind<QWidget>("Image1"))->text(QAccessible::Name),
+            QStringLiteral("Kreis mit Radius 120 Pixel und einbeschriebenem Dreieck mit Speichen"));
         klick(3);
-        QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")), (QStringList { "Ecken:", "|", "Umfang:", "|", "Näherungswert:", "|" }));
+        QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")), (QStringList { "Ecken:", "", "Umfang:", "", "Näherungswert:", "" }));
     }
 
     void bild_beschreibung_data()
@@ -592,36 +613,107 @@ private slots:
 
     void ansage()
     {
-        // New values become the description of the control with the focus, which a screen
-        // reader speaks; the control gets its own back when the focus leaves it.
+        // What a step changes is said through the window's notification, which carries the
+        // text as its name and is shown anew each time; the focus stays where it was.
+        auto* const ansager = kind<TAnsage>("Ansager");
+        QAccessibleInterface* const zugang_ansage = zugang(ansager);
+        QCOMPARE(zugang_ansage->role(), QAccessible::Notification);
+        QCOMPARE(ansager->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(ansager->size(), QSize(0, 0));
         QString const werte3 = z("Ecken: 3, Umfang: 623.5, Näherungswert: 2.598076");
-        taste(Qt::Key_Tab);
-        taste(Qt::Key_Space);
-        QCOMPARE(QApplication::focusWidget(), knopf(1));
-        QCOMPARE(knopf(1)->accessibleDescription(), werte3);
-        QCOMPARE(edit()->accessibleDescription(), QStringLiteral("10 bis 150 Pixel"));
-        taste(Qt::Key_Tab);
-        QCOMPARE(knopf(1)->accessibleDescription(), QString());
-
-        // Enter in the field with a polygon: the values for the new radius.
-        tippe(QStringLiteral("100"));
-        QTest::keyClick(edit(), Qt::Key_Return);
-        QCOMPARE(edit()->accessibleDescription(), z("Ecken: 3, Umfang: 519.6, Näherungswert: 2.598076"));
-        // Löschen: the bare circle.
-        klick(3);
-        QCOMPARE(QApplication::focusWidget(), knopf(3));
-        QCOMPARE(knopf(3)->accessibleDescription(), QStringLiteral("Kreis mit Radius 100 Pixel"));
-        QCOMPARE(edit()->accessibleDescription(), QStringLiteral("10 bis 150 Pixel"));
-        // Enter without a polygon: the picture.
-        tippe(QStringLiteral("90"));
-        QTest::keyClick(edit(), Qt::Key_Return);
-        QCOMPARE(edit()->accessibleDescription(), QStringLiteral("Kreis mit Radius 90 Pixel"));
-        QCOMPARE(knopf(3)->accessibleDescription(), QString());
-        // A refused radius says nothing through the field: the message box speaks.
+        struct Schritt {
+            char const* was;
+            std::function<void()> tun;
+            QString gesagt;
+            char const* fokus;
+        };
+        for (Schritt const& schritt : std::initializer_list<Schritt> {
+                 { "Space on Annähern", [this] { taste(Qt::Key_Tab), taste(Qt::Key_Space); }, werte3, "Button1" },
+                 { "Enter on Annähern", [this] { taste(Qt::Key_Return); }, z("Ecken: 4, Umfang: 678.8, Näherungswert: 2.828427"),
+                     "Button1" },
+                 { "Enter with a polygon", [this] { tippe(QStringLiteral("100")), QTest::keyClick(edit(), Qt::Key_Return); },
+                     z("Ecken: 4, Umfang: 565.7, Näherungswert: 2.828427"), "Edit1" },
+                 { "Enter again, the same values", [this] { QTest::keyClick(edit(), Qt::Key_Return); },
+                     z("Ecken: 4, Umfang: 565.7, Näherungswert: 2.828427"), "Edit1" },
+                 { "Alt+L", [this] { QTest::keyClick(edit(), Qt::Key_L, Qt::AltModifier); }, QStringLiteral("Kreis mit Radius 100 Pixel"),
+                     "Edit1" },
+                 { "Löschen clicked", [this] { klick(3); }, QStringLiteral("Kreis mit Radius 100 Pixel"), "Button3" },
+                 { "Enter without a polygon", [this] { tippe(QStringLiteral("90")), QTest::keyClick(edit(), Qt::Key_Return); },
+                     QStringLiteral("Kreis mit Radius 90 Pixel"), "Edit1" },
+             }) {
+            int const vorher = ansager->anzahl();
+            schritt.tun();
+            QTRY_COMPARE_WITH_TIMEOUT(ansager->anzahl(), vorher + 1, 2000);
+            QVERIFY2(ansager->text() == schritt.gesagt,
+                qPrintable(QStringLiteral("%1: said %2").arg(QString::fromUtf8(schritt.was), ansager->text())));
+            QCOMPARE(zugang_ansage->text(QAccessible::Name), schritt.gesagt);
+            QVERIFY(ansager->isVisible());
+            QCOMPARE(QApplication::focusWidget(), kind<QWidget>(schritt.fokus));
+        }
+        // The field keeps its own description throughout.
+        QCOMPARE(zugang(edit())->text(QAccessible::Description), QStringLiteral("10 bis 150 Pixel"));
+        // A refused radius says nothing through the notification: the message box speaks.
+        int const vorher = ansager->anzahl();
         tippe(QStringLiteral("9"));
         Meldung const meldung = beantworte(form.get(), [this] { QTest::keyClick(edit(), Qt::Key_Return); });
         QVERIFY(meldung.gezeigt);
-        QCOMPARE(edit()->accessibleDescription(), QStringLiteral("10 bis 150 Pixel"));
+        QCOMPARE(ansager->anzahl(), vorher);
+    }
+
+    void feld_fuer_screenreader()
+    {
+        // The field's text as a screen reader asks for it: one attribute run over the whole
+        // text, and an answer for every place and boundary, places outside the text clamped.
+        QAccessibleTextInterface* const text = zugang(edit())->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("120"));
+        int anfang = -1;
+        int ende = -1;
+        text->attributes(1, &anfang, &ende);
+        QCOMPARE((std::pair { anfang, ende }), (std::pair { 0, 3 }));
+        struct Frage {
+            int stelle;
+            QAccessible::TextBoundaryType grenze;
+            char const* antwort;
+            int anfang;
+        };
+        for (Frage const& frage : {
+                 Frage { 3, QAccessible::WordBoundary, "120", 0 },
+                 Frage { 3, QAccessible::SentenceBoundary, "120", 0 },
+                 Frage { 3, QAccessible::LineBoundary, "120", 0 },
+                 Frage { 3, QAccessible::CharBoundary, "", 3 },
+                 Frage { 2, QAccessible::CharBoundary, "0", 2 },
+                 Frage { 7, QAccessible::WordBoundary, "120", 0 },
+                 Frage { -5, QAccessible::CharBoundary, "1", 0 },
+             }) {
+            QCOMPARE(text->textAtOffset(frage.stelle, frage.grenze, &anfang, &ende), QString::fromUtf8(frage.antwort));
+            QCOMPARE(anfang, frage.anfang);
+            QCOMPARE(ende, frage.anfang + int(std::strlen(frage.antwort)));
+        }
+        QCOMPARE(text->textBeforeOffset(3, QAccessible::CharBoundary, &anfang, &ende), QStringLiteral("0"));
+        QCOMPARE(text->textAfterOffset(3, QAccessible::WordBoundary, &anfang, &ende), QString());
+        QCOMPARE(text->text(-4, 99), QStringLiteral("120"));
+        // The selection as the field has it: all of it after the start.
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &anfang, &ende);
+        QCOMPARE((std::pair { anfang, ende }), (std::pair { 0, 3 }));
+        zugang(edit())->editableTextInterface()->replaceText(1, 99, QStringLiteral("5"));
+        QCOMPARE(edit()->text(), QStringLiteral("15"));
+    }
+
+    void jeder_druck_ein_schritt()
+    {
+        // Each press of Alt+A is a step, however quickly they follow each other, as each click
+        // is; the button still looks pressed for a moment.
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(edit(), Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(form->ecken(), 7);
+        QVERIFY(knopf(1)->isDown());
+        QTRY_VERIFY(!knopf(1)->isDown());
+        QTest::keyClick(edit(), Qt::Key_L, Qt::AltModifier);
+        QTest::keyClick(edit(), Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(form->ecken(), 3);
+        QCOMPARE(QApplication::focusWidget(), edit());
     }
 
     void tastenkuerzel_data()
@@ -709,6 +801,98 @@ private slots:
         // At least a line around the button's four sides.
         int const umfang = 2 * (mit.width() + mit.height()) - 4 * 8 * int(mit.devicePixelRatio());
         QVERIFY2(deutlich >= umfang, qPrintable(QStringLiteral("%1 pixels change clearly, %2 needed").arg(deutlich).arg(umfang)));
+    }
+
+    void desktopschrift()
+    {
+        // An 18-point desktop font: the designed 8-point layout twice as large, the picture
+        // twice too, each of its pixels a block of 2 x 2.
+        if (qEnvironmentVariable("ZARN_TEST_MASSSTAB") != QLatin1String("schrift"))
+            QSKIP("needs the large screen of its own ctest entry (zarn_fenster_desktopschrift)");
+        QFont const vorher = QApplication::font();
+        QFont gross = vorher;
+        gross.setPointSize(18);
+        QApplication::setFont(gross);
+        form = neues_fenster();
+        QApplication::setFont(vorher);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->size(), QSize(930, 676));
+        QCOMPARE(form->font().pointSizeF(), 16.0);
+        QCOMPARE(weisse_spalten(), 2 * 305);
+    }
+
+    void arbeitsflaeche()
+    {
+        // Scale 4 on a full-HD screen: the window shrinks into the work area, but not below its
+        // designed size in the screen's pixels, and the picture takes the whole factor that
+        // fits (3).
+        if (qEnvironmentVariable("ZARN_TEST_MASSSTAB") != QLatin1String("flaeche"))
+            QSKIP("needs the full-HD screen at scale 4 of its own ctest entry (zarn_fenster_arbeitsflaeche)");
+        QScreen const* const bildschirm = QGuiApplication::primaryScreen();
+        QCOMPARE(bildschirm->devicePixelRatio(), 4.0);
+        QVERIFY2(bildschirm->availableGeometry().contains(form->frameGeometry()),
+            qPrintable(QStringLiteral("%1 x %2 at %3, %4")
+                           .arg(form->frameGeometry().width())
+                           .arg(form->frameGeometry().height())
+                           .arg(form->x())
+                           .arg(form->y())));
+        QVERIFY(form->width() * 4 >= 465 && form->height() * 4 >= 338);
+        QCOMPARE(weisse_spalten(), 3 * 305);
+        // Every text still whole, and the steps still work.
+        klick(1);
+        QCOMPARE(form->ecken(), 3);
+    }
+
+    void feldrand_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("the style's own") << QApplication::palette();
+        QPalette schwarz;
+        for (auto rolle : { QPalette::Window, QPalette::Button, QPalette::Base, QPalette::Shadow, QPalette::Dark, QPalette::Mid })
+            schwarz.setColor(rolle, Qt::black);
+        for (auto rolle : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::Light })
+            schwarz.setColor(rolle, Qt::white);
+        schwarz.setColor(QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+        QTest::newRow("high contrast, white on black") << schwarz;
+        QPalette weiss;
+        for (auto rolle : { QPalette::Window, QPalette::Button, QPalette::Base, QPalette::Light, QPalette::Midlight })
+            weiss.setColor(rolle, Qt::white);
+        for (auto rolle : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
+            weiss.setColor(rolle, Qt::black);
+        weiss.setColor(QPalette::Shadow, QColor(0xe0, 0xe0, 0xe0));
+        weiss.setColor(QPalette::Dark, QColor(0xd0, 0xd0, 0xd0));
+        QTest::newRow("high contrast, black on white") << weiss;
+    }
+
+    void feldrand()
+    {
+        // The field's edge stands out at least 3:1 from the face around it, without the focus
+        // too, in every palette.
+        QFETCH(QPalette, palette);
+        form->setPalette(palette);
+        knopf(1)->setFocus(Qt::OtherFocusReason);
+        QImage const bild = edit()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QColor const face = edit()->palette().color(QPalette::Button);
+        auto leuchte = [](QColor const& farbe) {
+            auto kanal = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * kanal(farbe.redF()) + 0.7152 * kanal(farbe.greenF()) + 0.0722 * kanal(farbe.blueF());
+        };
+        int schwach = 0;
+        int const w = bild.width();
+        int const h = bild.height();
+        for (int x = 0; x < w; ++x)
+            for (int y : { 0, h - 1 }) {
+                qreal const a = leuchte(bild.pixelColor(x, y));
+                qreal const b = leuchte(face);
+                schwach += (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < 3.0;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x : { 0, w - 1 }) {
+                qreal const a = leuchte(bild.pixelColor(x, y));
+                qreal const b = leuchte(face);
+                schwach += (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < 3.0;
+            }
+        QVERIFY2(schwach == 0, qPrintable(QStringLiteral("%1 pixels of the edge stand out less than 3:1").arg(schwach)));
     }
 
     void grosse_schrift()

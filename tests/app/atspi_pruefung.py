@@ -3,9 +3,10 @@
     atspi_pruefung.py ZARN
 
 Starts ZARN with the bridge switched on and reads its tree: roles, names, descriptions and
-key bindings; the picture's description after several steps; the new values said through the
-focused control after "Annähern", Enter and "Löschen"; the refusal with its added line; the
-field's context menu in German under a locale that is not German. Run it inside
+key bindings; the picture's name after several steps; the new values shown as a notification,
+the focus unmoved, after "Annähern", Enter and "Löschen"; the refusal with its added line; the
+field's text interface at its end and in German; the field's context menu in German under a
+locale that is not German. What the screen reader itself says of all this is orca_pruefung.py's. Run it inside
 dbus-run-session on an X server with a window manager (tests/app/atspi.sh does that).
 Everything that waits polls with generous limits, so that a loaded machine is slow, not red.
 """
@@ -28,10 +29,10 @@ programm = None
 
 def abbruch(text):
     print(f"FAIL: {text}", file=sys.stderr)
-    if beschreibungen:
-        print("descriptions changed so far:", file=sys.stderr)
-        for quelle, neu in beschreibungen[-8:]:
-            print(f"  {quelle.name!r} ({quelle.getRoleName()}): {neu!r}", file=sys.stderr)
+    if ansagen:
+        print("notifications so far:", file=sys.stderr)
+        for neu, gesagt_auf in ansagen[-8:]:
+            print(f"  {neu!r} (focus on {gesagt_auf!r})", file=sys.stderr)
     if programm and programm.poll() is None:
         programm.kill()
     sys.exit(1)
@@ -87,14 +88,14 @@ def text_von(objekt):
     return text.getText(0, -1)
 
 
-# Descriptions that change, as the bus reports them: (object, new description).
-beschreibungen = []
+# Notifications as they appear: (their text, the name of the object with the focus then).
+ansagen = []
 
 
-def beschreibung_geaendert(ereignis):
-    # Qt's bridge sends the object instead of the new text; it is read from the object then.
-    neu = ereignis.any_data if isinstance(ereignis.any_data, str) else ereignis.source.description
-    beschreibungen.append((ereignis.source, neu))
+def ansage_erschienen(ereignis):
+    if ereignis.detail1 and ereignis.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        fokus_jetzt = fokus[-1].name if fokus else None
+        ansagen.append((ereignis.source.name, fokus_jetzt))
 
 
 # Objects that got the focus, in order.
@@ -107,10 +108,29 @@ def fokus_erhalten(ereignis):
 
 
 def angesagt(text, vorher):
-    """The text said as the new description of the object that has the focus."""
-    for quelle, neu in beschreibungen[vorher:]:
-        if neu == text and quelle.getState().contains(pyatspi.STATE_FOCUSED):
-            return quelle
+    """The text shown as a notification since vorher, with the focus where it was."""
+    for neu, gesagt_auf in ansagen[vorher:]:
+        if neu == text:
+            return gesagt_auf or "?"
+    return None
+
+
+def sprache_der_anwendung(pid):
+    """The locale the program with this process id gives for its messages (Application.GetLocale)."""
+    from gi.repository import Gio
+
+    sitzung = Gio.bus_get_sync(Gio.BusType.SESSION)
+    adresse = sitzung.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, GLib.VariantType("(s)"), 0, -1, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        adresse, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None
+    )
+
+    def rufe(ziel, pfad, schnittstelle, methode, argumente=None):
+        return bus.call_sync(ziel, pfad, schnittstelle, methode, argumente, None, 0, 30000, None).unpack()
+
+    for name in rufe("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames")[0]:
+        if name.startswith(":") and rufe("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))[0] == pid:
+            return rufe(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Application", "GetLocale", GLib.Variant("(u)", (1,)))[0]
     return None
 
 
@@ -123,7 +143,7 @@ def main():
     Atspi.set_timeout(30000, 60000)
     # Listening before the program starts: it asks the registry at its start which events are
     # wanted.
-    pyatspi.Registry.registerEventListener(beschreibung_geaendert, "object:property-change:accessible-description")
+    pyatspi.Registry.registerEventListener(ansage_erschienen, "object:state-changed:showing")
     pyatspi.Registry.registerEventListener(fokus_erhalten, "object:state-changed:focused")
 
     umgebung = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
@@ -145,7 +165,7 @@ def main():
 
     app = warte(anwendung, "zarn on the accessibility bus")
     fenster = warte(lambda: finde(app, pyatspi.ROLE_FRAME, "Pi-Bestimmung mit der N-Eck-Methode"), "the window")
-    bild = warte(lambda: finde(fenster, pyatspi.ROLE_IMAGE, "Bild"), "the picture as an image named Bild")
+    bild = warte(lambda: finde(fenster, pyatspi.ROLE_IMAGE, "Kreis mit Radius 120 Pixel"), "the picture as an image named by what it shows")
     feld = finde(fenster, pyatspi.ROLE_TEXT, "Radius")
     pruefe(feld is not None, "no text field named Radius")
     warte(lambda: feld.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the field")
@@ -153,7 +173,7 @@ def main():
     # The tree at the start, as a table: role, name, description, key binding.
     knoepfe = {}
     for rolle, name, beschreibung, taste in [
-        (pyatspi.ROLE_IMAGE, "Bild", "Kreis mit Radius 120 Pixel", None),
+        (pyatspi.ROLE_IMAGE, "Kreis mit Radius 120 Pixel", "", None),
         (pyatspi.ROLE_TEXT, "Radius", "10 bis 150 Pixel", None),
         (pyatspi.ROLE_PUSH_BUTTON, "Annähern", "", "Alt+A"),
         (pyatspi.ROLE_PUSH_BUTTON, "Kopieren", "", "Alt+K"),
@@ -171,39 +191,53 @@ def main():
             normal = bindung.replace("<Alt>", "Alt+").lower()
             pruefe(normal == taste.lower(), f"{name}: key binding {bindung!r}, expected {taste}")
 
-    # The evaluation: each caption and right after it its value, named by the caption; an
-    # empty value is not read at all.
+    # The evaluation: each caption and right after it its value as the name, labelled by the
+    # caption; an empty value is not read at all.
     auswertung = finde(fenster, pyatspi.ROLE_PANEL, "Auswertung")
     pruefe(auswertung is not None, "no panel named Auswertung")
 
     def gelesen():
-        zeilen = []
-        for objekt in nachkommen(auswertung):
-            name = objekt.name
-            wert = text_von(objekt) if name in ("Ecken", "Umfang", "Näherungswert", "") else None
-            zeilen.append(f"{name} {wert}" if wert is not None else name)
-        return zeilen
+        return [objekt.name for objekt in nachkommen(auswertung)]
 
-    pruefe(gelesen() == ["Ecken:", " ", "Umfang:", " ", "Näherungswert:", " "], f"evaluation read as {gelesen()}")
+    pruefe(gelesen() == ["Ecken:", "", "Umfang:", "", "Näherungswert:", ""], f"evaluation read as {gelesen()}")
+    for i in (1, 3, 5):
+        wert = auswertung.getChildAtIndex(i)
+        beschriftungen = [ziel.name for r in wert.getRelationSet() if r.getRelationType() == pyatspi.RELATION_LABELLED_BY for ziel in (r.getTarget(j) for j in range(r.getNTargets()))]
+        pruefe(auswertung.getChildAtIndex(i - 1).name in beschriftungen, f"value {i} labelled by {beschriftungen}")
+
+    # The application's language, as the bus gives it, German under the C locale.
+    sprache = sprache_der_anwendung(programm.pid)
+    pruefe(sprache == "de_DE", f"the application reports its language as {sprache!r}")
+
+    # The field's text: one attribute run in German over all of it, and an answer for the word,
+    # the sentence and the line at its end (Qt's own interface once spun there for ever).
+    text = feld.queryText()
+    attribute, anfang, ende = text.getAttributeRun(1, False)
+    pruefe((anfang, ende) == (0, 3) and "language:de" in attribute, f"the field's attributes {attribute} over {anfang}..{ende}")
+    for grenze in (pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_WORD_END, pyatspi.TEXT_BOUNDARY_SENTENCE_START, pyatspi.TEXT_BOUNDARY_LINE_START):
+        antwort = text.getTextAtOffset(3, grenze)
+        pruefe(tuple(antwort) == ("120", 0, 3), f"text at offset 3 by {grenze}: {antwort}")
+    antwort = text.getTextAtOffset(3, pyatspi.TEXT_BOUNDARY_CHAR)
+    pruefe(tuple(antwort) == ("", 3, 3), f"the character at the end: {antwort}")
 
     # Four steps with "Annähern", pressed as a screen reader presses it: each one's values are
-    # said through the focused field.
+    # shown as a notification while the field keeps the focus.
     for ecken, umfang, naeherung in [(3, "623.5", "2.598076"), (4, "678.8", "2.828427"), (5, "705.3", "2.938926"), (6, "720", "3")]:
-        vorher = len(beschreibungen)
+        vorher = len(ansagen)
         knoepfe["Annähern"].queryAction().doAction(0)
         text = f"Ecken: {ecken}, Umfang: {umfang}, Näherungswert: {naeherung}"
-        quelle = warte(lambda: angesagt(text, vorher), f"{text!r} said on the focused control")
-        pruefe(quelle.name == "Radius", f"said on {quelle.name!r}, not on the field")
+        warte(lambda: angesagt(text, vorher), f"{text!r} shown as a notification")
+        pruefe(feld.getState().contains(pyatspi.STATE_FOCUSED), "the focus left the field")
     sechseck = "Kreis mit Radius 120 Pixel und einbeschriebenem Sechseck mit Speichen"
-    warte(lambda: bild.description == sechseck, f"the picture described as {sechseck!r} (it is {bild.description!r})")
-    erwartet = ["Ecken:", "Ecken 6", "Umfang:", "Umfang 720", "Näherungswert:", "Näherungswert 3"]
+    warte(lambda: bild.name == sechseck, f"the picture named {sechseck!r} (it is {bild.name!r})")
+    erwartet = ["Ecken:", "6", "Umfang:", "720", "Näherungswert:", "3"]
     warte(lambda: gelesen() == erwartet, f"the evaluation read as {erwartet} (it is {gelesen()})")
 
-    # "Löschen": the bare circle, said through the focused field.
-    vorher = len(beschreibungen)
+    # "Löschen": the bare circle.
+    vorher = len(ansagen)
     knoepfe["Löschen"].queryAction().doAction(0)
     warte(lambda: angesagt("Kreis mit Radius 120 Pixel", vorher), "the picture's new description said after Löschen")
-    warte(lambda: gelesen() == ["Ecken:", " ", "Umfang:", " ", "Näherungswert:", " "], "the empty evaluation")
+    warte(lambda: gelesen() == ["Ecken:", "", "Umfang:", "", "Näherungswert:", ""], "the empty evaluation")
 
     # A refused radius: the message as an alert, with the allowed range in a line of its own.
     feld.queryEditableText().setTextContents("200")
@@ -223,7 +257,7 @@ def main():
     knoepfe["Annähern"].queryAction().doAction(0)
     warte(lambda: angesagt("Ecken: 3, Umfang: 519.6, Näherungswert: 2.598076", 0), "the values for radius 100")
     warte(lambda: feld.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the field again")
-    vorher = len(beschreibungen)
+    vorher = len(ansagen)
     pyatspi.Registry.generateKeyboardEvent(0xFF0D, None, pyatspi.KEY_SYM)  # Return
     # Enter with the same values again is said again.
     warte(lambda: angesagt("Ecken: 3, Umfang: 519.6, Näherungswert: 2.598076", vorher), "the values said after Enter")
@@ -231,19 +265,19 @@ def main():
     # The field's context menu, opened with the menu key, in German under the C locale. Menus
     # are not part of the application's tree; a screen reader finds them by the focus, which
     # the arrow key puts on the first item that can be chosen.
-    # The field has the values as its description; it gets its own back when the menu opens
-    # and takes the keyboard.
-    vorher = len(beschreibungen)
     pyatspi.Registry.generateKeyboardEvent(0xFF67, None, pyatspi.KEY_SYM)  # Menu
-    warte(
-        lambda: any(q.name == "Radius" and neu == "10 bis 150 Pixel" for q, neu in beschreibungen[vorher:]),
-        "the context menu to take the keyboard (the field's own description back)",
-    )
     vorher = len(fokus)
-    pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)  # Down
+
+    def menue_eintrag():
+        # Down until the menu, once it has the keyboard, puts the focus on an item.
+        pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)  # Down
+        time.sleep(0.3)
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return next((o for o in fokus[vorher:] if o.getRole() == pyatspi.ROLE_MENU_ITEM), None)
+
     eintrag = warte(
-        lambda: next((o for o in fokus[vorher:] if o.getRole() == pyatspi.ROLE_MENU_ITEM), None), "an item of the context menu with the focus"
-    )
+menue_eintrag, "an item of the context menu with the focus")
     menue = eintrag.parent
     eintraege = [menue.getChildAtIndex(i).name.split("\t")[0] for i in range(menue.childCount)]
     eintraege = [name for name in eintraege if name]

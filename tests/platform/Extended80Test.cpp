@@ -265,6 +265,15 @@ TEST(Extended80Hardware, ArithmeticAndConversionsAgreeExactly)
         if (std::nearbyint(near) != rounded.convert_to<long double>())
             ++differ;
     }
+    // Square roots, rounded once as fsqrt rounds them (exact squares and near-halfway ones too).
+    for (int n = 0; n < 100000; ++n) {
+        long double const a = std::fabs(operand());
+        compare(std::sqrt(a), platform::sqrt80(extended80(a)));
+        long double const root = std::ldexp((long double)(random() >> 32), -int(random() % 40));
+        compare(std::sqrt(root * root), platform::sqrt80(extended80(root) * extended80(root)));
+    }
+    compare(std::sqrt(-1.0L), platform::sqrt80(extended80(-1)));
+    compare(std::sqrt(0.0L), platform::sqrt80(extended80(0)));
     std::cout << "arithmetic: " << compared << " compared, " << differ << " differ\n";
     EXPECT_EQ(differ, 0);
 }

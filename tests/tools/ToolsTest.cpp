@@ -261,6 +261,30 @@ TEST(IgelTool, ScriptsOfAnyLength)
     }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// What a script can make the tool keep is bounded: under a limit on the process's memory a
+// million turtle names end at the limit of names with a message, not with an abort; a long
+// procedure under a tighter limit still ends with a message naming a line.
+TEST(IgelTool, MemoryAScriptGrowsIsBoundedAndTold)
+{
+    std::string names;
+    for (int i = 0; i < 1000000; ++i)
+        names += "gibkurs t" + std::to_string(i) + "\n";
+    Result const many = run("ulimit -v 200000 && " + igel_tool + " --output never.ppm", names);
+    EXPECT_EQ(many.status, 2);
+    EXPECT_EQ(many.err, "<stdin>:100001: too many named turtles; a script may name at most 100000\n");
+
+    std::string body = "lerne lang\n";
+    for (int i = 0; i < 70000; ++i)
+        body += "sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh sh\n";
+    Result const tight = run("ulimit -v 60000 && " + igel_tool + " --output never.ppm", body + "ende\n");
+    EXPECT_EQ(tight.status, 2) << tight.err;
+    EXPECT_TRUE(tight.err.rfind("<stdin>:", 0) == 0
+        && (tight.err.find(": out of memory\n") != std::string::npos || tight.err.find("longer than 4 MiB") != std::string::npos))
+        << tight.err;
+}
+#endif
+
 TEST(IgelTool, RefusesBadFilesAndOptions)
 {
     fs::path const out = scratch("never.png");
@@ -895,6 +919,8 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGHUP },
             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGINT },
+            // A loop of the language on one line reports as it runs, and stops as the lines do.
+            Row { { IGEL_TOOL, "--output", pic.string() }, "wh 100000000 [vw 1 li 1]\n", " of 25 bytes of the script", SIGINT },
         }) {
         std::ofstream(pic, std::ios::binary) << "previous";
         OnTerminal tool(row.arguments, dir.string(), row.input);
