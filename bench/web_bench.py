@@ -8,7 +8,10 @@
   browser profile) and on a second load with the cache warm (goal: at most 300 ms), medians of 7;
 - the time per window picture (radius 120) at N = 100 and N = 10,000 in Chromium, against the
   same code built natively with the extended-precision model and with the x87 (goal: the browser
-  at most 2x the native model), samples interleaved, medians.
+  at most 2x the native model), samples interleaved, medians;
+- the turtle page's editor with 100,000 and 1,000,000 lines: putting the script in, and a typed
+  newline and a typed letter, each until the next frame is drawn (the line numbers cost nothing
+  that grows with the script: the newline costs what the field itself takes), medians of 3.
 """
 
 import functools
@@ -20,9 +23,12 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 
@@ -97,6 +103,32 @@ def main():
             print("N = %d, per picture: Chromium %s, native with the model %s, native x87 %s;"
                   " Chromium / model %.2f (goal at most 2), Chromium / x87 %.2f"
                   % (corners, spread(web, "us"), spread(native_model, "us"), spread(native_x87, "us"), w / m, w / x))
+    finally:
+        driver.quit()
+
+    driver = browser()
+    driver.set_script_timeout(900)
+    frame = "var f = arguments[arguments.length - 1]; requestAnimationFrame(function () { setTimeout(f, 0); });"
+    try:
+        driver.get(url.replace("index.html", "igel.html"))
+        WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+        area = driver.find_element(By.ID, "skript")
+
+        def until_drawn(act):
+            begun = time.monotonic()
+            act()
+            driver.execute_async_script(frame)
+            return (time.monotonic() - begun) * 1000
+
+        for lines in (100000, 1000000):
+            load = until_drawn(lambda: driver.execute_script(
+                "var s = document.getElementById('skript'); s.value = 'vw 1\\n'.repeat(arguments[0]);"
+                " s.dispatchEvent(new Event('input'));", lines))
+            driver.execute_script("var s = document.getElementById('skript'); s.focus(); s.setSelectionRange(25, 25); s.scrollTop = 0;")
+            newline = [until_drawn(lambda: area.send_keys(Keys.ENTER)) for _ in range(3)]
+            letter = [until_drawn(lambda: area.send_keys("x")) for _ in range(3)]
+            print("Turtle page, %d lines: put in %.0f ms, a typed newline %s, a typed letter %s"
+                  % (lines, load, spread(newline, "ms"), spread(letter, "ms")))
     finally:
         driver.quit()
         server.shutdown()

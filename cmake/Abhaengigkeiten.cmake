@@ -15,6 +15,14 @@ if(NOT ZARN_FAST_FLOAT_INCLUDE_DIR)
   zarn_fehlt(libfast-float-dev)
 endif()
 
+# The messages' catalogues (po/) are compiled by msgfmt.
+if(NOT ZARN_FUZZ)
+  find_program(ZARN_MSGFMT msgfmt)
+  if(NOT ZARN_MSGFMT)
+    zarn_fehlt(gettext)
+  endif()
+endif()
+
 if(ZARN_WITH_QT OR ZARN_BUILD_BENCH)
   # Qt's Gui needs OpenGL's headers (libgl-dev), which qt6-base-dev does not always bring.
   set(qt_teile Core Gui Widgets)

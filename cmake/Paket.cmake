@@ -79,25 +79,31 @@ install(FILES ${CMAKE_BINARY_DIR}/paket/igel.pc
 
 # --- The programs: the package zarn holds the window and the tools ----------------------------
 if(ZARN_WITH_QT AND ZARN_BUILD_TOOLS)
-  # Man pages, gzipped as Debian wants them. igel's command list comes from the same table
-  # that `igel --help` prints.
-  add_executable(igel_befehle_man EXCLUDE_FROM_ALL ${ZARN_PAKET_DIR}/befehle_man.cpp)
-  target_link_libraries(igel_befehle_man PRIVATE skript)
-  zarn_warnings(igel_befehle_man)
+  # Man pages, gzipped as Debian wants them. igel's command list comes from the command table
+  # that `igel --help` prints too, in the page's language from its catalogue (po/).
+  add_executable(befehlstexte ${ZARN_PAKET_DIR}/befehlstexte.cpp)
+  target_link_libraries(befehlstexte PRIVATE skript)
+  zarn_warnings(befehlstexte)
 
   set(man_ausgabe ${CMAKE_BINARY_DIR}/paket/man)
   set(man_dateien)
   # Ninja makes the folders of a rule's outputs, Make does not.
   file(MAKE_DIRECTORY ${man_ausgabe}/de)
-  foreach(seite zarn.1 zarn-bild.1 de/zarn.1 de/zarn-bild.1 igel.1)
+  foreach(seite zarn.1 zarn-bild.1 igel.1 de/zarn.1 de/zarn-bild.1 de/igel.1)
     configure_file(${ZARN_PAKET_DIR}/man/${seite}.in ${man_ausgabe}/vorlage/${seite} @ONLY)
     set(quelle ${man_ausgabe}/vorlage/${seite})
-    if(seite STREQUAL "igel.1")
-      add_custom_command(OUTPUT ${man_ausgabe}/igel.1
-        COMMAND igel_befehle_man ${quelle} ${man_ausgabe}/igel.1 ${PROJECT_VERSION}
-        DEPENDS igel_befehle_man ${quelle}
-        COMMENT "igel's man page with its command list")
-      set(quelle ${man_ausgabe}/igel.1)
+    get_filename_component(name ${seite} NAME)
+    if(name STREQUAL "igel.1")
+      get_filename_component(sprache ${seite} DIRECTORY)
+      set(katalog)
+      if(sprache)
+        set(katalog ${CMAKE_BINARY_DIR}/share/locale/${sprache}/LC_MESSAGES/zarn.mo)
+      endif()
+      add_custom_command(OUTPUT ${man_ausgabe}/${seite}
+        COMMAND befehlstexte man ${quelle} ${man_ausgabe}/${seite} ${PROJECT_VERSION} ${katalog}
+        DEPENDS befehlstexte ${quelle} ${katalog}
+        COMMENT "igel's man page ${seite} with the command list")
+      set(quelle ${man_ausgabe}/${seite})
     endif()
     add_custom_command(OUTPUT ${man_ausgabe}/${seite}.gz
       COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" ${quelle} ${man_ausgabe}/${seite}.gz
@@ -106,10 +112,12 @@ if(ZARN_WITH_QT AND ZARN_BUILD_TOOLS)
   endforeach()
 
   add_custom_target(paket_man ALL DEPENDS ${man_dateien})
+  # The German page's catalogue is made in po/: Make knows its rule only through the target.
+  add_dependencies(paket_man kataloge)
 
   install(FILES ${man_ausgabe}/zarn.1.gz ${man_ausgabe}/zarn-bild.1.gz ${man_ausgabe}/igel.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zarn)
-  install(FILES ${man_ausgabe}/de/zarn.1.gz ${man_ausgabe}/de/zarn-bild.1.gz
+  install(FILES ${man_ausgabe}/de/zarn.1.gz ${man_ausgabe}/de/zarn-bild.1.gz ${man_ausgabe}/de/igel.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1 COMPONENT zarn)
   foreach(groesse 48 64 128 256)
     install(FILES ${ZARN_PAKET_DIR}/icons/${groesse}x${groesse}/zarn.png
@@ -155,7 +163,7 @@ if(ZARN_WITH_QT)
   add_dependencies(installierbar zarn)
 endif()
 if(ZARN_BUILD_TOOLS)
-  add_dependencies(installierbar igel_tool zarn_bild)
+  add_dependencies(installierbar igel_tool zarn_bild kataloge)
 endif()
 if(ZARN_WITH_QT AND ZARN_BUILD_TOOLS)
   add_dependencies(installierbar paket_man)

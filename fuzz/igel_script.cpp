@@ -14,6 +14,7 @@
 // The dictionary has the language's words (loops, procedures, conditions, expressions), so
 // that nesting, recursion and arithmetic are reached too.
 
+#include "Direkt.h"
 #include "skript/Befehle.h"
 #include "skript/Lauf.h"
 
@@ -32,11 +33,7 @@
 
 namespace {
 
-void pruefe(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using namespace fuzz;
 
 std::vector<std::string> woerter(std::string_view line)
 {
@@ -53,31 +50,6 @@ std::vector<std::string> woerter(std::string_view line)
     if (!word.empty())
         words.push_back(word);
     return words;
-}
-
-double zahl(std::string const& word)
-{
-    char* end = nullptr;
-    double const v = std::strtod(word.c_str(), &end);
-    pruefe(end == word.c_str() + word.size() && std::isfinite(v));
-    return v;
-}
-
-platform::Color farbe(std::string const& word)
-{
-    unsigned long const rgb = std::strtoul(word.c_str() + 1, nullptr, 16);
-    return platform::Color(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-}
-
-std::string zeile(std::initializer_list<double> values)
-{
-    std::string text;
-    char buffer[40];
-    for (double v : values) {
-        std::snprintf(buffer, sizeof buffer, "%.17g", v);
-        text += (text.empty() ? "" : " ") + std::string(buffer);
-    }
-    return text + "\n";
 }
 
 bool endlich(igel::tigel const& t)
@@ -142,72 +114,16 @@ void direkt(std::string_view text, std::int64_t lines, igel::tigel& t, std::stri
         pruefe(printed.compare(gelesen, expected.size(), expected) == 0);
         gelesen += expected.size();
     };
-    std::vector<std::uint32_t> vorher;
     for (std::int64_t n = 0; n < lines; ++n) {
         std::size_t const end = std::min(text.find('\n'), text.size());
         std::vector<std::string> const w = woerter(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
         if (w.empty() || w[0][0] == '#')
             continue;
-        std::string const& c = w[0];
-        auto a = [&](std::size_t i) { return zahl(w.at(i)); };
-        if (c == "vw" || c == "rw") {
-            // Checked on pictures up to 256 x 256, where a copy costs little.
-            bool const oben = !t.stiftab && std::int64_t(t.width()) * t.height() <= 65536;
-            if (oben)
-                vorher.assign(t.bits(), t.bits() + std::size_t(t.width()) * std::size_t(t.height()));
-            c == "vw" ? t.vw(a(1)) : t.rw(a(1));
-            if (oben)
-                pruefe(std::memcmp(vorher.data(), t.bits(), vorher.size() * 4) == 0);
-        } else if (c == "li")
-            t.li(a(1));
-        else if (c == "re")
-            t.re(a(1));
-        else if (c == "kvo")
-            t.kvo(a(1));
-        else if (c == "khi")
-            t.khi(a(1));
-        else if (c == "nre")
-            t.nre(a(1));
-        else if (c == "nli")
-            t.nli(a(1));
-        else if (c == "xrotieren")
-            t.xrotieren(a(1));
-        else if (c == "yrotieren")
-            t.yrotieren(a(1));
-        else if (c == "zrotieren")
-            t.zrotieren(a(1));
-        else if (c == "sh")
-            t.sh();
-        else if (c == "sa")
-            t.sa();
-        else if (c == "aufpos")
-            t.aufpos(a(1), a(2), a(3));
-        else if (c == "aufxyz")
-            t.aufxyz(a(1), a(2), a(3));
-        else if (c == "gibpos") {
-            double x = 0, y = 0, z = 0;
-            t.gibpos(x, y, z);
-            vergleiche(zeile({ x, y, z }));
-        } else if (c == "gibkurs" || c == "aufkurs") {
-            auto& other = andere[w.at(1)];
-            if (!other)
-                other = std::make_unique<igel::tigel>();
-            c == "gibkurs" ? t.gibkurs(*other) : t.aufkurs(*other);
-        } else if (c == "farben")
-            t.farben(farbe(w.at(1)), farbe(w.at(2)));
-        else if (c == "clearscreen")
-            t.clearscreen();
-        else if (c == "clear")
-            t.clear();
-        else if (c == "linie")
-            t.linie(a(1), a(2), a(3), a(4), a(5), a(6));
-        else if (c == "rad")
-            vergleiche(zeile({ t.rad(a(1)) }));
-        else if (c == "deg")
-            vergleiche(zeile({ t.deg(a(1)) }));
-        else
-            pruefe(false); // the runner took a line that is no command
+        auto const aufruf = direkte_befehle().find(w[0]);
+        pruefe(aufruf != direkte_befehle().end()); // the runner took a line that is no command
+        Direkt d { w, t, andere, vergleiche };
+        aufruf->second(d);
         pruefe(endlich(t));
     }
     pruefe(gelesen == printed.size());
@@ -217,6 +133,13 @@ void direkt(std::string_view text, std::int64_t lines, igel::tigel& t, std::stri
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
+    // Every command of the table has its direct call.
+    static bool const abgedeckt = [] {
+        for (igel::Befehlseintrag const& b : igel::befehlsliste())
+            pruefe(b.schluesselwort || direkte_befehle().count(b.name) == 1);
+        return true;
+    }();
+    (void)abgedeckt;
     std::string_view text(reinterpret_cast<char const*>(data), size);
     igel::Skriptlauf lauf(text);
     if (lauf.fehlerzeile() != 0) {

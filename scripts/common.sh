@@ -9,6 +9,8 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # default generator).
 base_packages=(g++ cmake ninja-build make pkg-config libgtest-dev libboost-dev libfast-float-dev qt6-base-dev libgl-dev libpng-dev
   fonts-dejavu-core xvfb xauth)
+# The messages' catalogues: msgfmt compiles po/*.po, xgettext finds the texts for po/zarn.pot.
+base_packages+=(gettext)
 # The window's fallback font; the window manager and X tools of the window test under X.
 base_packages+=(fonts-freefont-ttf openbox x11-utils)
 # Qt's own texts in German (qtbase_de.qm), which Qt only recommends.
@@ -26,7 +28,7 @@ bench_packages=(libbenchmark-dev libagg-dev time)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-float-dev)
 # What scripts/web needs: emscripten with the headers-only libraries the core uses.
-web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build)
+web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build gettext)
 # And scripts/web --test: GoogleTest's sources, the native build, a browser and its driver.
 web_test_packages=(googletest chromium chromium-driver python3-selenium "${base_packages[@]}")
 # What scripts/package needs on top: the Debian package tools and the validators.
@@ -150,7 +152,7 @@ show_skipped() {
 # prepare_aarch64: what the preset aarch64 needs: Debian's cross compiler, qemu, and GoogleTest
 # built from Debian's sources with the cross compiler into build-aarch64/googletest.
 prepare_aarch64() {
-  ensure_packages cmake ninja-build g++-aarch64-linux-gnu qemu-user googletest libboost-dev libfast-float-dev
+  ensure_packages cmake ninja-build g++-aarch64-linux-gnu qemu-user googletest libboost-dev libfast-float-dev gettext
   local arm_dir="$root_dir/build-aarch64"
   local gtest_prefix="$arm_dir/googletest"
   [ -f "$gtest_prefix/.built" ] && return 0

@@ -1,5 +1,7 @@
 #include "Groesse.h"
 
+#include "Texte.h"
+
 #include "platform/Bitmap.h"
 
 #include <charconv>
@@ -37,20 +39,20 @@ std::optional<Groesse> lies_groesse(std::string_view text)
 
 std::string erlaubte_seiten()
 {
-    return "each side from 1 to " + std::to_string(platform::Bitmap::max_side);
+    return fuelle(text("each side from 1 to {}"), { std::to_string(platform::Bitmap::max_side) });
 }
 
 std::optional<std::string> leer(Groesse groesse)
 {
     if (groesse.breite != 0 && groesse.hoehe != 0)
         return std::nullopt;
-    return "a picture of " + gezeigt(groesse) + " pixels would be empty; " + erlaubte_seiten();
+    return fuelle(text("a picture of {} pixels would be empty; {}"), { gezeigt(groesse), erlaubte_seiten() });
 }
 
 std::string zu_gross(Groesse groesse)
 {
-    return "a picture of " + gezeigt(groesse) + " pixels is too large; at most " + std::to_string(platform::Bitmap::max_pixels)
-        + " pixels, " + erlaubte_seiten();
+    return fuelle(text("a picture of {} pixels is too large; at most {} pixels, {}"),
+        { gezeigt(groesse), std::to_string(platform::Bitmap::max_pixels), erlaubte_seiten() });
 }
 
 }

@@ -36,7 +36,7 @@ char const* zeilenende(std::string_view text)
 
 std::string zu_lange_zeile()
 {
-    return "the line is longer than " + std::to_string(Skriptlauf::laengste_zeile >> 20) + " MiB; not a turtle script";
+    return fuelle(text("the line is longer than {} MiB; not a turtle script"), { std::to_string(Skriptlauf::laengste_zeile >> 20) });
 }
 
 }
@@ -77,7 +77,7 @@ void Skriptlauf::lies_kopf(std::optional<Groesse> vorgabe)
 {
     if (sieht_nach_utf16_aus(m_rest)) {
         m_fehlerzeile = 1;
-        m_fehler = "the script is UTF-16 text; save it as UTF-8";
+        m_fehler = text("the script is UTF-16 text; save it as UTF-8");
         return;
     }
     if (m_rest.substr(0, utf8_bom.size()) == utf8_bom) {
@@ -89,7 +89,7 @@ void Skriptlauf::lies_kopf(std::optional<Groesse> vorgabe)
         auto const size = groesse_im_kopf(first);
         if (!size) {
             m_fehlerzeile = 1;
-            m_fehler = "the size line is not '# size WxH' with " + erlaubte_seiten() + ": " + zitat(first);
+            m_fehler = fuelle(text("the size line is not '# size WxH' with {}: {}"), { erlaubte_seiten(), zitat(first) });
             return;
         }
         if (!vorgabe)

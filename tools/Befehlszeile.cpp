@@ -1,6 +1,7 @@
 #include "Befehlszeile.h"
 
 #include "skript/Skript.h"
+#include "skript/Texte.h"
 
 #include <algorithm>
 
@@ -105,8 +106,9 @@ std::string als_utf8(std::string_view text)
 
 Befehlszeile::Befehlszeile(std::string beschreibung, std::vector<Option> optionen, std::optional<Argument> argument)
     : m_beschreibung(std::move(beschreibung))
-    , m_optionen { { { "h", "help" }, "", "Displays help on commandline options." },
-        { { "help-all" }, "", "Displays the same help as --help." }, { { "version" }, "", "Print the version and exit." } }
+    , m_optionen { { { "h", "help" }, "", igel::text("Displays help on commandline options.") },
+        { { "help-all" }, "", igel::text("Displays the same help as --help.") },
+        { { "version" }, "", igel::text("Print the version and exit.") } }
     , m_argument(std::move(argument))
 {
     m_optionen.insert(m_optionen.end(), optionen.begin(), optionen.end());
@@ -143,11 +145,11 @@ bool Befehlszeile::lies_wert(
         } else if (++i < argumente.size()) {
             m_werte[*k].push_back(argumente[i]);
         } else {
-            m_fehler = "Missing value after '" + argument + "'.";
+            m_fehler = igel::fuelle(igel::text("Missing value after '{}'."), { argument });
             return false;
         }
     } else if (gleich != std::string::npos) {
-        m_fehler = "Unexpected value after '" + argument.substr(0, gleich) + "'.";
+        m_fehler = igel::fuelle(igel::text("Unexpected value after '{}'."), { argument.substr(0, gleich) });
         return false;
     }
     return true;
@@ -219,12 +221,12 @@ std::optional<std::string> Befehlszeile::lies(std::vector<std::string> const& ar
     if (m_fehler) {
         meldung = *m_fehler;
     } else if (m_unbekannt.size() == 1) {
-        meldung = "Unknown option '" + m_unbekannt.front() + "'.";
+        meldung = igel::fuelle(igel::text("Unknown option '{}'."), { m_unbekannt.front() });
     } else {
-        meldung = "Unknown options: ";
+        std::string namen;
         for (std::size_t k = 0; k < m_unbekannt.size(); ++k)
-            meldung += (k > 0 ? ", " : "") + m_unbekannt[k];
-        meldung += ".";
+            namen += (k > 0 ? ", " : "") + m_unbekannt[k];
+        meldung = igel::fuelle(igel::text("Unknown options: {}."), { namen });
     }
     return gekuerzt(meldung);
 }
@@ -245,10 +247,10 @@ std::string Befehlszeile::wert(std::string_view name) const
 
 std::string Befehlszeile::hilfetext(std::string_view aufruf) const
 {
-    std::string text = "Usage: " + als_utf8(aufruf) + " [options]";
+    std::string text = igel::fuelle(igel::text("Usage: {} [options]"), { als_utf8(aufruf) });
     if (m_argument)
         text += " " + m_argument->form;
-    text += "\n" + m_beschreibung + "\n\nOptions:\n";
+    text += "\n" + m_beschreibung + "\n\n" + igel::text("Options:") + "\n";
     std::vector<std::string> spalten;
     std::size_t breite = 0;
     for (Option const& option : m_optionen) {
@@ -264,7 +266,7 @@ std::string Befehlszeile::hilfetext(std::string_view aufruf) const
     for (std::size_t k = 0; k < m_optionen.size(); ++k)
         text += umbrochen(spalten[k], breite, m_optionen[k].hilfe);
     if (m_argument)
-        text += "\nArguments:\n" + umbrochen(m_argument->name, breite, m_argument->hilfe);
+        text += "\n" + std::string(igel::text("Arguments:")) + "\n" + umbrochen(m_argument->name, breite, m_argument->hilfe);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "Werkzeug.h"
 #include "app/Figur.h"
 #include "app/Zeichensatz.h"
+#include "skript/Texte.h"
 
 #include <clocale>
 #include <cstdio>
@@ -15,13 +16,18 @@ char const* g_programm = "";
 
 }
 
-std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile)
+void beginne(char const* programm)
 {
     zarn::utf8_zeichensatz();
     sichere_standardkanaele();
     g_programm = programm;
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
+}
+
+std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile)
+{
+    beginne(programm);
 
     if (auto const fehler = zeile.lies(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)))
         return scheitere(igel::sichtbar(*fehler));
@@ -59,19 +65,20 @@ std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool o
     std::string const value = zeile.wert("size");
     groesse = igel::lies_groesse(value);
     if (!groesse)
-        return "--size " + zitiert(value) + ": expected WIDTHxHEIGHT, " + igel::erlaubte_seiten();
+        return "--size " + zitiert(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
     return ohne_leere ? igel::leer(*groesse) : std::nullopt;
 }
 
 std::string groesse_hilfe()
 {
-    return "Size of the picture (default " + std::to_string(zarn::bild_breite) + "x" + std::to_string(zarn::bild_hoehe) + ").";
+    return igel::fuelle(
+        igel::text("Size of the picture (default {}x{})."), { std::to_string(zarn::bild_breite), std::to_string(zarn::bild_hoehe) });
 }
 
 std::optional<std::string> pruefe_stdout(int frueher)
 {
     if (int const error = beende_stdout(frueher))
-        return "standard output: " + fehlertext(error);
+        return igel::text("standard output: ") + fehlertext(error);
     return std::nullopt;
 }
 

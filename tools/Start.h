@@ -16,6 +16,9 @@ namespace werkzeug {
 // locale of the environment with the point for numbers (as scripts write them and as they are
 // printed), then the command line read and -h/--help, --help-all and --version answered.
 // The exit status when the program is done then (refused command line: 2), else nothing.
+// The part before the command line, for a program whose help texts need the language first;
+// starte begins with it too.
+void beginne(char const* programm);
 std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile);
 
 // Prints "NAME: message" on standard error and gives the exit status 2 of refused input.

@@ -3,6 +3,7 @@
 #include "app/Figur.h"
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
+#include "skript/Texte.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,11 +63,12 @@ Gelesen lies_ecken(std::string_view text)
         auto const bis = punkte == std::string_view::npos ? von : zahl(item.substr(punkte + 2));
         if (!liste.reihe) {
             if (!von || *von < 2)
-                return { std::nullopt, "expected a whole number from 2 to 2147483647" };
+                return { std::nullopt, igel::text("expected a whole number from 2 to 2147483647") };
         } else if (!von || !bis || *von < 3 || *bis < 3) {
-            return { std::nullopt, "expected numbers from 3 to 2147483647 and ranges A..B, separated by commas" };
+            return { std::nullopt, igel::text("expected numbers from 3 to 2147483647 and ranges A..B, separated by commas") };
         } else if (*bis < *von) {
-            return { std::nullopt, "the range " + std::string(item) + " falls; write it from the smaller number to the larger" };
+            return { std::nullopt,
+                igel::fuelle(igel::text("the range {} falls; write it from the smaller number to the larger"), { item }) };
         }
         liste.bereiche.push_back({ *von, *bis });
         if (komma == std::string_view::npos)

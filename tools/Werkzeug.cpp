@@ -1,5 +1,7 @@
 #include "Werkzeug.h"
 
+#include "skript/Texte.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -13,10 +15,26 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 namespace werkzeug {
 
 namespace {
+
+// The process's file creation mask. Built for node, the C library keeps a mask of its own that
+// starts at 0777 and never learns node's: the mask is node's.
+mode_t dateimaske()
+{
+#ifdef __EMSCRIPTEN__
+    return mode_t(EM_ASM_INT({ return typeof process == "object" && process.umask ? process.umask() : 0o022; }));
+#else
+    mode_t const mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+#endif
+}
 
 // For the signal handlers: the temporary file to remove, whether a progress line shows.
 char g_temp[PATH_MAX + 16];
@@ -144,10 +162,10 @@ std::string vorlage(std::string const& path)
 std::string fehlertext(int errnum)
 {
     if (errnum == haengender_link)
-        return "not writing through dangling symlink";
+        return igel::text("not writing through dangling symlink");
     char const* const text = std::strerror(errnum);
     if (!text || std::strncmp(text, "Unknown error", 13) == 0)
-        return "error " + std::to_string(errnum);
+        return igel::fuelle(igel::text("error {}"), { std::to_string(errnum) });
     return text;
 }
 
@@ -212,9 +230,7 @@ int Zieldatei::oeffne(std::string const& path)
         }
         ::fchmod(fd, ziel.info.st_mode & 07777);
     } else {
-        mode_t const mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, 0666 & ~dateimaske());
     }
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
@@ -296,23 +312,29 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
         return true;
     m_zuletzt = now;
     if (total < 0) {
-        std::fprintf(stderr, "\r%s: %lld %s so far\033[K", m_programm.c_str(), static_cast<long long>(done), m_was.c_str());
+        std::string const zeile = igel::fuelle(igel::text("{} so far"), { std::to_string(done) + " " + m_was });
+        std::fprintf(stderr, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
         std::fflush(stderr);
         g_zeile_zeigt = 1;
         return true;
     }
-    char left[64] = "";
+    std::string left;
     if (done > 0 && total >= done) {
         double const rest = elapsed * double(total - done) / double(done);
-        if (rest < 120)
-            std::snprintf(left, sizeof left, ", about %.0f s left", rest);
-        else if (rest < 7200)
-            std::snprintf(left, sizeof left, ", about %.0f min left", rest / 60);
-        else
-            std::snprintf(left, sizeof left, ", about %.1f h left", rest / 3600);
+        char zahl[32];
+        if (rest < 120) {
+            std::snprintf(zahl, sizeof zahl, "%.0f", rest);
+            left = igel::fuelle(igel::text(", about {} s left"), { zahl });
+        } else if (rest < 7200) {
+            std::snprintf(zahl, sizeof zahl, "%.0f", rest / 60);
+            left = igel::fuelle(igel::text(", about {} min left"), { zahl });
+        } else {
+            std::snprintf(zahl, sizeof zahl, "%.1f", rest / 3600);
+            left = igel::fuelle(igel::text(", about {} h left"), { zahl });
+        }
     }
-    std::fprintf(stderr, "\r%s: %lld of %lld %s%s\033[K", m_programm.c_str(), static_cast<long long>(done), static_cast<long long>(total),
-        m_was.c_str(), left);
+    std::string const zeile = igel::fuelle(igel::text("{} of {} {}"), { std::to_string(done), std::to_string(total), m_was }) + left;
+    std::fprintf(stderr, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
     std::fflush(stderr);
     g_zeile_zeigt = 1;
     return true;
@@ -347,17 +369,15 @@ std::optional<std::string> speicher_fehlt(igel::Groesse groesse)
     auto const available = verfuegbarer_speicher();
     if (!available || bytes <= *available)
         return std::nullopt;
-    std::ostringstream text;
-    text << "a picture of " << groesse.breite << "x" << groesse.hoehe << " pixels needs " << (bytes >> 20) << " MiB of memory, but only "
-         << (*available >> 20) << " MiB are available";
-    return text.str();
+    return igel::fuelle(igel::text("a picture of {}x{} pixels needs {} MiB of memory, but only {} MiB are available"),
+        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string(bytes >> 20), std::to_string(*available >> 20) });
 }
 
 std::string kein_speicher(igel::Groesse groesse)
 {
     std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
-    return "a picture of " + std::to_string(groesse.breite) + "x" + std::to_string(groesse.hoehe) + " pixels needs "
-        + std::to_string(bytes >> 20) + " MiB of memory, more than this process may have";
+    return igel::fuelle(igel::text("a picture of {}x{} pixels needs {} MiB of memory, more than this process may have"),
+        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string(bytes >> 20) });
 }
 
 int Zeilenausgabe::schreibe(std::string_view zeilen)

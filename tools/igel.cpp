@@ -4,6 +4,7 @@
 #include "Start.h"
 #include "Werkzeug.h"
 #include "skript/Lauf.h"
+#include "skript/Texte.h"
 #include "platform/Bitmap.h"
 
 #include <cerrno>
@@ -69,20 +70,23 @@ namespace {
 
 int zeichne(int argc, char* argv[])
 {
-    werkzeug::Befehlszeile zeile("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
-                                 "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
-                                 "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
-                                 "line \"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
-                                 "angles are degrees, colours #RRGGBB. Lists in brackets may span lines. Commands and\n"
-                                 "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):\n"
-            + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
-        { { { "size" }, "WxH", werkzeug::groesse_hilfe() }, { { "output", "o" }, "FILE", "Write the picture to FILE (.png or .ppm)." } },
-        werkzeug::Argument { "SCRIPT", "The script; standard input when absent or -.", "[SCRIPT]" });
+    werkzeug::beginne("igel");
+    werkzeug::Befehlszeile zeile(
+        std::string(igel::text("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
+                               "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
+                               "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
+                               "line \"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
+                               "angles are degrees, colours #RRGGBB. Lists in brackets may span lines. Commands and\n"
+                               "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):"))
+            + "\n" + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
+        { { { "size" }, "WxH", werkzeug::groesse_hilfe() },
+            { { "output", "o" }, "FILE", igel::text("Write the picture to FILE (.png or .ppm).") } },
+        werkzeug::Argument { "SCRIPT", igel::text("The script; standard input when absent or -."), "[SCRIPT]" });
     if (auto const done = werkzeug::starte("igel", argc, argv, zeile))
         return *done;
     std::vector<std::string> const& positional = zeile.freie();
     if (positional.size() > 1)
-        return scheitere("only one script at a time");
+        return scheitere(igel::text("only one script at a time"));
 
     std::optional<igel::Groesse> size;
     if (auto const problem = werkzeug::lies_groessenoption(zeile, false, size))
@@ -101,7 +105,7 @@ int zeichne(int argc, char* argv[])
     if (!file)
         return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
     if (bild && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
-        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": is the script itself; the picture would replace it");
+        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(file, size);
@@ -122,7 +126,7 @@ int zeichne(int argc, char* argv[])
 
     werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.
-    werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? "bytes of the script" : "script lines");
+    werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? igel::text("bytes of the script") : igel::text("script lines"));
     Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
     auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));
@@ -133,7 +137,7 @@ int zeichne(int argc, char* argv[])
     }
 
     if (bild) {
-        anzeige.setze_was("rows written");
+        anzeige.setze_was(igel::text("rows written"));
         auto const problem = bild->schreibe(turtle, std::ref(anzeige));
         anzeige.loesche();
         if (problem)
@@ -157,6 +161,6 @@ int main(int argc, char* argv[])
         return zeichne(argc, argv);
     } catch (std::bad_alloc const&) {
         std::fflush(stdout);
-        return scheitere("out of memory");
+        return scheitere(igel::text("out of memory"));
     }
 }

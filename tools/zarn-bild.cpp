@@ -9,6 +9,7 @@
 #include "app/Radius.h"
 #include "app/Trennzeichen.h"
 #include "skript/Skript.h"
+#include "skript/Texte.h"
 
 #include <charconv>
 #include <cstdio>
@@ -49,29 +50,32 @@ constexpr std::int64_t namen_vorab = 100000;
 
 int main(int argc, char* argv[])
 {
-    werkzeug::Befehlszeile zeile("The picture and the values of the window after N-2 approximation steps.\n"
-                                 "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
-                                 "decimal separator of the regional settings; with --output it also draws the picture.\n"
-                                 "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
-                                 "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient.",
+    werkzeug::beginne("zarn-bild");
+    werkzeug::Befehlszeile zeile(igel::text("The picture and the values of the window after N-2 approximation steps.\n"
+                                            "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
+                                            "decimal separator of the regional settings; with --output it also draws the picture.\n"
+                                            "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
+                                            "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient."),
         {
             { { "radius" }, "TEXT",
-                "The radius as typed into the window, " + kurz(zarn::kleinster_radius) + " to " + kurz(zarn::groesster_radius) + "." },
+                igel::fuelle(igel::text("The radius as typed into the window, {} to {}."),
+                    { kurz(zarn::kleinster_radius), kurz(zarn::groesster_radius) }) },
             { { "ecken" }, "N",
-                "The number of corners N, at least 2 (2: the circle alone); or a list of N and ranges A..B, "
-                "each at least 3, e.g. 6,12,24 or 3..20." },
+                igel::text("The number of corners N, at least 2 (2: the circle alone); or a list of N and ranges A..B, "
+                           "each at least 3, e.g. 6,12,24 or 3..20.") },
             { { "format" }, "FORMAT",
-                "Print the table as csv (separator ';' where the decimal separator is a comma) or markdown "
-                "instead of aligned columns." },
+                igel::text("Print the table as csv (separator ';' where the decimal separator is a comma) or markdown "
+                           "instead of aligned columns.") },
             { { "size" }, "WxH", werkzeug::groesse_hilfe() },
-            { { "output", "o" }, "FILE", "Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N." },
+            { { "output", "o" }, "FILE",
+                igel::text("Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N.") },
         });
     if (auto const done = werkzeug::starte("zarn-bild", argc, argv, zeile))
         return *done;
     if (!zeile.freie().empty())
-        return scheitere("unexpected argument " + zitiert(zeile.freie().front()));
+        return scheitere(igel::text("unexpected argument ") + zitiert(zeile.freie().front()));
     if (!zeile.gesetzt("radius") || !zeile.gesetzt("ecken"))
-        return scheitere("--radius and --ecken are required (see --help)");
+        return scheitere(igel::text("--radius and --ecken are required (see --help)"));
 
     char const separator = dezimaltrenner();
     zarn::Eingabepruefung const radius
@@ -91,12 +95,12 @@ int main(int argc, char* argv[])
     if (zeile.gesetzt("format")) {
         format = tabelle::lies_format(zeile.wert("format"));
         if (!format)
-            return scheitere("--format " + zitiert(zeile.wert("format")) + ": expected csv or markdown");
+            return scheitere("--format " + zitiert(zeile.wert("format")) + ": " + igel::text("expected csv or markdown"));
     } else if (liste.reihe) {
         format = tabelle::Format::Spalten;
     }
     if (format && liste.groesstes() < 3)
-        return scheitere(ecken_meldung + "a table needs at least 3 corners");
+        return scheitere(ecken_meldung + igel::text("a table needs at least 3 corners"));
 
     std::optional<igel::Groesse> given;
     if (auto const problem = werkzeug::lies_groessenoption(zeile, true, given))
@@ -107,7 +111,7 @@ int main(int argc, char* argv[])
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (with_output) {
         if (liste.reihe && output.find("{N}") == std::string::npos)
-            return scheitere(werkzeug::gezeigt(output) + ": one picture per N needs {N} in the name, e.g. bild-{N}.png");
+            return scheitere(werkzeug::gezeigt(output) + ": " + igel::text("one picture per N needs {N} in the name, e.g. bild-{N}.png"));
         // Every name before the first picture (of a very long series the first ones and the last).
         std::optional<std::string> problem;
         std::int64_t geprueft = 0;
@@ -126,7 +130,8 @@ int main(int argc, char* argv[])
     werkzeug::fange_signale();
     std::int64_t const anzahl = liste.anzahl();
     bool const reihe = anzahl > 1;
-    werkzeug::Fortschrittsanzeige anzeige("zarn-bild", reihe ? (with_output ? "pictures" : "rows") : "corners");
+    werkzeug::Fortschrittsanzeige anzeige(
+        "zarn-bild", reihe ? (with_output ? igel::text("pictures") : igel::text("rows")) : igel::text("corners"));
     // Rows on the terminal that shows the progress line too: the line is erased first.
     bool const stdout_terminal = ::isatty(STDOUT_FILENO) == 1;
     igel::tigel turtle;
@@ -145,7 +150,7 @@ int main(int argc, char* argv[])
     auto const stdout_fehler = [&]() -> std::optional<std::string> {
         if (schreibfehler == 0)
             schreibfehler = zeilen.zeilen_ende();
-        return schreibfehler != 0 ? "standard output: " + werkzeug::fehlertext(schreibfehler) : werkzeug::pruefe_stdout();
+        return schreibfehler != 0 ? igel::text("standard output: ") + werkzeug::fehlertext(schreibfehler) : werkzeug::pruefe_stdout();
     };
     std::optional<tabelle::Schreiber> schreiber;
     if (format) {
@@ -160,7 +165,7 @@ int main(int argc, char* argv[])
     })
                             : std::function([&](std::int32_t ecken, werkzeug::Bilddatei& datei) {
                                   zarn::zeichne_bild(turtle, radius.wert, ecken, std::ref(anzeige));
-                                  anzeige.setze_was("rows written");
+                                  anzeige.setze_was(igel::text("rows written"));
                                   auto problem = datei.schreibe(turtle, std::ref(anzeige));
                                   anzeige.loesche();
                                   return problem;

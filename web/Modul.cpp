@@ -1,12 +1,15 @@
 // The WebAssembly module of the web pages: the window's commands for the π page and the script
 // runner for the turtle page, on the same Qt-free core as the desktop program and the tools.
-// Plain C functions; strings go in as UTF-8 and come out as UTF-8 that stays valid until the
-// next call of the same function.
+// Plain C functions; texts go in as UTF-8 with their length in bytes (a NUL is a character like
+// any other) and come out as UTF-8 that stays valid until the next call of the same function.
 
 #include "app/Beschreibung.h"
 #include "app/Figur.h"
 #include "app/Radius.h"
+#include "app/Trennzeichen.h"
+#include "skript/Befehle.h"
 #include "skript/Lauf.h"
+#include "skript/Texte.h"
 #include "igel/igel_u.h"
 #include "platform/Numbers.h"
 
@@ -16,9 +19,17 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// The pages are German: the turtle's messages from the German catalogue compiled in.
+void deutsch()
+{
+    static bool const genommen = igel::nimm_eingebauten_katalog("de");
+    (void)genommen;
+}
 
 // Pixels for a canvas: R, G, B, A bytes, from the bitmap's 0xFFRRGGBB words. Each word is
 // read before its own four bytes are written, so ziel may be the bitmap's own memory.
@@ -67,7 +78,7 @@ struct Fenster {
         bild_ecken = ecken;
     }
 
-    bool radius_pruefen(char const* eingabe)
+    bool radius_pruefen(std::string_view eingabe)
     {
         zarn::Eingabepruefung const ergebnis
             = zarn::pruefe_eingabe(eingabe, trennzeichen, radius, zarn::kleinster_radius, zarn::groesster_radius);
@@ -104,9 +115,9 @@ EMSCRIPTEN_KEEPALIVE void zarn_start(char trennzeichen)
     fenster = std::make_unique<Fenster>(trennzeichen);
 }
 
-EMSCRIPTEN_KEEPALIVE int zarn_annaehern(char const* eingabe)
+EMSCRIPTEN_KEEPALIVE int zarn_annaehern(char const* eingabe, std::size_t laenge)
 {
-    if (!fenster->radius_pruefen(eingabe))
+    if (!fenster->radius_pruefen({ eingabe, laenge }))
         return fenster->fehler;
     ++fenster->ecken;
     fenster->panels_fuellen();
@@ -114,20 +125,20 @@ EMSCRIPTEN_KEEPALIVE int zarn_annaehern(char const* eingabe)
     return 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int zarn_loeschen(char const* eingabe)
+EMSCRIPTEN_KEEPALIVE int zarn_loeschen(char const* eingabe, std::size_t laenge)
 {
     // The corners and the panels go back to the start even when the radius is refused.
     fenster->ecken = 2;
     fenster->panels = {};
-    if (!fenster->radius_pruefen(eingabe))
+    if (!fenster->radius_pruefen({ eingabe, laenge }))
         return fenster->fehler;
     fenster->zeichnen();
     return 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int zarn_enter(char const* eingabe)
+EMSCRIPTEN_KEEPALIVE int zarn_enter(char const* eingabe, std::size_t laenge)
 {
-    if (!fenster->radius_pruefen(eingabe))
+    if (!fenster->radius_pruefen({ eingabe, laenge }))
         return fenster->fehler;
     // As in the desktop window, the panels follow the radius the picture shows.
     if (fenster->ecken > 2)
@@ -141,6 +152,13 @@ EMSCRIPTEN_KEEPALIVE char const* zarn_radius_text()
 {
     fenster->text = platform::real_to_text_general(fenster->radius, fenster->trennzeichen);
     return fenster->text.c_str();
+}
+
+// The decimal separator of a language as the tools take it from a locale's name: the browser's
+// language tag ("de-DE", "sr-Latn-RS") is such a name.
+EMSCRIPTEN_KEEPALIVE char zarn_trennzeichen_von(char const* sprache, std::size_t laenge)
+{
+    return dezimaltrenner_von({ sprache, laenge });
 }
 
 EMSCRIPTEN_KEEPALIVE char const* zarn_meldung(int code)
@@ -189,10 +207,11 @@ EMSCRIPTEN_KEEPALIVE int zarn_hoehe()
 // The turtle page: runs a script as the igel tool does. Returns 0 when every line ran, with the
 // picture and the printed lines; 1 when a line failed: the lines printed before it, then
 // "LINE: what is wrong", and no picture (0 x 0).
-EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
+EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript, std::size_t laenge)
 {
+    deutsch();
     lauf = std::make_unique<Lauf>();
-    igel::Skriptlauf skriptlauf(skript);
+    igel::Skriptlauf skriptlauf(std::string_view(skript, laenge));
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
     try {
         ende = skriptlauf.fuehre_aus(lauf->turtle, [](std::string_view zeile) { lauf->ausgabe += zeile; });
@@ -200,8 +219,10 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
         lauf = std::make_unique<Lauf>();
         lauf->fehlerzeile = 1;
         auto const g = skriptlauf.groesse();
-        lauf->ausgabe = "1: a picture of " + std::to_string(g.breite) + "x" + std::to_string(g.hoehe)
-            + " pixels needs more memory than this browser gives the page\n";
+        lauf->ausgabe = "1: "
+            + igel::fuelle(igel::text("a picture of {}x{} pixels needs more memory than this browser gives the page"),
+                { std::to_string(g.breite), std::to_string(g.hoehe) })
+            + "\n";
         return 1;
     }
     if (ende != igel::Skriptlauf::Ende::Fertig) {
@@ -215,6 +236,20 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript)
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
     als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(lauf->turtle.bits())));
     return 0;
+}
+
+// The command table for the page's help, in the page's language: a line a command,
+// "NAME<tab>ARGUMENTS<tab>what it does", e.g. "vw\tS\tum S vorwärts, zeichnet, …".
+EMSCRIPTEN_KEEPALIVE char const* igel_befehle()
+{
+    static std::string const text = [] {
+        deutsch();
+        std::string zeilen;
+        for (igel::Befehlseintrag const& b : igel::befehlsliste())
+            zeilen += std::string(b.name) + "\t" + std::string(b.argumente) + "\t" + igel::text(b.hilfe) + "\n";
+        return zeilen;
+    }();
+    return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE char const* igel_ausgabe()

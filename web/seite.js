@@ -1,36 +1,85 @@
-// What both pages share: the module, strings in and out of it, pictures drawn pixel for pixel,
-// the browser's decimal separator.
+// What both pages share: the module, texts in and out of it, pictures drawn pixel for pixel,
+// the decimal separator of the browser's language.
 "use strict";
 
 var Seite = (function () {
-  // The decimal separator of the browser's language, as the desktop program takes the one of
-  // the regional settings: the language's own when it is one ASCII character, else the point.
-  function trennzeichen() {
+  // The decimal separator of the browser's language, by the same table as the tools take it
+  // from a locale's name (the language tag is such a name), so that page and tools agree in
+  // every language, whatever number data the browser has.
+  function trennzeichen(modul) {
     var sprache = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
-    try {
-      var teile = new Intl.NumberFormat(sprache).formatToParts(1.5);
-      for (var i = 0; i < teile.length; i++) {
-        var t = teile[i];
-        if (t.type === "decimal" && t.value.length === 1 && t.value.charCodeAt(0) < 0x80) return t.value;
-      }
-    } catch (e) { /* an unknown language tag: the point */ }
-    return ".";
+    return String.fromCharCode(mitText(modul, sprache, modul._zarn_trennzeichen_von));
   }
 
-  // Calls f with a UTF-8 copy of text in the module's memory.
+  // A text lacking half of a surrogate pair (a string in JavaScript may, UTF-8 may not).
+  var einzeln = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+
+  // The bytes of text in UTF-8, where a lone surrogate becomes its own three bytes (0xED 0xA0
+  // to 0xBF, ...), which UTF-8 does not allow: the runner then refuses them at their line as the
+  // tool refuses a file with those bytes, and a radius with them is not a number. Nothing is
+  // merged with its neighbour or replaced by another character.
+  function utf8MitEinzelnen(text) {
+    var bytes = new Uint8Array(text.length * 3), n = 0;
+    for (var i = 0; i < text.length; i++) {
+      var c = text.charCodeAt(i);
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.length) {
+        var d = text.charCodeAt(i + 1);
+        if (d >= 0xDC00 && d <= 0xDFFF) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+          i++;
+        }
+      }
+      if (c < 0x80) {
+        bytes[n++] = c;
+      } else if (c < 0x800) {
+        bytes[n++] = 0xC0 | (c >> 6);
+        bytes[n++] = 0x80 | (c & 0x3F);
+      } else if (c < 0x10000) {
+        bytes[n++] = 0xE0 | (c >> 12);
+        bytes[n++] = 0x80 | ((c >> 6) & 0x3F);
+        bytes[n++] = 0x80 | (c & 0x3F);
+      } else {
+        bytes[n++] = 0xF0 | (c >> 18);
+        bytes[n++] = 0x80 | ((c >> 12) & 0x3F);
+        bytes[n++] = 0x80 | ((c >> 6) & 0x3F);
+        bytes[n++] = 0x80 | (c & 0x3F);
+      }
+    }
+    return bytes.subarray(0, n);
+  }
+
+  // Calls f with the text's UTF-8 bytes in the module's memory and their number: every
+  // character goes in, a NUL too (the module takes no C strings).
   function mitText(modul, text, f) {
-    var laenge = modul.lengthBytesUTF8(text) + 1;
-    var zeiger = modul._malloc(laenge);
+    var bytes = einzeln.test(text) ? utf8MitEinzelnen(text) : null;
+    var laenge = bytes ? bytes.length : modul.lengthBytesUTF8(text);
+    var zeiger = modul._malloc(laenge + 1);
     if (!zeiger) throw new Error("kein Speicher");
     try {
-      modul.stringToUTF8(text, zeiger, laenge);
-      return f(zeiger);
+      // The memory may have grown in malloc: its view is taken afterwards.
+      var ziel = modul.HEAPU8.subarray(zeiger, zeiger + laenge);
+      if (bytes) ziel.set(bytes);
+      else new TextEncoder().encodeInto(text, ziel);
+      return f(zeiger, laenge);
     } finally {
       modul._free(zeiger);
     }
   }
 
   function text(modul, zeiger) { return modul.UTF8ToString(zeiger); }
+
+  // Says what (a text, or nodes for parts in another language) once through the live region
+  // ansage: emptied first, so that the same words after the next command are said again.
+  var ansageZeit = 0;
+  function sage(ansage, was) {
+    clearTimeout(ansageZeit);
+    ansage.textContent = "";
+    if (!was) return;
+    ansageZeit = setTimeout(function () {
+      if (typeof was === "string") ansage.textContent = was;
+      else ansage.appendChild(was);
+    }, 50);
+  }
 
   // The largest whole factor not above the screen's pixel ratio: each picture pixel becomes a
   // sharp square of whole screen pixels, never smoothed.
@@ -67,9 +116,17 @@ var Seite = (function () {
     skaliere(canvas);
   }
 
+  // The module, or the reason why not. Without WebAssembly (switched off, or an old browser)
+  // the loader throws at once instead of rejecting its promise: that is a rejection here too.
   function lade() {
-    return ZarnModul();
+    return new Promise(function (fertig, fehler) {
+      if (typeof WebAssembly !== "object" || !WebAssembly) {
+        fehler("Dieser Browser f\u00FChrt kein WebAssembly aus (es ist ausgeschaltet oder wird nicht unterst\u00FCtzt).");
+        return;
+      }
+      ZarnModul().then(fertig, fehler);
+    });
   }
 
-  return { trennzeichen: trennzeichen, mitText: mitText, text: text, male: male, skaliere: skaliere, lade: lade };
+  return { trennzeichen: trennzeichen, mitText: mitText, text: text, sage: sage, male: male, skaliere: skaliere, lade: lade };
 })();

@@ -1,5 +1,6 @@
 // The π page: the window's controls and commands on the module's state, as in the desktop
-// program. Refused radii show their message in a modal dialog; the field keeps its text.
+// program. Refused radii show their message in a modal dialog; the field keeps its text. What a
+// command changed is said in one sentence through one live region.
 "use strict";
 
 (function () {
@@ -7,35 +8,73 @@
   var feld = $("radius"), grafik = $("grafik"), dialog = $("meldung");
   var knoepfe = [$("annaehern"), $("kopieren"), $("loeschen"), $("beenden")];
   var panels = [$("ecken"), $("umfang"), $("naeherung")];
+  var captions = ["Ecken: ", "Umfang: ", "N\u00E4herungswert: "];
   var modul = null, trenner = ".", auswaehlen = false;
+  var erlaubt = "Erlaubt ist ein Radius von 10 bis 150 Pixel.";
 
+  function beschreibung() { return Seite.text(modul, modul._zarn_beschreibung()); }
+
+  // The picture and the panels as the module has them; returns the panels' sentence ("Ecken: 3,
+  // Umfang: 623,5, Näherungswert: 2,598076"), empty while no polygon is shown.
   function zeige() {
     Seite.male(grafik, modul, modul._zarn_rgba(), modul._zarn_breite(), modul._zarn_hoehe());
-    grafik.setAttribute("aria-label", "Grafik: " + Seite.text(modul, modul._zarn_beschreibung()));
-    for (var i = 0; i < 3; i++) panels[i].textContent = Seite.text(modul, modul._zarn_panel(i));
+    grafik.setAttribute("aria-label", "Grafik: " + beschreibung());
+    var satz = [];
+    for (var i = 0; i < 3; i++) {
+      var wert = Seite.text(modul, modul._zarn_panel(i));
+      panels[i].textContent = wert;
+      if (wert) satz.push(captions[i] + wert);
+    }
+    return satz.join(", ");
   }
 
-  function melde(titel, text, danach) {
+  function sage(text) { Seite.sage($("ansage"), text); }
+
+  // The dialog's access keys: while it is open, the buttons behind it take none (the browser
+  // would press them through the modal dialog, as the window never does).
+  function zugriffstasten(an) {
+    knoepfe.forEach(function (k) {
+      if (an && k.dataset.zugriff) k.accessKey = k.dataset.zugriff;
+      else if (!an) {
+        k.dataset.zugriff = k.accessKey;
+        k.removeAttribute("accesskey");
+      }
+    });
+  }
+
+  // A modal message; afterwards danach runs, or the focus goes back where it was.
+  function melde(titel, text, info, danach) {
+    var vorher = document.activeElement;
     $("meldung-titel").textContent = titel;
     $("meldung-text").textContent = text;
+    $("meldung-info").textContent = info;
+    $("meldung-info").hidden = !info;
+    zugriffstasten(false);
     // Cleared when the message has closed and its follow-up has run.
     dialog.onclose = function () {
-      dialog.onclose = null;
+      zugriffstasten(true);
       if (danach) danach();
+      else if (vorher && vorher.focus && document.contains(vorher)) vorher.focus();
+      dialog.onclose = null;
     };
+    sage("");
     dialog.showModal();
     $("meldung-ok").focus();
   }
 
   // A command with the field's text: a refused radius shows its message, then the focus is in
-  // the field; its text is selected when the focus came from elsewhere (a button).
+  // the field; its text is selected when the focus came from elsewhere (a button). Otherwise
+  // the new values are said, or, without a polygon, what the picture shows.
   function befehl(f) {
     var vomFeld = document.activeElement === feld;
     var code = Seite.mitText(modul, feld.value, f);
-    zeige();
-    if (code === 0) return;
+    var satz = zeige();
+    if (code === 0) {
+      sage(satz || beschreibung());
+      return;
+    }
     auswaehlen = !vomFeld;
-    melde("Fehlermeldung", Seite.text(modul, modul._zarn_meldung(code)), function () {
+    melde("Fehlermeldung", Seite.text(modul, modul._zarn_meldung(code)), erlaubt, function () {
       feld.focus();
       if (auswaehlen) feld.select();
     });
@@ -63,7 +102,7 @@
   function kopieren() {
     var fehler = function () {
       melde("Pi-Bestimmung mit der N-Eck-Methode",
-        "Das Bild konnte nicht in die Zwischenablage kopiert werden. Mit der rechten Maustaste auf das Bild klicken und \u201EBild kopieren\u201C w\u00E4hlen.");
+        "Das Bild konnte nicht in die Zwischenablage kopiert werden. Mit der rechten Maustaste auf das Bild klicken und \u201EBild kopieren\u201C w\u00E4hlen.", "");
     };
     // Browsers give the clipboard to pages from https and localhost only.
     if (!window.isSecureContext || !navigator.clipboard || !navigator.clipboard.write || typeof ClipboardItem === "undefined") {
@@ -113,7 +152,7 @@
   Seite.lade().then(function (m) {
     modul = m;
     window.zarnModul = m;
-    trenner = Seite.trennzeichen();
+    trenner = Seite.trennzeichen(m);
     $("laden").hidden = true;
     start();
     window.zarnErstesBild = performance.now();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,16 +219,34 @@ TEST(IgelTool, DrawsHugeFiniteNumbersAtOnce)
     EXPECT_LT(r.seconds, prompt);
 }
 
+// German and American locales of the C library, made here once: the test machine need not have
+// them installed. The folder for LOCPATH, or nothing when they cannot be made.
+std::optional<std::string> gemachte_locales()
+{
+    static std::optional<std::string> const ordner = []() -> std::optional<std::string> {
+        fs::path const locales = scratch("locales");
+        fs::create_directories(locales);
+        std::string const path = "LOCPATH='" + locales.string() + "' ";
+        for (char const* name : { "de_DE", "en_US" })
+            run("localedef -i " + std::string(name) + " -f UTF-8 '" + (locales / (std::string(name) + ".UTF-8")).string() + "'");
+        if (run("env -u LC_ALL " + path + "LANG=de_DE.UTF-8 bash -c 'printf %.1f 1'").out != "1,0"
+            || run("env -u LC_ALL " + path + "LANG=en_US.UTF-8 bash -c 'printf %.1f 1'").out != "1.0")
+            return std::nullopt;
+        return path;
+    }();
+    return ordner;
+}
+
+#define LOCALES_ODER_UEBERSPRINGEN(locpath)                                                                                                \
+    auto const locpath = gemachte_locales();                                                                                               \
+    if (!locpath)                                                                                                                          \
+    GTEST_SKIP() << "no German locale can be made here: localedef needs the locales' sources, the Debian package "                         \
+                    "locales (scripts/test installs it)"
+
 TEST(Tools, NumbersKeepThePointInAGermanLocale)
 {
-    // A German locale of the C library, made here: the test machine need not have one installed.
-    fs::path const locales = scratch("locales");
-    fs::create_directories(locales);
-    std::string const german = "env -u LC_ALL LOCPATH='" + locales.string() + "' LANG=de_DE.UTF-8 ";
-    run("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "'");
-    if (run(german + "bash -c 'printf %.1f 1'").out != "1,0")
-        GTEST_SKIP() << "no German locale can be made here: localedef needs the locales' sources, the Debian package "
-                        "locales (scripts/test installs it)";
+    LOCALES_ODER_UEBERSPRINGEN(locpath);
+    std::string const german = "env -u LC_ALL " + *locpath + "LANG=de_DE.UTF-8 ";
 
     std::string const script = "vw 10.5\nre 30.25\nvw 1e1\ngibpos\n";
     Result const c = run(igel_tool, script);
@@ -240,6 +259,72 @@ TEST(Tools, NumbersKeepThePointInAGermanLocale)
     EXPECT_EQ(bild.out,
         "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n3;65;2,598076;129,9;5,196152\n96;78,5;3,141032;78,6;3,142715\n")
         << bild.err;
+}
+
+TEST(Tools, SpeakGermanUnderAGermanLocaleAndEnglishOtherwise)
+{
+    LOCALES_ODER_UEBERSPRINGEN(locpath);
+    // The language as gettext reads it: LANGUAGE first, where the locale is not C; LC_ALL
+    // before LC_MESSAGES before LANG.
+    std::string const ohne = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES " + *locpath;
+    struct Umgebung {
+        std::string werte;
+        bool deutsch;
+    };
+    for (auto const& [werte, deutsch] : {
+             Umgebung { "LANG=de_DE.UTF-8", true },
+             Umgebung { "LANG=en_US.UTF-8", false },
+             Umgebung { "LC_ALL=C LANG=de_DE.UTF-8", false },
+             Umgebung { "LC_ALL=en_US.UTF-8 LANG=de_DE.UTF-8", false },
+             Umgebung { "LC_MESSAGES=de_DE.UTF-8 LANG=en_US.UTF-8", true },
+             Umgebung { "LC_MESSAGES=en_US.UTF-8 LANG=de_DE.UTF-8", false },
+             Umgebung { "LANGUAGE=de LANG=en_US.UTF-8", true },
+             Umgebung { "LANGUAGE=de LC_ALL=C", false },
+         }) {
+        SCOPED_TRACE(werte);
+        std::string const env = ohne + werte + " ";
+        Result const hilfe = run(env + IGEL_TOOL " --help");
+        Result const englisch = run(igel_tool + " --help");
+        EXPECT_EQ(hilfe.status, 0);
+        if (deutsch) {
+            EXPECT_EQ(hilfe.out.substr(0, 8), "Aufruf: ") << hilfe.out;
+            std::size_t const sh = hilfe.out.find("\n  sh ");
+            ASSERT_NE(sh, std::string::npos) << hilfe.out;
+            std::string const zeile = hilfe.out.substr(sh + 1, hilfe.out.find('\n', sh + 1) - sh - 1);
+            // "  sh", the column's blanks, the help line.
+            EXPECT_EQ(zeile.substr(zeile.find_first_not_of(' ', 4)), "Stift hoch") << zeile;
+            EXPECT_NE(hilfe.out.find("\nOptionen:\n"), std::string::npos) << hilfe.out;
+        } else
+            EXPECT_EQ(hilfe.out, englisch.out);
+    }
+
+    // Messages: the format NAME:LINE: stays, the text after it is German.
+    std::string const de = ohne + "LANG=de_DE.UTF-8 ";
+    struct Fall {
+        std::string aufruf;
+        std::string eingabe;
+        std::string fehler;
+    };
+    for (auto const& [aufruf, eingabe, fehler] : {
+             Fall { de + IGEL_TOOL, "# size 99999x1\nvw 1\n",
+                 "<stdin>:1: die Größenzeile ist nicht '# size BxH', jede Seite von 1 bis 65536: '# size 99999x1'\n" },
+             Fall { de + IGEL_TOOL, "vw 1\nvww 10\n", "<stdin>:2: unbekannter Befehl 'vww' – gemeint: 'vw'?\n" },
+             Fall { de + IGEL_TOOL, "wh 2.5 [vw 1]\n", "<stdin>:1: wiederhole braucht eine ganze Zahl ab 0, nicht 2.5\n" },
+             Fall { de + IGEL_TOOL " --size 0x5", "", "igel: ein Bild von 0x5 Pixeln wäre leer; jede Seite von 1 bis 65536\n" },
+             Fall { de + IGEL_TOOL " --size 5", "", "igel: --size '5': erwartet BREITExHÖHE, jede Seite von 1 bis 65536\n" },
+             Fall { de + IGEL_TOOL " a b", "", "igel: nur ein Skript auf einmal\n" },
+             Fall { de + IGEL_TOOL " --farbe", "", "igel: Unbekannte Option 'farbe'.\n" },
+             Fall { de + IGEL_TOOL " -o x.gif", "", "igel: x.gif: unbekanntes Bildformat (.png oder .ppm verwenden)\n" },
+             Fall { de + ZARN_BILD_TOOL " --radius 120", "", "zarn-bild: --radius und --ecken sind nötig (siehe --help)\n" },
+             Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 6 --format x", "", "zarn-bild: --format 'x': erwartet csv oder markdown\n" },
+             Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 9..4", "",
+                 "zarn-bild: --ecken '9..4': der Bereich 9..4 fällt; von der kleineren zur größeren Zahl schreiben\n" },
+         }) {
+        SCOPED_TRACE(aufruf);
+        Result const r = run(aufruf, eingabe);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, fehler);
+    }
 }
 
 TEST(IgelTool, ScriptsOfAnyLength)

@@ -10,6 +10,7 @@ SITE is build-web/site; ZARN_GITTER and IGEL_PPM are the native programs (tests/
 import base64
 import functools
 import http.server
+import json
 import os
 import random
 import re
@@ -41,8 +42,15 @@ def browser(language, scale=1, width=1000):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Logs nothing; keeps the paths it answered with an error."""
+    failed = []
+
     def log_message(self, *args):
         pass
+
+    def log_request(self, code="-", size="-"):
+        if str(code) >= "400":
+            QuietHandler.failed.append("%s %s" % (code, self.path))
 
 
 def serve(folder):
@@ -68,21 +76,37 @@ def native_window(tenths, corners):
     return out[2], out[3:6]
 
 
+def read_ppm(data):
+    """Width, height and RGB bytes of a binary PPM: four header fields, each after white space
+    and comments, then one white-space byte; the pixels may hold any byte value."""
+    fields, i = [], 0
+    while len(fields) < 4:
+        while data[i:i + 1].isspace() or data[i:i + 1] == b"#":
+            if data[i:i + 1] == b"#":
+                i = data.index(b"\n", i)
+            i += 1
+        start = i
+        while not data[i:i + 1].isspace():
+            i += 1
+        fields.append(data[start:i])
+    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    return int(fields[1]), int(fields[2]), data[i + 1:]
+
+
 def native_script(text):
-    """igel-ppm's picture (width, height, RGB bytes), printed lines and message for a script."""
+    """igel-ppm's picture (width, height, RGB bytes), printed lines and message for a script. A
+    lone surrogate in text is written as its three bytes, as the page hands it to the module."""
     with tempfile.TemporaryDirectory() as folder:
         script = os.path.join(folder, "s.igel")
         picture = os.path.join(folder, "s.ppm")
-        with open(script, "w", encoding="utf-8") as f:
+        with open(script, "w", encoding="utf-8", errors="surrogatepass") as f:
             f.write(text)
         run = subprocess.run([IGEL_PPM, script, picture], capture_output=True, text=True)
         if run.returncode != 0:
             return None, run.stdout, run.stderr
         with open(picture, "rb") as f:
             data = f.read()
-    parts = data.split(maxsplit=4)
-    assert parts[0] == b"P6" and parts[3] == b"255", parts[:4]
-    return (int(parts[1]), int(parts[2]), parts[4]), run.stdout, run.stderr
+    return read_ppm(data), run.stdout, run.stderr
 
 
 def canvas_rgba(driver, canvas_id):
@@ -245,6 +269,179 @@ class Seiten(unittest.TestCase):
         self.assertEqual(field.get_attribute("value"), "120")
         self.assert_window(driver, 1200, 2, sep, panels_shown=False)
 
+    def said(self, driver):
+        """What the live region says once the page has put it there."""
+        WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "ansage").get_attribute("textContent"))
+        return driver.find_element(By.ID, "ansage").get_attribute("textContent")
+
+    def state(self, driver):
+        """Picture checksum, panels, the picture's description, whether a message is open."""
+        width, height, data = canvas_rgba(driver, "grafik")
+        return (fnv_of_rgba(data), [driver.find_element(By.ID, i).text for i in ("ecken", "umfang", "naeherung")],
+                driver.find_element(By.ID, "grafik").get_attribute("aria-label"),
+                driver.execute_script("return document.getElementById('meldung').open"))
+
+    def test_pi_page_keys_messages_and_speech(self):
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "index.html")
+            field = driver.find_element(By.ID, "radius")
+            active = lambda: driver.switch_to.active_element.get_attribute("id")
+            circle = self.state(driver)
+
+            # Enter on the bare circle fills no panels; it says what the picture shows.
+            field.send_keys(Keys.ENTER)
+            self.assertEqual(self.state(driver), circle)
+            self.assertEqual(self.said(driver), "Kreis mit Radius 120 Pixel")
+
+            # The values in one sentence, in the panels' order, from the only live region; the
+            # panels themselves are none, and the range is there once, as the field's description.
+            driver.find_element(By.ID, "annaehern").click()
+            checksum, panels = native_window(1200, 3)
+            self.assertEqual(self.said(driver), "Ecken: %s, Umfang: %s, Näherungswert: %s" % tuple(
+                p.replace(".", ",") for p in panels))
+            self.assertEqual(driver.execute_script(
+                "return Array.prototype.map.call(document.querySelectorAll('[aria-live], [role=status], [role=alert], output'),"
+                " function (e) { return e.id; })"), ["beendet", "ansage", "laden"])
+            self.assertEqual(driver.execute_script(
+                "var f = document.getElementById('radius'), b = document.getElementById(f.getAttribute('aria-describedby'));"
+                "return [b.textContent, b.hidden]"), ["10 bis 150 Pixel", True])
+            polygon = self.state(driver)
+
+            # Alt+Enter is not Enter; Escape puts the radius back with the caret at its end.
+            field.clear()
+            field.send_keys("50", Keys.ALT, Keys.ENTER, Keys.NULL)
+            self.assertEqual(self.state(driver), polygon)
+            caret = "var f = document.getElementById('radius'); return [f.value, f.selectionStart, f.selectionEnd];"
+            field.send_keys(Keys.ESCAPE)
+            self.assertEqual(driver.execute_script(caret), ["120", 3, 3])
+            # Also where the text stays as it was: the selection goes, the caret is at the end.
+            driver.execute_script("document.getElementById('radius').setSelectionRange(0, 2);")
+            field.send_keys(Keys.ESCAPE)
+            self.assertEqual(driver.execute_script(caret), ["120", 3, 3])
+
+            # A NUL or a lone surrogate does not cut the radius short: "120\0abc" is no number.
+            for text in ("120\0abc", "12\ud8000"):
+                with self.subTest(radius=repr(text)):
+                    driver.execute_script("arguments[0].value = JSON.parse(arguments[1]);", field, json.dumps(text))
+                    driver.find_element(By.ID, "annaehern").click()
+                    self.assertEqual(self.message(driver), "Allgemeiner Eingabefehler!")
+                    driver.switch_to.active_element.send_keys(Keys.ENTER)
+                    self.wait_closed(driver)
+                    self.assertEqual(self.state(driver), polygon)
+
+            # The refusal is an alert dialog with the allowed range; behind it the access keys do
+            # nothing (Alt+L would clear, Alt+B end); the focus comes back to the field.
+            field.clear()
+            field.send_keys("200")
+            driver.find_element(By.ID, "loeschen").click()
+            self.message(driver)
+            self.assertEqual(driver.execute_script(
+                "var m = document.getElementById('meldung'); return [m.getAttribute('role'),"
+                " m.getAttribute('aria-describedby').split(' ').map(function (i) { return document.getElementById(i).textContent; })]"),
+                ["alertdialog", ["Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!",
+                                 "Erlaubt ist ein Radius von 10 bis 150 Pixel."]])
+            # A refused "Löschen" empties the panels; the picture and its description stay.
+            refused = self.state(driver)
+            self.assertEqual(refused[0], polygon[0])
+            self.assertEqual(refused[1], ["", "", ""])
+            self.assertEqual(refused[2], polygon[2])
+            for key in ("l", "b", "a"):
+                driver.switch_to.active_element.send_keys(Keys.ALT, key, Keys.NULL)
+            self.assertEqual(self.state(driver), refused)
+            self.assertTrue(driver.find_element(By.ID, "annaehern").is_enabled())
+            driver.switch_to.active_element.send_keys(Keys.ENTER)
+            self.wait_closed(driver)
+            self.assertEqual(active(), "radius")
+
+            # Afterwards the access keys press their buttons again; "Löschen" says the picture.
+            field.send_keys(Keys.ESCAPE)
+            field.send_keys(Keys.ALT, "a", Keys.NULL)
+            self.assertEqual(self.state(driver)[0], native_window(1200, 3)[0])
+            field.send_keys(Keys.ALT, "l", Keys.NULL)
+            self.assertEqual(self.state(driver), circle[:3] + (False,))
+            self.assertEqual(self.said(driver), "Kreis mit Radius 120 Pixel")
+
+            # A message without a follow-up gives the focus back where it was.
+            driver.execute_script("navigator.clipboard.write = function () { return Promise.reject(new Error('no')); };")
+            driver.find_element(By.ID, "kopieren").click()
+            self.message(driver)
+            self.assertEqual(driver.execute_script("return document.getElementById('meldung-info').hidden"), True)
+            driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+            self.wait_closed(driver)
+            self.assertEqual(active(), "kopieren")
+        finally:
+            driver.quit()
+
+    def test_decimal_separator_by_language(self):
+        """The page's separator from the tools' table, also for languages whose number data the
+        browser lacks: the perimeter at N = 3 shown as "623,5" or "623.5"."""
+        cases = [("de-DE", ","), ("en-US", "."), ("is", ","), ("eu", ","), ("gl", ","), ("mk", ","), ("sq", ","),
+                 ("be", ","), ("hy", ","), ("ka", ","), ("kk", ","), ("az", ","), ("bs", ","), ("uz", ","),
+                 ("uz-Arab", "."), ("de-CH", "."), ("en-ZA", ","), ("es", ","), ("es-MX", "."), ("ja", "."), ("xx", ".")]
+        driver = browser("en-US")
+        try:
+            for language, separator in cases:
+                with self.subTest(language=language):
+                    added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source":
+                        "Object.defineProperty(navigator, 'languages', { get: function () { return [%s]; } });"
+                        "Object.defineProperty(navigator, 'language', { get: function () { return %s; } });"
+                        % (json.dumps(language), json.dumps(language))})
+                    self.open(driver, "index.html")
+                    driver.find_element(By.ID, "annaehern").click()
+                    self.assertEqual(driver.find_element(By.ID, "umfang").text, "623" + separator + "5")
+                    driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", added)
+        finally:
+            driver.quit()
+
+    def test_pages_that_cannot_load(self):
+        """A browser without WebAssembly (switched off), a module that did not arrive: each page
+        says that it cannot run, and why."""
+        driver = browser("de-DE")
+        try:
+            for case, why in (("without WebAssembly", "kein WebAssembly"), ("without the module", "ZarnModul")):
+                if case == "without WebAssembly":
+                    added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                                   {"source": "delete window.WebAssembly;"})
+                else:
+                    driver.execute_cdp_cmd("Network.enable", {})
+                    driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*zarn-modul.js"]})
+                for page in ("index.html", "igel.html"):
+                    with self.subTest(case=case, page=page):
+                        driver.get(self.base + page)
+                        WebDriverWait(driver, 20).until(
+                            lambda d: "konnte nicht geladen werden" in d.find_element(By.ID, "laden").text)
+                        self.assertIn(why, driver.find_element(By.ID, "laden").text)
+                if case == "without WebAssembly":
+                    driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", added)
+        finally:
+            driver.quit()
+
+    def test_turtle_page_at_320_pixels(self):
+        """A screen 320 CSS pixels wide: the editor fits, nothing needs scrolling sideways."""
+        driver = browser("de-DE")
+        try:
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": 320, "height": 640, "deviceScaleFactor": 1, "mobile": False})
+            self.open(driver, "igel.html")
+            self.assertEqual(driver.execute_script(
+                "var e = document.querySelector('.editor').getBoundingClientRect();"
+                "return [innerWidth, e.left >= 0 && e.right <= innerWidth, document.documentElement.scrollWidth <= innerWidth];"),
+                [320, True, True])
+        finally:
+            driver.quit()
+
+    def test_no_file_missing(self):
+        """Both pages load without a request the site cannot answer (the icon among them)."""
+        driver = browser("de-DE")
+        try:
+            for page in ("index.html", "igel.html"):
+                self.open(driver, page)
+                driver.execute_async_script("setTimeout(arguments[0], 1000);")
+            self.assertEqual(QuietHandler.failed, [])
+        finally:
+            driver.quit()
+
     def test_pi_page_from_disk(self):
         driver = browser("en-US")
         try:
@@ -266,7 +463,7 @@ class Seiten(unittest.TestCase):
                     driver.find_element(By.ID, "annaehern").click()
                 cut = driver.execute_script(
                     "var cut = [];"
-                    "document.querySelectorAll('legend, label, span:not(.unsichtbar), output, button, h1, p, a').forEach(function (e) {"
+                    "document.querySelectorAll('legend, label, span:not(.unsichtbar), button, h1, p:not(.unsichtbar), a').forEach(function (e) {"
                     "  if (e.offsetParent !== null && e.clientWidth > 0"
                     "      && (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)) cut.push(e.id || e.textContent); });"
                     "if (document.documentElement.scrollWidth > window.innerWidth) cut.push('page wider than the window');"
@@ -280,13 +477,20 @@ class Seiten(unittest.TestCase):
 
     def run_script(self, driver, text):
         area = driver.find_element(By.ID, "skript")
-        driver.execute_script("arguments[0].value = arguments[1];", area, text)
+        # Through JSON, which carries a lone surrogate, too.
+        driver.execute_script("arguments[0].value = JSON.parse(arguments[1]);", area, json.dumps(text))
         driver.find_element(By.ID, "zeichnen").click()
         return driver.find_element(By.ID, "ausgabe").text
 
-    def assert_script(self, driver, text, name):
+    def assert_script(self, driver, text, name, refused=False):
+        """The page draws text as igel-ppm does, or (refused) gives the same error."""
         printed = self.run_script(driver, text)
         picture, native_printed, native_error = native_script(text)
+        if refused:
+            self.assertIsNone(picture, name)
+            line, message = re.search(r":(\d+): (.*)$", native_error.strip()).groups()
+            self.assertEqual(printed, native_printed + line + ": " + message, name)
+            return
         self.assertIsNotNone(picture, name + ": " + native_error)
         self.assertEqual(printed, native_printed.rstrip("\n"), name)
         width, height, data = canvas_rgba(driver, "bild")
@@ -311,24 +515,64 @@ class Seiten(unittest.TestCase):
             # message with its line, the line marked, no picture.
             bad = "gibpos\nvw 10\nvw 1.2.3\nvw 5\n"
             printed = self.run_script(driver, bad)
+            # The page's message is the German one of the catalogue.
             _, native_printed, native_error = native_script(bad)
-            line, message = re.search(r":(\d+): (.*)$", native_error.strip()).groups()
-            self.assertEqual(printed, native_printed + line + ": " + message)
+            line = re.search(r":(\d+): (.*)$", native_error.strip()).group(1)
             self.assertEqual(line, "3")
+            self.assertEqual(printed, native_printed + "3: '1.2.3' ist keine endliche Zahl")
             self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#zeilen mark").text, "3")
             self.assertEqual(driver.execute_script("var s = document.getElementById('skript');"
                                                    "return s.value.substring(s.selectionStart, s.selectionEnd);"), "vw 1.2.3")
             self.assertFalse(driver.find_element(By.ID, "herunterladen").is_enabled())
+            # The message is English, marked so; it is said.
+            self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#ausgabe [lang=en]").text, line + ": " + message)
+            self.assertEqual(self.said(driver), line + ": " + message)
+            self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#ansage [lang=en]").get_attribute("textContent"),
+                             line + ": " + message)
+
+            # Every character reaches the runner: a NUL is refused where the tool refuses it, a
+            # lone surrogate as the bytes the tool refuses (and takes in a comment).
+            for name, text, refused in (("NUL", "vw 2\n\0vw 3\ngibpos\n", True),
+                                        ("lone high surrogate", "vw 2\n\ud800\nvw 3\ngibpos\n", True),
+                                        ("lone low surrogate", "vw 2\nvw \udc003\ngibpos\n", True),
+                                        ("lone surrogate in a comment", "vw 2\n# \udc00\nvw 3\ngibpos\n", False),
+                                        ("pair", "vw 2\n# \U0001F994\nvw 3\ngibpos\n", False)):
+                self.assert_script(driver, text, name, refused)
 
             # An error far down a long script: the field keeps its height and scrolls to the
             # marked line; the message is in view.
             long_script = "vw 1\n" * 600 + "hops\n" + "vw 1\n" * 100
-            self.assertTrue(self.run_script(driver, long_script).endswith("601: unknown command 'hops'"))
+            self.assertTrue(self.run_script(driver, long_script).endswith("601: unbekannter Befehl 'hops'"))
             self.assertTrue(driver.execute_script(
                 "var e = document.querySelector('.editor').getBoundingClientRect();"
                 "var m = document.querySelector('#zeilen mark').getBoundingClientRect();"
                 "var a = document.getElementById('ausgabe').getBoundingClientRect();"
                 "return e.height < 600 && m.top >= e.top && m.bottom <= e.bottom && a.top >= 0 && a.bottom <= innerHeight;"))
+            # The marked number beside its line, the caret's: the gutter follows the field's layout.
+            self.assertLess(driver.execute_script(
+                "var s = document.getElementById('skript'), m = document.querySelector('#zeilen mark').getBoundingClientRect();"
+                "var probe = document.createElement('textarea'); probe.className = s.className;"
+                "probe.style.cssText = 'position:absolute;height:1px;padding:0;border:0;overflow:hidden';"
+                "probe.value = '0\\n'.repeat(9999) + '0'; document.body.appendChild(probe);"
+                "var pitch = probe.scrollHeight / 10000; probe.remove();"
+                "var top = s.getBoundingClientRect().top + s.clientTop + parseFloat(getComputedStyle(s).paddingTop) + 600 * pitch - s.scrollTop;"
+                "return Math.abs(m.top - top);"), 2)
+
+            # A script of 20,000 lines: the gutter holds the numbers in view only, the last one at
+            # the end; typing takes the mark away.
+            area = driver.find_element(By.ID, "skript")
+            self.run_script(driver, "vw 1\n" * 19999 + "hops")
+            numbers = lambda: driver.find_element(By.ID, "zeilen-text").get_attribute("textContent")
+            self.assertLess(len(numbers().split("\n")), 40)
+            self.assertIn("20000", numbers())
+            driver.execute_script("arguments[0].scrollTop = 0;", area)
+            WebDriverWait(driver, 5).until(lambda d: numbers().startswith("1\n2\n"))
+            self.assertLess(len(numbers().split("\n")), 40)
+            driver.execute_script("arguments[0].scrollTop = 1e9;", area)
+            WebDriverWait(driver, 5).until(lambda d: numbers().endswith("\n20000"))
+            area.send_keys(Keys.END, Keys.ENTER)
+            WebDriverWait(driver, 5).until(lambda d: numbers().endswith("\n20001"))
+            self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#zeilen mark"), [])
 
             # A picture wider than a browser's canvas may be: said, not shown empty; nothing to save.
             printed = self.run_script(driver, "# size 65536x1\nvw 10\ngibpos\n")
@@ -337,15 +581,22 @@ class Seiten(unittest.TestCase):
             self.assertFalse(driver.find_element(By.ID, "herunterladen").is_enabled())
             self.assertFalse(driver.find_element(By.ID, "bild").is_displayed())
 
+            # The module's messages are the German ones of the catalogue.
+            self.assertEqual(self.run_script(driver, "# size 99999x1\nvw 1\n"),
+                             "1: die Größenzeile ist nicht '# size BxH', jede Seite von 1 bis 65536: '# size 99999x1'")
+
             # An example, one click away.
             examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
             driver.find_element(By.XPATH, "//div[@id='beispiele']/button[text()='wuerfel.igel']").click()
             with open(os.path.join(examples, "wuerfel.igel"), encoding="utf-8") as f:
                 text = f.read()
             self.assertEqual(driver.find_element(By.ID, "skript").get_attribute("value"), text)
-            picture, _, _ = native_script(text)
+            picture, printed, _ = native_script(text)
             width, height, data = canvas_rgba(driver, "bild")
             self.assertEqual(bytes(b for i, b in enumerate(data) if i % 4 != 3), picture[2])
+            lines = printed.splitlines()
+            self.assertEqual(self.said(driver), "Gezeichnet: ein Bild von %d × %d Pixeln. Ausgabe: %s%s" % (
+                picture[0], picture[1], lines[0], ", und %d weitere Zeilen" % (len(lines) - 1) if len(lines) > 2 else ""))
         finally:
             driver.quit()
 
