@@ -1,10 +1,13 @@
 #include "Figur.h"
 
+#include "igel/Rechenumgebung.h"
 #include "platform/Check.h"
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zarn {
 
@@ -36,6 +39,59 @@ void Kreis(igel::tigel& turtle, double radius)
 {
     turtle.farben(platform::colors::Red, platform::colors::White);
     turtle.canvas().ellipse(kreis_box(turtle.width(), turtle.height(), radius));
+}
+
+namespace {
+
+// The circle's outline on a picture of one colour, for small pictures where drawing it costs
+// as much as the polygon: drawn once per picture size and box on a bitmap of its own (the
+// outline's pixels do not depend on what lies below them) and kept as its runs of pixels,
+// then written from them, the same pixels in the pen's colour.
+void kreis_umriss(igel::tigel& turtle, double radius)
+{
+    struct Lauf {
+        std::int32_t y, x, n;
+    };
+    struct Umriss {
+        std::int32_t width = -1, height = -1;
+        platform::Rect box {};
+        std::vector<Lauf> laeufe;
+    };
+    thread_local Umriss umriss;
+    turtle.farben(platform::colors::Red, platform::colors::White);
+    platform::Rect const box = kreis_box(turtle.width(), turtle.height(), radius);
+    if (umriss.width != turtle.width() || umriss.height != turtle.height() || !(umriss.box == box)) {
+        platform::Bitmap blatt;
+        if (!blatt.set_size(turtle.width(), turtle.height())) {
+            turtle.canvas().ellipse(box);
+            return;
+        }
+        std::uint32_t const pen = platform::to_pixel(platform::colors::Red);
+        for (std::int32_t y = 0; y < blatt.height(); ++y)
+            std::fill_n(blatt.scanline(y), blatt.width(), ~pen);
+        blatt.canvas().set_pen_color(platform::colors::Red);
+        blatt.canvas().set_brush_style(platform::BrushStyle::Clear);
+        blatt.canvas().ellipse(box);
+        umriss = { blatt.width(), blatt.height(), box, {} };
+        for (std::int32_t y = 0; y < blatt.height(); ++y) {
+            std::uint32_t const* const row = blatt.scanline(y);
+            for (std::int32_t x = 0; x < blatt.width();) {
+                if (row[x] != pen) {
+                    ++x;
+                    continue;
+                }
+                std::int32_t const start = x;
+                while (x < blatt.width() && row[x] == pen)
+                    ++x;
+                umriss.laeufe.push_back({ y, start, x - start });
+            }
+        }
+    }
+    std::uint32_t const pixel = platform::to_pixel(turtle.canvas().pen_color());
+    for (Lauf const& lauf : umriss.laeufe)
+        std::fill_n(turtle.scanline(lauf.y) + lauf.x, lauf.n, pixel);
+}
+
 }
 
 namespace {
@@ -148,30 +204,54 @@ bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortsch
         }
         return true;
     }
+    // The walk in one loop, move by move the turtle's own arithmetic (vw(d): pos += d * vor,
+    // then the pixel; re(w): drehe(vor, links, -w)) on the pose held here, its turns' sines
+    // and cosines taken once. The pose stays in the plane z = 0 and near, so each pixel is
+    // the one a move with the pen up would put the canvas's position on.
     Speichen speichen(turtle);
-    turtle.sh();
+    auto const drehwerte = [](double winkel) {
+        igel::Rechenumgebung const umgebung;
+        return igel::drehwerte(winkel);
+    };
+    igel::Drehwerte const um_t = drehwerte(-t);
+    igel::Drehwerte const um_180 = drehwerte(-180);
+    igel::tvektor vor = turtle.vor, links = turtle.links, pos = turtle.pos;
+    auto const vw = [&](double weg) {
+        igel::tvektor schritt;
+        igel::skaliere(vor, weg, schritt);
+        igel::addiere(pos, schritt, pos);
+        return turtle.bildpunkt_in_ebene(pos);
+    };
+    auto const ende = [&](bool fertig) {
+        turtle.vor = vor;
+        turtle.links = links;
+        turtle.pos = pos;
+        speichen.ende();
+        return fertig;
+    };
     platform::Point64 von = speichen.hier();
-    for (std::int32_t k = 0; k < ecken; ++k) {
-        if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken)) {
-            speichen.ende();
-            turtle.sa();
-            return false;
+    // From one report to the next in the turtle's floating-point environment; the fortschritt
+    // is told in the caller's.
+    for (std::int64_t k = 0; k < ecken;) {
+        if (fortschritt && k % melde_alle == melde_alle - 1 && !fortschritt(k, ecken))
+            return ende(false);
+        std::int64_t naechste_meldung = k / melde_alle * melde_alle + (melde_alle - 1);
+        if (naechste_meldung <= k)
+            naechste_meldung += melde_alle;
+        std::int64_t const bis = std::min<std::int64_t>(naechste_meldung, ecken);
+        igel::Rechenumgebung const umgebung;
+        for (; k < bis; ++k) {
+            platform::Point64 const p = vw(radius);
+            igel::drehe(vor, links, um_t);
+            platform::Point64 const q = vw(s);
+            igel::drehe(vor, links, um_t);
+            platform::Point64 const e = vw(radius);
+            igel::drehe(vor, links, um_180);
+            speichen.ecke(von, p, q, e);
+            von = e;
         }
-        turtle.vw(radius);
-        platform::Point64 const p = speichen.hier();
-        turtle.re(t);
-        turtle.vw(s);
-        platform::Point64 const q = speichen.hier();
-        turtle.re(t);
-        turtle.vw(radius);
-        platform::Point64 const e = speichen.hier();
-        turtle.re(180);
-        speichen.ecke(von, p, q, e);
-        von = e;
     }
-    speichen.ende();
-    turtle.sa();
-    return true;
+    return ende(true);
 }
 
 Werte berechne(double radius, std::int32_t ecken)
@@ -197,11 +277,15 @@ bool zeichne_bild(igel::tigel& turtle, double radius, std::int32_t ecken, igel::
 {
     turtle.clearscreen();
     platform::Canvas& canvas = turtle.canvas();
-    if (platform::to_pixel(canvas.brush_color()) == platform::to_pixel(platform::colors::White)) {
+    // The clear paints the whole bitmap in the brush's colour when its box draws at all (a
+    // 1 x 1 bitmap keeps what it had: the canvas draws no 1 x 1 rectangle).
+    bool const weiss = platform::to_pixel(canvas.brush_color()) == platform::to_pixel(platform::colors::White)
+        && platform::Canvas::rectangle_draws({ 0, 0, turtle.width(), turtle.height() });
+    if (weiss) {
         // Cleared to white already: the circle's inside would be filled white a second time.
         // Its outline alone gives the same pixels, as the fill never touches the outline.
         canvas.set_brush_style(platform::BrushStyle::Clear);
-        Kreis(turtle, radius);
+        kreis_umriss(turtle, radius);
         canvas.set_brush_style(platform::BrushStyle::Solid);
     } else {
         Kreis(turtle, radius);

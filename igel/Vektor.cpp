@@ -56,49 +56,17 @@ Turn const& turn(double w)
     return e.turn;
 }
 
-#if ZARN_EXTENDED_NATIVE
-// The zero that a finite factor times a zero gives, and the sum of two zeros, by the sign
-// rules of the processor's arithmetic (rounding to nearest): a product is negative when one
-// factor is, a sum when both zeros are.
-double null_produkt(double factor, double zero)
-{
-    return std::signbit(factor) != std::signbit(zero) ? -0.0 : 0.0;
 }
 
-double null_summe(double a, double b)
+Drehwerte drehwerte(double w)
 {
-    return std::signbit(a) && std::signbit(b) ? -0.0 : 0.0;
-}
-#endif
-
+    Turn const& turned = turn(w);
+    return { turned.c_double, turned.s_double };
 }
 
 void drehe(tvektor& a, tvektor& b, double w)
 {
-    Turn const& turned = turn(w);
-    double const c = turned.c_double;
-    double const s = turned.s_double;
-#if ZARN_EXTENDED_NATIVE
-    // Both in the plane z = 0, as in every turn the window's polygon makes: the z parts are
-    // zeros, their signs given by the rules; x and y as below.
-    if (a.z == 0 && b.z == 0 && std::isfinite(c) && std::isfinite(s)) {
-        auto produkt = [](double f, double v) { return to_double(to_extended(f) * to_extended(v)); };
-        auto summe = [](double u, double v) { return to_double(to_extended(u) + to_extended(v)); };
-        tvektor const a1 { summe(produkt(c, a.x), produkt(s, b.x)), summe(produkt(c, a.y), produkt(s, b.y)),
-            null_summe(null_produkt(c, a.z), null_produkt(s, b.z)) };
-        b = { summe(produkt(-s, a.x), produkt(c, b.x)), summe(produkt(-s, a.y), produkt(c, b.y)),
-            null_summe(null_produkt(-s, a.z), null_produkt(c, b.z)) };
-        a = a1;
-        return;
-    }
-#endif
-    tvektor p, q, t, u;
-    skaliere(a, c, p);
-    skaliere(b, s, q);
-    skaliere(a, -s, t);
-    skaliere(b, c, u);
-    addiere(p, q, a);
-    addiere(t, u, b);
+    drehe(a, b, drehwerte(w));
 }
 
 void xdrehung(tvektor& v, double w)

@@ -21,26 +21,54 @@ double grad(double w);
 // r := a + b and r := f * a; r may be one of the inputs. Inline: every move goes through both.
 inline void addiere(tvektor a, tvektor b, tvektor& r)
 {
-    using platform::to_double;
-    using platform::to_extended;
-    r.x = to_double(to_extended(a.x) + to_extended(b.x));
-    r.y = to_double(to_extended(a.y) + to_extended(b.y));
-    r.z = to_double(to_extended(a.z) + to_extended(b.z));
+    using platform::add_to_double;
+    r.x = add_to_double(a.x, b.x);
+    r.y = add_to_double(a.y, b.y);
+    r.z = add_to_double(a.z, b.z);
 }
 
 inline void skaliere(tvektor a, double f, tvektor& r)
 {
-    using platform::to_double;
-    using platform::to_extended;
-    r.x = to_double(to_extended(f) * to_extended(a.x));
-    r.y = to_double(to_extended(f) * to_extended(a.y));
-    r.z = to_double(to_extended(f) * to_extended(a.z));
+    using platform::multiply_to_double;
+    r.x = multiply_to_double(f, a.x);
+    r.y = multiply_to_double(f, a.y);
+    r.z = multiply_to_double(f, a.z);
 }
+
+// Cosine and sine of a turn by w degrees, rounded to double, as drehe takes them; remembered
+// for the last two angles.
+struct Drehwerte {
+    double c;
+    double s;
+};
+Drehwerte drehwerte(double w);
 
 // Turns the pair by w degrees within its plane, a toward b:
 //   a' = c*a + s*b,  b' = -s*a + c*b   (c, s rounded to double; each product rounded too)
 //   drehe((1,0,0), (0,1,0), 90) -> a = (6.1e-17, 1, 0), b = (-1, 6.1e-17, 0)
+// The second form takes c and s from drehwerte(w), for a walk that turns by the same angles.
 void drehe(tvektor& a, tvektor& b, double w);
+inline void drehe(tvektor& a, tvektor& b, Drehwerte d)
+{
+    using platform::add_to_double;
+    using platform::multiply_to_double;
+    double const c = d.c, s = d.s;
+    double az, bz;
+    if (a.z == 0 && b.z == 0 && std::isfinite(c) && std::isfinite(s)) [[likely]] {
+        // In the plane z = 0, as every turn of the window's polygon: the z parts are zeros,
+        // exact in doubles with the same signs' rules.
+        az = c * a.z + s * b.z;
+        bz = -s * a.z + c * b.z;
+    } else {
+        az = add_to_double(multiply_to_double(c, a.z), multiply_to_double(s, b.z));
+        bz = add_to_double(multiply_to_double(-s, a.z), multiply_to_double(c, b.z));
+    }
+    tvektor const a1 { add_to_double(multiply_to_double(c, a.x), multiply_to_double(s, b.x)),
+        add_to_double(multiply_to_double(c, a.y), multiply_to_double(s, b.y)), az };
+    b = { add_to_double(multiply_to_double(-s, a.x), multiply_to_double(c, b.x)),
+        add_to_double(multiply_to_double(-s, a.y), multiply_to_double(c, b.y)), bz };
+    a = a1;
+}
 
 // Right-handed rotations about the world axes by w degrees:
 //   zdrehung((1,0,0), 90) -> (0,1,0);  xdrehung((0,1,0), 90) -> (0,0,1);  ydrehung((0,0,1), 90) -> (1,0,0)

@@ -172,6 +172,14 @@ void tigel::vw(double s)
     tvektor t;
     skaliere(vor, s, t);
     addiere(pos, t, pos);
+    // Near and in the plane z = 0 (the window's polygon): on the canvas, the pixel at once.
+    if (Point64 pixel; !m_has_far && nahe_in_ebene(pos, pixel)) [[likely]] {
+        if (stiftab)
+            canvas().line_to(pixel);
+        else
+            canvas().move_to(pixel);
+        return;
+    }
     if (stiftab)
         ziehe(bild(pos));
     else
@@ -251,6 +259,14 @@ void tigel::sh()
 void tigel::sa()
 {
     stiftab = true;
+}
+
+platform::Point64 tigel::bildpunkt_in_ebene(tvektor const& p) const
+{
+    if (Point64 pixel; nahe_in_ebene(p, pixel)) [[likely]]
+        return pixel;
+    Projected const b = bild(p);
+    return { platform::round_to_pixel(b.x), platform::round_to_pixel(b.y) };
 }
 
 tigel::Projected tigel::bild(tvektor const& p) const

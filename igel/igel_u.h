@@ -65,6 +65,10 @@ public:
     void sh(); // pen up
     void sa(); // pen down
 
+    // The pixel a move to p puts the canvas's position on, for a point p of the plane z = 0
+    // whose pixel lies on the canvas: a walk that knows it stays near draws with it.
+    platform::Point64 bildpunkt_in_ebene(tvektor const& p) const;
+
     // The pose, open to read and to set.
     tvektor vor { 1, 0, 0 };
     tvektor links { 0, 1, 0 };
@@ -81,6 +85,13 @@ private:
         platform::extended y;
     };
     Projected bild(tvektor const& p) const;
+    // The pixel of a point of the plane z = 0 whose projection lies below 2^50 (on every
+    // canvas), quickly; false for any other.
+    bool nahe_in_ebene(tvektor const& p, platform::Point64& pixel) const
+    {
+        return p.z == 0 && platform::pixel_of_sum(double(width() / 2), p.x, pixel.x)
+            && platform::pixel_of_sum(double(height() / 2), -p.y, pixel.y);
+    }
     // The canvas position to the pixel of a projected point; ziehe draws the line to it from
     // the current position (which may lie farther out than the canvas holds).
     void setze(Projected to);

@@ -42,15 +42,21 @@ void Canvas::polyline_closed(Point64 const* points, int count)
         draw_line(m_target, points[i], points[(i + 1) % count], pixel);
 }
 
+bool Canvas::rectangle_draws(Rect box)
+{
+    Rect const r = ordered(box);
+    return r.left != r.right && r.top != r.bottom && i64(r.right) - r.left + i64(r.bottom) - r.top > 2;
+}
+
 void Canvas::rectangle(Rect box)
 {
     Rect const r = ordered(box);
-    if (r.left == r.right || r.top == r.bottom)
+    if (!rectangle_draws(r))
         return;
     // With the pen in the brush's colour the outline and the inside together cover the whole
-    // box (but a 1 x 1 box, which draws nothing): the part that shows is filled in one go, and
-    // a box over all of the bitmap, as when clearing it, is one run through the pixels.
-    if (m_brush_style == BrushStyle::Solid && to_pixel(m_pen) == to_pixel(m_brush) && i64(r.right) - r.left + i64(r.bottom) - r.top > 2) {
+    // box: the part that shows is filled in one go, and a box over all of the bitmap, as when
+    // clearing it, is one run through the pixels.
+    if (m_brush_style == BrushStyle::Solid && to_pixel(m_pen) == to_pixel(m_brush)) {
         i64 const width = m_target.width();
         i64 const left = std::max<i64>(r.left, 0);
         i64 const right = std::min<i64>(i64(r.right) - 1, width - 1);

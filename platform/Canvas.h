@@ -49,6 +49,9 @@ public:
     // Rectangle outlined with the pen over columns left..right-1 and rows top..bottom-1,
     // filled inside with the brush. Corners are ordered first; an empty or 1 x 1 box draws nothing.
     void rectangle(Rect r);
+    // Whether rectangle(r) draws anything: not for an empty or a 1 x 1 box.
+    //   {0, 0, 1, 1} -> false;  {0, 0, 1, 2} -> true;  {3, 0, 3, 9} -> false
+    static bool rectangle_draws(Rect r);
 
     // Ellipse inscribed in the box, outlined with the pen and filled with the brush.
     // A zero side draws nothing; a side of 1 or 2 draws the rectangle.

@@ -73,6 +73,20 @@ static std::int64_t integral_to_int64(extended integral)
     return integral.convert_to<std::int64_t>();
 }
 
+namespace exact_pair {
+
+double add_by_model(double a, double b)
+{
+    return to_double(to_extended(a) + to_extended(b));
+}
+
+double multiply_by_model(double a, double b)
+{
+    return to_double(to_extended(a) * to_extended(b));
+}
+
+}
+
 #endif
 
 std::int64_t round_to_pixel_anywhere(extended value)

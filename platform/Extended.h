@@ -10,6 +10,7 @@
 #else
 #include "Extended80.h"
 #endif
+#include "ExtendedPairs.h"
 
 namespace platform {
 
@@ -63,6 +64,57 @@ inline double to_double(extended const& value)
 }
 #endif
 
+// a + b and a * b of two doubles in extended precision, rounded to double: bit for bit
+// to_double(to_extended(a) + to_extended(b)) and to_double(to_extended(a) * to_extended(b)).
+// On x86 that is what they compute. Elsewhere the model would cost a hundred times an
+// addition, so they take the exact result as a pair of doubles and round that twice, going to
+// the model only far out of the usual range (ExtendedPairs.h says how and why it is exact).
+//   add_to_double(1, 0x1.0000000000008p-53) -> 1: the sum 1 + 2^-53 + 2^-102 is a tie at 64
+//   bits, 1 + 2^-53, which goes to even; a + b in doubles gives 1 + 2^-52
+double add_to_double(double a, double b);
+double multiply_to_double(double a, double b);
+
+// round_to_pixel(to_extended(a) + to_extended(b)) when that sum lies below 2^50 in magnitude
+// (and so on every canvas): true and the pixel; false for every other sum, infinities and NaN,
+// leaving the caller to the general way. The pairs again where the processor has no 80-bit type.
+bool pixel_of_sum(double a, double b, std::int64_t& pixel);
+
+#if ZARN_EXTENDED_NATIVE
+inline double add_to_double(double a, double b)
+{
+    return double(extended(a) + extended(b));
+}
+
+inline double multiply_to_double(double a, double b)
+{
+    return double(extended(a) * extended(b));
+}
+#else
+namespace exact_pair {
+
+// The model's way, for the cases the pairs leave out.
+double add_by_model(double a, double b);
+double multiply_by_model(double a, double b);
+
+}
+
+inline double add_to_double(double a, double b)
+{
+    double result;
+    if (exact_pair::add(a, b, result)) [[likely]]
+        return result;
+    return exact_pair::add_by_model(a, b);
+}
+
+inline double multiply_to_double(double a, double b)
+{
+    double result;
+    if (exact_pair::multiply(a, b, result)) [[likely]]
+        return result;
+    return exact_pair::multiply_by_model(a, b);
+}
+#endif
+
 // 2^63: from here on every extended value is an integer.
 inline extended const two_to_63 = extended(9223372036854775808.0);
 
@@ -112,6 +164,22 @@ inline std::int64_t round_to_pixel(extended value)
 inline std::int64_t round_to_pixel(extended value)
 {
     return round_to_pixel_anywhere(value);
+}
+#endif
+
+#if ZARN_EXTENDED_NATIVE
+inline bool pixel_of_sum(double a, double b, std::int64_t& pixel)
+{
+    extended const sum = extended(a) + extended(b);
+    if (!(std::fabs(sum) < 0x1p50L))
+        return false;
+    pixel = fistp(sum);
+    return true;
+}
+#else
+inline bool pixel_of_sum(double a, double b, std::int64_t& pixel)
+{
+    return exact_pair::pixel_of_sum(a, b, pixel);
 }
 #endif
 

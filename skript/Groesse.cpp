@@ -49,6 +49,14 @@ std::optional<std::string> leer(Groesse groesse)
     return fuelle(text("a picture of {} pixels would be empty; {}"), { gezeigt(groesse), erlaubte_seiten() });
 }
 
+std::string kein_speicher(Groesse groesse)
+{
+    std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
+    // Rounded up: a picture that needs a byte more than a MiB is not said to need that MiB alone.
+    return fuelle(text("a picture of {}x{} pixels needs {} MiB of memory, more than this process may have"),
+        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string((bytes + (1 << 20) - 1) >> 20) });
+}
+
 std::string zu_gross(Groesse groesse)
 {
     return fuelle(text("a picture of {} pixels is too large; at most {} pixels, {}"),

@@ -29,4 +29,9 @@ std::optional<std::string> leer(Groesse groesse);
 //   40000x40000 -> "a picture of 40000x40000 pixels is too large; at most 268435456 pixels, each side from 1 to 65536"
 std::string zu_gross(Groesse groesse);
 
+// What is said when the memory for a bitmap of a size that fits could not be had; 4 bytes a
+// pixel, in MiB rounded up:
+//   16384x16384 -> "a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have"
+std::string kein_speicher(Groesse groesse);
+
 }

@@ -1,6 +1,7 @@
 #include "Lauf.h"
 
 #include "Texte.h"
+#include "platform/Bitmap.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -153,9 +154,11 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, F
 {
     if (m_fehlerzeile != 0)
         return Ende::Fehler;
-    if (!turtle.set_size(m_groesse.breite, m_groesse.hoehe)) {
+    // A size no bitmap takes is refused for its size alone; one that fits but could not be had
+    // says so, whatever the bitmap held before.
+    if (!platform::Bitmap::fits(m_groesse.breite, m_groesse.hoehe) || !turtle.set_size(m_groesse.breite, m_groesse.hoehe)) {
         m_fehlerzeile = 1;
-        m_fehler = zu_gross(m_groesse);
+        m_fehler = platform::Bitmap::fits(m_groesse.breite, m_groesse.hoehe) ? kein_speicher(m_groesse) : zu_gross(m_groesse);
         return Ende::Fehler;
     }
     turtle.clearscreen();

@@ -295,10 +295,16 @@ void fange_signale()
 }
 
 Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, std::string was)
+    : Fortschrittsanzeige(std::move(programm), std::move(was), ::isatty(STDERR_FILENO) == 1 ? stderr : nullptr, sekunden)
+{
+}
+
+Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, std::string was, std::FILE* terminal, std::function<double()> uhr)
     : m_programm(std::move(programm))
     , m_was(std::move(was))
-    , m_terminal(::isatty(STDERR_FILENO) == 1)
-    , m_start(sekunden())
+    , m_terminal(terminal)
+    , m_uhr(std::move(uhr))
+    , m_start(m_uhr())
 {
 }
 
@@ -306,15 +312,15 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
 {
     if (!m_terminal)
         return true;
-    double const now = sekunden();
+    double const now = m_uhr();
     double const elapsed = now - m_start;
     if (elapsed < 1 || now - m_zuletzt < 0.25)
         return true;
     m_zuletzt = now;
     if (total < 0) {
         std::string const zeile = igel::fuelle(igel::text("{} so far"), { std::to_string(done) + " " + m_was });
-        std::fprintf(stderr, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
-        std::fflush(stderr);
+        std::fprintf(m_terminal, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
+        std::fflush(m_terminal);
         g_zeile_zeigt = 1;
         return true;
     }
@@ -334,8 +340,8 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
         }
     }
     std::string const zeile = igel::fuelle(igel::text("{} of {} {}"), { std::to_string(done), std::to_string(total), m_was }) + left;
-    std::fprintf(stderr, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
-    std::fflush(stderr);
+    std::fprintf(m_terminal, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
+    std::fflush(m_terminal);
     g_zeile_zeigt = 1;
     return true;
 }
@@ -345,8 +351,10 @@ void Fortschrittsanzeige::loesche()
     if (!g_zeile_zeigt)
         return;
     g_zeile_zeigt = 0;
-    std::fputs(loesch_folge, stderr);
-    std::fflush(stderr);
+    if (m_terminal) {
+        std::fputs(loesch_folge, m_terminal);
+        std::fflush(m_terminal);
+    }
 }
 
 std::optional<std::uint64_t> verfuegbarer_speicher()
@@ -370,14 +378,8 @@ std::optional<std::string> speicher_fehlt(igel::Groesse groesse)
     if (!available || bytes <= *available)
         return std::nullopt;
     return igel::fuelle(igel::text("a picture of {}x{} pixels needs {} MiB of memory, but only {} MiB are available"),
-        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string(bytes >> 20), std::to_string(*available >> 20) });
-}
-
-std::string kein_speicher(igel::Groesse groesse)
-{
-    std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
-    return igel::fuelle(igel::text("a picture of {}x{} pixels needs {} MiB of memory, more than this process may have"),
-        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string(bytes >> 20) });
+        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string((bytes + (1 << 20) - 1) >> 20),
+            std::to_string(*available >> 20) });
 }
 
 int Zeilenausgabe::schreibe(std::string_view zeilen)

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,8 @@ class Fortschrittsanzeige {
 public:
     // was: "script lines", "corners", ...; programm: the tool's name.
     Fortschrittsanzeige(std::string programm, std::string was);
+    // The line on terminal, as if it were one, at the times the clock (in seconds) says.
+    Fortschrittsanzeige(std::string programm, std::string was, std::FILE* terminal, std::function<double()> uhr);
     bool operator()(std::int64_t done, std::int64_t total);
     void loesche();
     void setze_was(std::string was) { m_was = std::move(was); }
@@ -82,7 +85,8 @@ public:
 private:
     std::string m_programm;
     std::string m_was;
-    bool m_terminal = false;
+    std::FILE* m_terminal = nullptr; // nothing: not a terminal
+    std::function<double()> m_uhr;
     double m_start = 0;
     double m_zuletzt = -1;
 };
@@ -90,12 +94,10 @@ private:
 // MemAvailable of /proc/meminfo in bytes; nothing where it cannot be read.
 std::optional<std::uint64_t> verfuegbarer_speicher();
 
-// Why a bitmap of this size cannot be made here (more memory than is available); nothing if it can.
+// Why a bitmap of this size (4 bytes a pixel) cannot be made here: more memory than is
+// available; nothing if it can, or if what is available cannot be read.
+//   4097x4096 with 64 MiB available -> "a picture of 4097x4096 pixels needs 65 MiB of memory, but only 64 MiB are available"
 std::optional<std::string> speicher_fehlt(igel::Groesse groesse);
-
-// What is said when the memory for a bitmap that fits could not be had (a limit of the process):
-//   "a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have"
-std::string kein_speicher(igel::Groesse groesse);
 
 // Writes a whole line (or lines) to standard output with one write where it can, so that a
 // program ended by a signal leaves whole lines only: up to PIPE_BUF bytes are collected and

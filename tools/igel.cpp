@@ -114,15 +114,19 @@ int zeichne(int argc, char* argv[])
     igel::Groesse const groesse = lauf.groesse();
     if (auto const problem = igel::leer(groesse))
         return scheitere(*problem);
-    // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1.
-    if (size && !platform::Bitmap::fits(groesse.breite, groesse.hoehe))
+    // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1
+    // by the run. Either is refused for the size alone, before memory is asked about.
+    bool const passt = platform::Bitmap::fits(groesse.breite, groesse.hoehe);
+    if (size && !passt)
         return scheitere(igel::zu_gross(groesse));
-    if (auto const problem = werkzeug::speicher_fehlt(groesse))
-        return scheitere(*problem);
     igel::tigel turtle;
-    // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
-    if (platform::Bitmap::fits(groesse.breite, groesse.hoehe) && !turtle.set_size(groesse.breite, groesse.hoehe))
-        return scheitere(werkzeug::kein_speicher(groesse));
+    if (passt) {
+        if (auto const problem = werkzeug::speicher_fehlt(groesse))
+            return scheitere(*problem);
+        // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
+        if (!turtle.set_size(groesse.breite, groesse.hoehe))
+            return scheitere(igel::kein_speicher(groesse));
+    }
 
     werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.

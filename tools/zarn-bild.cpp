@@ -10,6 +10,7 @@
 #include "app/Trennzeichen.h"
 #include "skript/Skript.h"
 #include "skript/Texte.h"
+#include "platform/Bitmap.h"
 
 #include <charconv>
 #include <cstdio>
@@ -108,6 +109,9 @@ int main(int argc, char* argv[])
     igel::Groesse const size = given.value_or(igel::Groesse { zarn::bild_breite, zarn::bild_hoehe });
     std::string const output = zeile.wert("output");
     bool const with_output = zeile.gesetzt("output");
+    // A size no bitmap takes is refused for its size alone, before memory is asked about.
+    if (with_output && !platform::Bitmap::fits(size.breite, size.hoehe))
+        return scheitere(igel::zu_gross(size));
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (with_output) {
         if (liste.reihe && output.find("{N}") == std::string::npos)
@@ -136,7 +140,7 @@ int main(int argc, char* argv[])
     bool const stdout_terminal = ::isatty(STDOUT_FILENO) == 1;
     igel::tigel turtle;
     if (with_output && !turtle.set_size(size.breite, size.hoehe))
-        return scheitere(igel::zu_gross(size));
+        return scheitere(igel::kein_speicher(size));
     // Whole rows: a table stopped by a signal ends on a whole row. Rows go out at once where
     // they are watched, and before the picture they belong to is put in place.
     werkzeug::Zeilenausgabe zeilen;

@@ -209,6 +209,8 @@ EMSCRIPTEN_KEEPALIVE int zarn_hoehe()
 // "LINE: what is wrong", and no picture (0 x 0).
 EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript, std::size_t laenge)
 {
+    // The last run's picture goes first: a new one of a gigabyte must not need two.
+    lauf.reset();
     deutsch();
     lauf = std::make_unique<Lauf>();
     igel::Skriptlauf skriptlauf(std::string_view(skript, laenge));

@@ -96,18 +96,9 @@
     }
   }
 
-  // The English message of an error as a part of its own, so that a screen reader speaks it
-  // with an English voice.
-  function englisch(text) {
-    var teil = document.createElement("span");
-    teil.lang = "en";
-    teil.textContent = text;
-    return teil;
-  }
-
   // What a run is said as: the error's line, or the picture with the first printed line.
   function ansage(ergebnis, ganz, text, breite, hoehe) {
-    if (ergebnis !== 0) return englisch(text.replace(/\n$/, "").split("\n").pop());
+    if (ergebnis !== 0) return text.replace(/\n$/, "").split("\n").pop();
     if (!ganz) return text.split("\n").pop();
     var satz = "Gezeichnet: ein Bild von " + breite + " \u00D7 " + hoehe + " Pixeln.";
     var gedruckt = text ? text.replace(/\n$/, "").split("\n") : [];
@@ -141,10 +132,8 @@
       text += (text ? "\n" : "") + "Ein Bild von " + breite + " \u00D7 " + hoehe +
         " Pixeln ist zu gro\u00DF f\u00FCr diesen Browser; das Programm igel zeichnet es.";
     if (ergebnis !== 0) {
-      // The lines printed before the error, then the error in English.
-      var gedruckt = text.replace(/\n$/, "").split("\n"), fehler = gedruckt.pop();
-      ausgabe.textContent = gedruckt.length ? gedruckt.join("\n") + "\n" : "";
-      ausgabe.appendChild(englisch(fehler));
+      // The lines printed before the error, then the error, in the page's German like the rest.
+      ausgabe.textContent = text.replace(/\n$/, "");
     } else {
       ausgabe.textContent = text;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -58,15 +59,22 @@ TEST(Figur, CircleBoxUsesRealHalvesAndTiesToEven)
 }
 
 // The picture leaves out the second white fill of the circle's inside after clearing to white:
-// the same pixels as clearing and drawing the filled circle, whatever the brush was before.
+// the same pixels as clearing and drawing the filled circle, whatever the brush was before and
+// whatever the bitmap held, also where the clear paints nothing (1 x 1) or the picture is a line.
 TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
 {
-    for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 40, 30 }, std::pair { 3, 2 } })
-        for (double const r : { 10.0, 10.5, 37.25, 99.95, 120.0, 149.95, 150.0 })
+    // 41 x 30 and 40 x 30 give the same box for r = 22 (halves round to even), clipped on the
+    // right at different columns: the outline drawn before is not the one for the other width.
+    for (double const r : { 10.0, 10.5, 22.0, 37.25, 99.95, 120.0, 149.95, 150.0 })
+        for (auto const& [w, h] : { std::pair { 305, 297 }, std::pair { 41, 30 }, std::pair { 40, 30 }, std::pair { 3, 2 },
+                 std::pair { 1, 1 }, std::pair { 1, 2 }, std::pair { 2, 1 }, std::pair { 2, 2 }, std::pair { 1, 7 }, std::pair { 0, 0 } })
             for (platform::Color const before : { platform::colors::White, platform::Color(0x00FF00) }) {
                 igel::tigel picture, plain;
                 for (igel::tigel* t : { &picture, &plain }) {
                     t->set_size(w, h);
+                    // Pixels that are not white before: a new bitmap's black, then a grey.
+                    for (std::int32_t y = 0; y < h && r == 10.5; ++y)
+                        std::fill_n(t->scanline(y), w, platform::to_pixel(platform::Color(0x808080)));
                     t->farben(platform::colors::Black, before);
                 }
                 zeichne_bild(picture, r, 2);
@@ -81,14 +89,52 @@ TEST(Figur, PictureIsTheClearedPictureWithTheFilledCircle)
 // The polygon draws each of its lines once; the turtle drawing its own path with the pen down
 // (every spoke out and back) must give the same picture, pose and canvas position: whole and
 // odd radii, small ones, many corners, bitmaps that clip the picture, and a stop part of the way.
+namespace {
+
+struct PolygonRow {
+    std::int32_t w, h;
+    double r;
+    std::int32_t n;
+    std::int32_t stop = -1; // the corner where the fortschritt says stop
+};
+
+void expect_the_turtles_own_path(PolygonRow const row)
+{
+    igel::tigel picture, plain;
+    for (igel::tigel* t : { &picture, &plain }) {
+        t->set_size(row.w, row.h);
+        t->clearscreen();
+    }
+    auto const halt = [&](std::int32_t k, std::int32_t) { return k != row.stop; };
+    bool const done = N_Eck(picture, row.r, row.n, halt);
+    plain.farben(platform::colors::Blue, platform::colors::White);
+    plain.aufxyz(0, 0, 0);
+    double const t = double(platform::extended(double(platform::extended(360) / row.n)) / 2 + 90);
+    double const s = double(platform::sin_extended(platform::extended(igel::bogen(180)) / row.n) * (2 * platform::extended(row.r)));
+    for (std::int32_t k = 0; k < row.n && k != row.stop; ++k) {
+        plain.vw(row.r);
+        plain.re(t);
+        plain.vw(s);
+        plain.re(t);
+        plain.vw(row.r);
+        plain.re(180);
+    }
+    std::string const what
+        = std::to_string(row.w) + "x" + std::to_string(row.h) + " r=" + std::to_string(row.r) + " N=" + std::to_string(row.n);
+    EXPECT_EQ(done, row.stop < 0) << what;
+    EXPECT_TRUE(std::equal(picture.bits(), picture.bits() + std::size_t(row.w) * std::size_t(row.h), plain.bits())) << what;
+    EXPECT_EQ(picture.pos, plain.pos) << what;
+    EXPECT_EQ(picture.vor, plain.vor) << what;
+    EXPECT_EQ(picture.links, plain.links) << what;
+    EXPECT_EQ(picture.canvas().pen_position(), plain.canvas().pen_position()) << what;
+    EXPECT_TRUE(picture.stiftab) << what;
+}
+
+}
+
 TEST(Figur, PolygonIsTheTurtlesOwnPath)
 {
-    struct Row {
-        std::int32_t w, h;
-        double r;
-        std::int32_t n;
-        std::int32_t stop = -1; // the corner where the fortschritt says stop
-    };
+    using Row = PolygonRow;
     for (Row const row : {
              Row { 305, 297, 120, 3 },
              Row { 305, 297, 150, 4 },
@@ -102,40 +148,55 @@ TEST(Figur, PolygonIsTheTurtlesOwnPath)
              Row { 305, 297, 150, 10'000 },
              Row { 305, 297, 99.5, 250'000 },
              Row { 305, 297, 150, 20'000, 8191 },
+             // Stopped where the last spoke back, almost level, lights pixels no other line does.
+             Row { 3000, 41, 2000, 4096, 4095 },
+             // Radii below half a pixel: spokes back of no length, which draw nothing.
+             Row { 305, 297, 0.3, 7 },
+             Row { 305, 297, 0.45, 5 },
+             Row { 4, 4, 0.2, 3 },
              Row { 40, 30, 120, 360 },
              Row { 1, 1, 10, 50 },
              Row { 0, 0, 10, 5 },
              Row { 701, 20, 350, 2000 },
              Row { 305, 297, 1e13, 50 },
+             // Radii whose corners lie beyond what the canvas holds: the turtle clips the lines.
+             Row { 305, 297, 1e19, 50 },
+             Row { 305, 297, 3e18, 7 },
          }) {
-        igel::tigel picture, plain;
-        for (igel::tigel* t : { &picture, &plain }) {
-            t->set_size(row.w, row.h);
-            t->clearscreen();
-        }
-        auto const halt = [&](std::int32_t k, std::int32_t) { return k != row.stop; };
-        bool const done = N_Eck(picture, row.r, row.n, halt);
-        plain.farben(platform::colors::Blue, platform::colors::White);
-        plain.aufxyz(0, 0, 0);
-        double const t = double(platform::extended(double(platform::extended(360) / row.n)) / 2 + 90);
-        double const s = double(platform::sin_extended(platform::extended(igel::bogen(180)) / row.n) * (2 * platform::extended(row.r)));
-        for (std::int32_t k = 0; k < row.n && k != row.stop; ++k) {
-            plain.vw(row.r);
-            plain.re(t);
-            plain.vw(s);
-            plain.re(t);
-            plain.vw(row.r);
-            plain.re(180);
-        }
-        std::string const what
-            = std::to_string(row.w) + "x" + std::to_string(row.h) + " r=" + std::to_string(row.r) + " N=" + std::to_string(row.n);
-        EXPECT_EQ(done, row.stop < 0) << what;
-        EXPECT_TRUE(std::equal(picture.bits(), picture.bits() + std::size_t(row.w) * std::size_t(row.h), plain.bits())) << what;
-        EXPECT_EQ(picture.pos, plain.pos) << what;
-        EXPECT_EQ(picture.vor, plain.vor) << what;
-        EXPECT_EQ(picture.links, plain.links) << what;
-        EXPECT_EQ(picture.canvas().pen_position(), plain.canvas().pen_position()) << what;
-        EXPECT_TRUE(picture.stiftab) << what;
+        expect_the_turtles_own_path(row);
+    }
+}
+
+// The walk computes in the turtle's floating-point environment whatever the caller set, as the
+// turtle's own moves do, and tells the fortschritt in the caller's.
+TEST(Figur, PolygonWalksInTheTurtlesRoundingAndReportsInTheCallers)
+{
+    for (int const rounding : { FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO }) {
+        std::fesetround(rounding);
+        if (std::fegetround() != rounding)
+            continue; // no directed rounding (WebAssembly): nothing to check
+        expect_the_turtles_own_path({ 305, 297, 99.95, 10'000 });
+        igel::tigel t;
+        t.set_size(305, 297);
+        int seen = FE_TONEAREST;
+        N_Eck(t, 99.95, 5000, [&](std::int64_t, std::int64_t) {
+            seen = std::fegetround();
+            return true;
+        });
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(seen, rounding);
+    }
+}
+
+// The polygon's walk in one loop against the turtle's own at many radii and corners: whole,
+// half and odd radii, the window's range and beyond, every N up to 60 and a spread above.
+TEST(Figur, PolygonIsTheTurtlesOwnPathAtManyRadiiAndCorners)
+{
+    for (double const r : { 10.0, 10.5, 12.35, 37.7, 64.0, 99.95, 120.0, 133.3, 149.5, 150.0, 0.7, 1000.25, 123456.789 }) {
+        for (std::int32_t n = 3; n <= 60; ++n)
+            expect_the_turtles_own_path({ 305, 297, r, n });
+        for (std::int32_t const n : { 97, 128, 360, 999, 4096, 4099 })
+            expect_the_turtles_own_path({ 305, 297, r, n });
     }
 }
 
@@ -179,6 +240,9 @@ TEST(Figur, PanelTexts)
              Row { 120, 100, '.', { "100", "753.9", "3.141076" } },
              Row { 12.5, 3, ',', { "3", "65", "2,598076" } },
              Row { 120, 12, ',', { "12", "745,4", "3,105829" } },
+             // The product 2r N in extended precision: rounded to a double first, 693.05 would
+             // become 693.1.
+             Row { 110.32805180174647, 84, '.', { "84", "693", "3.14086" } },
          })
         EXPECT_EQ(auswertung(row.r, row.n, row.separator), row.texts) << row.r << " " << row.n;
 }

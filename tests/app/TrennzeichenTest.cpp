@@ -43,6 +43,8 @@ TEST(Dezimaltrenner, NamesGiveTheirLocalesSeparator)
         { "uz_Arab", '.' },
         { "de_Zzzz_CH", '.' },
         { "de_Xxxx_CH", ',' },
+        // four letters across two codes ("LatnLepc") are no script: the part is the territory
+        { "de_atnL_CH", ',' },
         // separators that are not ASCII
         { "ar_EG", '.' },
         { "ar_DZ", ',' },

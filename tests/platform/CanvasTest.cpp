@@ -249,6 +249,9 @@ TEST(Canvas, RectangleCoversColumnsLeftToRightMinusOne)
         bitmap.canvas().set_brush_color(colors::Blue);
         bitmap.canvas().rectangle(row.box);
         EXPECT_EQ(picture(bitmap), row.picture) << row.box.left << "," << row.box.top << "," << row.box.right << "," << row.box.bottom;
+        // What the figure relies on to know whether a clear painted anything.
+        EXPECT_EQ(Canvas::rectangle_draws(row.box), std::string(row.picture).find_first_not_of(".\n") != std::string::npos)
+            << row.box.left << "," << row.box.top << "," << row.box.right << "," << row.box.bottom;
     }
 }
 

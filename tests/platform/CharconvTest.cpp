@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 namespace {
 
@@ -177,6 +178,28 @@ TEST(Charconv, WriteScientificTable)
         for (auto const& row : rows)
             EXPECT_EQ(written(write, row.value, row.precision), row.text) << row.value << ", " << row.precision;
     }
+}
+
+// A buffer of exactly the text's length takes it; one byte less is too small, and nothing is
+// written beyond its end.
+TEST(Charconv, WritesIntoABufferOfExactlyItsLength)
+{
+    for (Writer write : { Writer(platform::write_scientific), Writer(platform::fallback::write_scientific) })
+        for (auto const& [value, precision, text] : {
+                 std::tuple { 123456.0, 2, std::string("1.23e+05") },
+                 std::tuple { 1e-310, 3, std::string("1.000e-310") },
+                 std::tuple { -0.0, 1, std::string("-0.0e+00") },
+             }) {
+            std::string buffer(text.size() + 1, '#');
+            char* const first = buffer.data();
+            auto const fits = write(first, first + text.size(), value, precision);
+            EXPECT_TRUE(fits.ec == std::errc {} && fits.ptr == first + text.size()) << text;
+            EXPECT_EQ(buffer, text + "#");
+            buffer.assign(text.size() + 1, '#');
+            auto const short_by_one = write(first, first + text.size() - 1, value, precision);
+            EXPECT_TRUE(short_by_one.ec == std::errc::value_too_large) << text;
+            EXPECT_EQ(buffer.substr(text.size() - 1), "##") << text;
+        }
 }
 
 TEST(Charconv, FallbackWritesAsTheLibrary)

@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
     if (!platform::Bitmap::fits(size.breite, size.hoehe))
         return fail(shown + ":1: " + igel::zu_gross(size));
     if (!turtle.set_size(size.breite, size.hoehe))
-        return fail(werkzeug::kein_speicher(size));
+        return fail(igel::kein_speicher(size));
 
     werkzeug::fange_signale();
     igel::Skriptlauf::Ende const ende = lauf.fuehre_aus(turtle, std::cout);

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <cerrno>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -214,6 +216,9 @@ TEST(Skript, SizesAndTheSizeLine)
     EXPECT_EQ(leer({ 1, 1 }), std::nullopt);
     EXPECT_EQ(
         zu_gross({ 40000, 40000 }), "a picture of 40000x40000 pixels is too large; at most 268435456 pixels, each side from 1 to 65536");
+    // Four bytes a pixel.
+    EXPECT_EQ(kein_speicher({ 16384, 16384 }), "a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have");
+    EXPECT_EQ(kein_speicher({ 1000, 1000 }), "a picture of 1000x1000 pixels needs 4 MiB of memory, more than this process may have");
 
     // A first line of a script: a size line or not, and its size if it is a valid one.
     struct Row {
@@ -334,24 +339,25 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
     for (int i = 0; i < 1000; ++i)
         script += "vw 1\n";
     script += "# clear the picture\n  clearscreen\n";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 100; ++i)
         script += "vw 1\n";
     Skriptlauf lauf(script);
-    EXPECT_EQ(lauf.zeilen(), 1012);
+    EXPECT_EQ(lauf.zeilen(), 1102);
     std::vector<std::int64_t> told;
     tigel turtle;
     std::ostringstream out;
     auto const ende = lauf.fuehre_aus(turtle, out, [&](std::int64_t done, std::int64_t total) {
-        EXPECT_EQ(total, 1012);
+        EXPECT_EQ(total, 1102);
         told.push_back(done);
         return true;
     });
     EXPECT_EQ(ende, Skriptlauf::Ende::Fertig);
     // Every 64 lines, and after the line that fills the picture (not after a comment that
-    // names it).
-    ASSERT_EQ(told.size(), 1000u / 64 + 1);
+    // names it), from which the 64 lines count again.
+    ASSERT_EQ(told.size(), 1000u / 64 + 2);
     EXPECT_EQ(told.front(), 64);
-    EXPECT_EQ(told.back(), 1002);
+    EXPECT_EQ(told[told.size() - 2], 1002);
+    EXPECT_EQ(told.back(), 1066);
 
     tigel stopped;
     Skriptlauf again(script);
@@ -556,3 +562,51 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
         EXPECT_EQ(platform::bit_cast<std::uint64_t>(*read), platform::bit_cast<std::uint64_t>(expected)) << word;
     }
 }
+
+// Native x86-64 only: WebAssembly has no processes to start, under qemu the limit would bound
+// the emulator's own memory, and the sanitizer's shadow memory does not start under one.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+// A size that fits but whose memory cannot be had is said to need more memory, never to be too
+// large; a size no bitmap takes is too large however much memory there is. Run in a child
+// under a limit of its address space.
+TEST(Skriptlauf, ASizeIsRefusedForItsSizeAloneAndMemoryForMemory)
+{
+    struct Row {
+        std::string script;
+        std::string message;
+    };
+    for (Row const& row : {
+             Row { "# size 16384x16384\nvw 1\n",
+                 "1: a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have" },
+             Row { "# size 65536x65536\nvw 1\n",
+                 "1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
+         }) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t const pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            // Room for the test's own memory, not for a picture of a gigabyte.
+            rlimit const limit { std::size_t(512) << 20, std::size_t(512) << 20 };
+            setrlimit(RLIMIT_AS, &limit);
+            tigel turtle;
+            Skriptlauf lauf(row.script);
+            std::string said;
+            if (lauf.fuehre_aus(turtle, [](std::string_view) {}) == Skriptlauf::Ende::Fehler)
+                said = std::to_string(lauf.fehlerzeile()) + ": " + lauf.fehler();
+            [[maybe_unused]] auto const n = write(fds[1], said.data(), said.size());
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string said;
+        char buffer[512];
+        for (ssize_t n = 0; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, std::size_t(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(said, row.message);
+    }
+}
+#endif

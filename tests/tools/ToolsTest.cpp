@@ -47,10 +47,45 @@ std::string slurp(fs::path const& path)
     return s.str();
 }
 
+// The scratch folder of the running test: made empty when each test starts, removed when it
+// ends, passed or failed.
+fs::path scratch_dir()
+{
+    return fs::temp_directory_path() / ("zarn-tools-" + std::to_string(getpid()));
+}
+
+void remove_scratch_dir()
+{
+    fs::path const dir = scratch_dir();
+    std::error_code ignored;
+    if (!fs::exists(fs::symlink_status(dir, ignored)))
+        return;
+    // A test may leave a folder it made unreadable or unwritable.
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    std::error_code error;
+    fs::remove_all(dir, error);
+    if (error)
+        std::cerr << dir.string() << " could not be removed: " << error.message() << "\n";
+}
+
+struct ScratchFolders : testing::EmptyTestEventListener {
+    void OnTestStart(testing::TestInfo const&) override { remove_scratch_dir(); }
+    void OnTestEnd(testing::TestInfo const&) override { remove_scratch_dir(); }
+};
+
+[[maybe_unused]] bool const scratch_folders_removed = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new ScratchFolders);
+    return true;
+}();
+
 // Runs a shell command line with the tools' environment fixed; stdout and stderr are kept apart.
 Result run(std::string const& command, std::string const& input = {})
 {
-    fs::path const dir = fs::temp_directory_path() / ("zarn-tools-" + std::to_string(getpid()));
+    fs::path const dir = scratch_dir();
     fs::create_directories(dir);
     {
         std::ofstream(dir / "in", std::ios::binary) << input;
@@ -73,7 +108,7 @@ std::string const zarn_bild_de = "env -u LC_ALL LANG=de_DE.UTF-8 " ZARN_BILD_TOO
 
 fs::path scratch(std::string const& name)
 {
-    fs::path const dir = fs::temp_directory_path() / ("zarn-tools-" + std::to_string(getpid()));
+    fs::path const dir = scratch_dir();
     fs::create_directories(dir);
     fs::remove(dir / name);
     return dir / name;
@@ -169,6 +204,10 @@ TEST(IgelTool, ReportsBadInputWithItsLineAndWritesNothing)
              Row { "rad 1.2.3\n", "<stdin>:1: '1.2.3' is not a finite number" },
              Row { "vw 1..2\n", "<stdin>:1: '1..2' is not a finite number" },
              Row { "v\0"s, "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
+             // UTF-16 big-endian without a byte-order mark.
+             Row { "\0v\0w\0 \0"
+                   "1\0\n"s,
+                 "<stdin>:1: the script is UTF-16 text; save it as UTF-8" },
              // NUL bytes, control characters, bytes that are not UTF-8 and invisible characters are escaped.
              Row { "vw 1\n\0\x01\xff\xc3\xa4\xe2\x82 2\n"s, "<stdin>:2: unknown command '\\x00\\x01\\xFFä\\xE2\\x82'" },
              Row { "v\xE2\x80\x8Bw 1\n"s, "<stdin>:1: unknown command 'v\\u{200B}w'" },
@@ -416,6 +455,33 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
     Result const help = run(igel_tool + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("aufkurs"), std::string::npos);
+}
+
+TEST(Tools, TheHelpNamesTheProgramAsCalledAndAlignsTheCommands)
+{
+    fs::path const dir = scratch("x").parent_path();
+    fs::create_symlink(IGEL_TOOL, dir / "mein-igel");
+    Result const help = run("LC_ALL=C ./mein-igel --help");
+    EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: ./mein-igel [options] [SCRIPT]");
+    // Each description two blanks after the longest command with its arguments, counted in
+    // characters (rückkehr has a letter of two bytes).
+    auto const characters = [](std::string const& text, std::size_t bytes) {
+        return std::size_t(std::count_if(text.begin(), text.begin() + std::ptrdiff_t(bytes), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::size_t const first = help.out.find("\n  vw ");
+    ASSERT_NE(first, std::string::npos) << help.out;
+    std::istringstream lines(help.out.substr(first + 1));
+    std::size_t longest = 0;
+    std::vector<std::size_t> columns;
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        ASSERT_EQ(line.substr(0, 2), "  ") << line;
+        std::size_t const call_end = line.find("  ", 2);
+        longest = std::max(longest, characters(line, call_end));
+        columns.push_back(characters(line, line.find_first_not_of(' ', call_end)));
+    }
+    ASSERT_GT(columns.size(), 20u);
+    for (std::size_t const column : columns)
+        EXPECT_EQ(column, longest + 2);
 }
 
 TEST(Tools, HelpAllIsTheHelp)
@@ -760,6 +826,9 @@ TEST(Tools, EveryFailedWriteIsAnError)
              // The helper without Qt writes through the same writer.
              Row { IGEL_PPM_TOOL " /dev/stdin '" + link_ppm.string() + "' > out",
                  "igel-ppm: " + link_ppm.string() + ": No space left on device", {} },
+             // A write that failed while the script ran is the reason, also when the last flush
+             // finds nothing left to write (a script that prints more than the buffer holds).
+             Row { "yes gibpos | head -n 1000 | " + igel_tool + " - > /dev/full", "igel: standard output: No space left on device", {} },
              // A flush that fails at the end says why (a picture small enough to stay in the buffer).
              Row { igel_tool + " --size 1x1 --output '" + link_png.string() + "' - > out",
                  "igel: " + link_png.string() + ": No space left on device", {} },
@@ -849,15 +918,48 @@ TEST(IgelTool, EdgesOfTheSizeAndTheName)
 
 #if !defined(__SANITIZE_ADDRESS__)
     // Memory the process may not have is the picture's fault, not a line's (the sanitizer's
-    // shadow memory does not start under such a limit).
-    Result const limited = run("ulimit -v 800000 && " + igel_tool + " --output never.ppm", "# size 16384x16384\nvw 1\n");
-    EXPECT_EQ(limited.status, 2);
-    EXPECT_EQ(limited.err, "igel: a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have\n");
+    // shadow memory does not start under such a limit). A picture of 138 MiB: any machine that
+    // runs these tests has that much free, so the limit is what refuses it.
+    for (std::string const& tool : { igel_tool + " --output never.ppm", zarn_bild + " --radius 120 --ecken 5 --output never.ppm" }) {
+        Result const limited = run("ulimit -v 100000 && " + tool + " --size 6000x6000", "vw 1\n");
+        EXPECT_EQ(limited.status, 2) << tool;
+        EXPECT_EQ(limited.err.substr(limited.err.find(':')),
+            ": a picture of 6000x6000 pixels needs 138 MiB of memory, more than this process may have\n")
+            << tool;
+    }
 #endif
 
-    // A size line that no bitmap takes is the script's first line's fault.
+    // A size that no bitmap takes is refused as such, before memory is asked about, whatever
+    // is free: as a size line, the script's first line's fault; as the option, the option's.
     EXPECT_EQ(run(igel_tool, "# size 65536x65536\nvw 1\n").err,
         "<stdin>:1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536\n");
+
+    // With 64 MiB available (as /proc/meminfo says under the stand-in): a picture of 64 MiB is
+    // drawn, one of 4 bytes a pixel more is refused, and a size no bitmap takes is still too large.
+    std::string const little = "env LD_PRELOAD=" WENIG_SPEICHER " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+    struct Row {
+        std::string command;
+        std::string input;
+        std::string says; // empty: drawn
+    };
+    for (Row const& row : {
+             Row { little + igel_tool + " --size 4096x4096", "vw 1\n", "" },
+             Row { little + igel_tool + " --size 4097x4096", "vw 1\n",
+                 "igel: a picture of 4097x4096 pixels needs 65 MiB of memory, but only 64 MiB are available" },
+             Row { little + igel_tool, "# size 4096x4097\nvw 1\n",
+                 "igel: a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available" },
+             Row { little + igel_tool, "# size 65536x65536\nvw 1\n",
+                 "<stdin>:1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
+             Row { little + zarn_bild + " --radius 120 --ecken 5 --size 65536x65536 -o never.ppm", "",
+                 "zarn-bild: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
+             Row { little + zarn_bild + " --radius 120 --ecken 5 --size 4096x4096 -o fits.ppm", "", "" },
+             Row { little + zarn_bild + " --radius 120 --ecken 5 --size 4096x4097 -o never.ppm", "",
+                 "zarn-bild: a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available" },
+         }) {
+        Result const r = run(row.command, row.input);
+        EXPECT_EQ(r.status, row.says.empty() ? 0 : 2) << row.command << row.input;
+        EXPECT_EQ(r.err, row.says.empty() ? "" : row.says + "\n") << row.command << row.input;
+    }
 }
 
 namespace {
@@ -1004,6 +1106,9 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGHUP },
             Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGINT },
+            // The bytes from where standard input stood: the shell has read the first line.
+            Row { { "/bin/sh", "-c", "read -r first && exec " IGEL_TOOL " --size 1024x1024 --output '" + pic.string() + "'" },
+                "# read by the shell\n" + clears, " of 600000 bytes of the script, about", SIGTERM },
             // A loop of the language on one line reports as it runs, and stops as the lines do.
             Row { { IGEL_TOOL, "--output", pic.string() }, "wh 100000000 [vw 1 li 1]\n", " of 25 bytes of the script", SIGINT },
         }) {
@@ -1092,6 +1197,33 @@ TEST(IgelTool, ProgressIsErasedBeforeAnythingElseIsShown)
     auto const message = tool.seen.find("<stdin>:" + std::to_string(lines + 1) + ": unknown command 'flieg'");
     ASSERT_NE(message, std::string::npos) << tool.seen;
     EXPECT_EQ(tool.seen.substr(message - 4, 4), "\r\033[K");
+}
+
+// What the script prints erases the progress line first, also while the line is still to show
+// again afterwards (and standard output is not the terminal).
+TEST(IgelTool, ProgressIsErasedBeforeTheScriptPrints)
+{
+    fs::path const dir = scratch("x").parent_path();
+    OnTerminal tool({ IGEL_TOOL }, dir.string(), "# size 256x256\n", true);
+    ASSERT_GT(tool.pid, 0);
+    std::string const progress = " script lines so far";
+    for (int i = 0; i < 300 && !tool.wait_for(progress, 0.1); ++i)
+        tool.feed("clear\n");
+    std::size_t const first = tool.seen.find(progress);
+    ASSERT_NE(first, std::string::npos) << tool.seen;
+    std::size_t const printed = tool.seen.size();
+    tool.feed("gibpos\n");
+    for (int i = 0; i < 300 && tool.seen.find(progress, printed) == std::string::npos; ++i) {
+        tool.feed("clear\n");
+        tool.wait_for("\x01never", 0.05);
+    }
+    std::size_t const again = tool.seen.find(progress, printed);
+    ASSERT_NE(again, std::string::npos) << tool.seen;
+    tool.close_input();
+    int const status = tool.finish(30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LT(tool.seen.find("\r\033[K", first), again) << tool.seen;
+    EXPECT_EQ(slurp(dir / "terminal-out"), "0 0 0\n");
 }
 
 TEST(Tools, OutputPathsAsTheStandardToolsTreatThem)
@@ -1296,4 +1428,128 @@ TEST(ZarnBild, ATableStoppedBySignalEndsOnAWholeRow)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
         EXPECT_EQ(got.back(), '\n') << got.substr(got.size() - 60);
     }
+}
+
+// What the tool printed is out before its error message, on a stream they share.
+TEST(Tools, WhatWasPrintedComesBeforeTheErrorMessage)
+{
+    fs::path const dir = scratch("x").parent_path();
+    fs::create_symlink("/dev/full", dir / "voll-4.ppm");
+    for (auto const& [command, shows] : {
+             std::pair { igel_tool + " 2>&1", "0 0 0\n1 0 0\n<stdin>:4: unknown command 'flieg'\n"s },
+             std::pair { zarn_bild + " --radius 120 --ecken 3,4,5 -o 'voll-{N}.ppm' 2>&1",
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
+                 "    3         623.5        2.598076        1247.1        5.196152\n"
+                 "zarn-bild: voll-4.ppm: No space left on device\n"s },
+         }) {
+        Result const r = run("cd '" + dir.string() + "' && " + command, "gibpos\nvw 1\ngibpos\nflieg\n");
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_EQ(r.out, shows) << command;
+    }
+}
+
+// A signal the caller ignored (as nohup does with SIGHUP) stays ignored: no handler for it.
+TEST(Tools, ASignalTheCallerIgnoredStaysIgnored)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t const pid = fork();
+    if (pid == 0) {
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        int const null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        signal(SIGHUP, SIG_IGN);
+        signal(SIGTERM, SIG_DFL);
+        setenv("LC_ALL", "C", 1);
+        execl(IGEL_TOOL, IGEL_TOOL, nullptr);
+        _exit(127);
+    }
+    close(fds[0]);
+    // The first line lets it past its head; then it waits for the next in the run.
+    ASSERT_EQ(write(fds[1], "# size 10x10\n", 13), 13);
+    auto const mask = [&](std::string const& key) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with(key + ":"))
+                return std::stoull(line.substr(key.size() + 1), nullptr, 16);
+        return 0ull;
+    };
+    auto const bit = [](int s) { return 1ull << (s - 1); };
+    for (int i = 0; i < 1000 && !(mask("SigCgt") & bit(SIGTERM)); ++i)
+        usleep(10000);
+    EXPECT_TRUE(mask("SigCgt") & bit(SIGTERM)) << "no handler for SIGTERM";
+    EXPECT_FALSE(mask("SigCgt") & bit(SIGHUP));
+    EXPECT_TRUE(mask("SigIgn") & bit(SIGHUP));
+    kill(pid, SIGHUP);
+    ASSERT_EQ(write(fds[1], "vw 1\n", 5), 5);
+    close(fds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A read of the script that a signal interrupts is tried again.
+TEST(IgelTool, AnInterruptedReadIsTriedAgain)
+{
+    std::string script = "# size 20x20\n";
+    for (int i = 0; i < 20000; ++i)
+        script += "vw 0\n";
+    script += "vw 3\ngibpos\n";
+    Result const r = run("env LD_PRELOAD=" UNTERBROCHEN " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + igel_tool
+            + " < in; cat in | env LD_PRELOAD=" UNTERBROCHEN " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + igel_tool,
+        script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "3 0 0\n3 0 0\n");
+}
+
+// A new picture directly in the root folder: made there, or refused for why the folder cannot be written.
+TEST(IgelTool, ANewFileDirectlyInTheRootFolder)
+{
+    std::string const name = "/zarn-tools-" + std::to_string(getpid()) + ".ppm";
+    fs::remove(name);
+    int const why = access("/", W_OK | X_OK) == 0 ? 0 : errno;
+    Result const r = run(igel_tool + " -o " + name, "vw 1\n");
+    if (why == 0) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(slurp(name).substr(0, 2), "P6");
+    } else {
+        EXPECT_EQ(r.err, "igel: " + name + ": " + strerror(why) + "\n");
+    }
+    fs::remove(name);
+    for (auto const& entry : fs::directory_iterator("/"))
+        EXPECT_EQ(entry.path().string().find(name + "."), std::string::npos) << entry.path();
+}
+
+// The table's head goes out before the first picture of a series is drawn (of many seconds
+// here), not held back until its row.
+TEST(ZarnBild, ASeriesWritesTheHeadBeforeItsFirstPicture)
+{
+    fs::path const dir = scratch("x").parent_path();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t const pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        signal(SIGTERM, SIG_DFL);
+        setenv("LC_ALL", "C", 1);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        execl(ZARN_BILD_TOOL, ZARN_BILD_TOOL, "--radius", "120", "--size", "64x64", "--ecken", "100000000,3", "--format", "csv", "-o",
+            "kopf-{N}.ppm", nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    ssize_t const n = read(fds[0], buffer, sizeof buffer);
+    kill(pid, SIGTERM);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buffer, std::size_t(n)), "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n");
 }

@@ -109,6 +109,19 @@ def native_script(text):
     return read_ppm(data), run.stdout, run.stderr
 
 
+def native_message_german(text):
+    """The native igel tool's message for a refused script in German, as the page gives it: the
+    tool of the same build as igel-ppm (which speaks English only), with the German catalogue."""
+    igel = os.path.join(os.path.dirname(IGEL_PPM), "..", "..", "tools", "igel")
+    with tempfile.TemporaryDirectory() as folder:
+        script = os.path.join(folder, "s.igel")
+        with open(script, "w", encoding="utf-8", errors="surrogatepass") as f:
+            f.write(text)
+        env = dict(os.environ, LANGUAGE="de", LC_ALL="C.UTF-8")
+        run = subprocess.run([igel, "--output", os.path.join(folder, "s.ppm"), script], capture_output=True, text=True, env=env)
+    return run.stderr
+
+
 def canvas_rgba(driver, canvas_id):
     width, height, data = driver.execute_script(
         "var c = document.getElementById(arguments[0]);"
@@ -488,7 +501,8 @@ class Seiten(unittest.TestCase):
         picture, native_printed, native_error = native_script(text)
         if refused:
             self.assertIsNone(picture, name)
-            line, message = re.search(r":(\d+): (.*)$", native_error.strip()).groups()
+            line, message = re.search(r":(\d+): (.*)$", native_message_german(text).strip()).groups()
+            self.assertEqual(line, re.search(r":(\d+): ", native_error).group(1), name)
             self.assertEqual(printed, native_printed + line + ": " + message, name)
             return
         self.assertIsNotNone(picture, name + ": " + native_error)
@@ -525,11 +539,11 @@ class Seiten(unittest.TestCase):
             self.assertEqual(driver.execute_script("var s = document.getElementById('skript');"
                                                    "return s.value.substring(s.selectionStart, s.selectionEnd);"), "vw 1.2.3")
             self.assertFalse(driver.find_element(By.ID, "herunterladen").is_enabled())
-            # The message is English, marked so; it is said.
-            self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#ausgabe [lang=en]").text, line + ": " + message)
-            self.assertEqual(self.said(driver), line + ": " + message)
-            self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#ansage [lang=en]").get_attribute("textContent"),
-                             line + ": " + message)
+            # The message is German like the page, with no part marked as another language; it is said.
+            message = "3: '1.2.3' ist keine endliche Zahl"
+            self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#ausgabe [lang], #ansage [lang]"), [])
+            self.assertEqual(self.said(driver), message)
+            self.assertEqual(driver.find_element(By.ID, "ansage").get_attribute("textContent"), message)
 
             # Every character reaches the runner: a NUL is refused where the tool refuses it, a
             # lone surrogate as the bytes the tool refuses (and takes in a comment).

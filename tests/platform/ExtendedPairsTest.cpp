@@ -1,0 +1,233 @@
+// Sums and products of doubles by exact pairs, rounded as the 80-bit type rounds them: against
+// the model on every processor and on x86 against the processor's own type, on random
+// operands and on operands built to land on or next to the ties where rounding twice differs
+// from rounding once.
+
+#include "platform/Extended.h"
+#include "platform/Extended80.h"
+#include "platform/ExtendedPairs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <random>
+
+using platform::extended80;
+namespace pair = platform::exact_pair;
+
+namespace {
+
+std::uint64_t bits(double x)
+{
+    return platform::bit_cast<std::uint64_t>(x);
+}
+
+// The pairs where they decide, else the model, as platform::add_to_double goes without the 80-bit type.
+double add(double a, double b)
+{
+    double result;
+    return pair::add(a, b, result) ? result : platform::to_double80(platform::to_extended80(a) + platform::to_extended80(b));
+}
+
+double multiply(double a, double b, bool fused = pair::fast_fma)
+{
+    double result;
+    return pair::multiply(a, b, result, fused) ? result : platform::to_double80(platform::to_extended80(a) * platform::to_extended80(b));
+}
+
+double model_sum(double a, double b)
+{
+    return platform::to_double80(platform::to_extended80(a) + platform::to_extended80(b));
+}
+
+double model_product(double a, double b)
+{
+    return platform::to_double80(platform::to_extended80(a) * platform::to_extended80(b));
+}
+
+std::int64_t model_pixel(double a, double b)
+{
+    return platform::round_to_integer(platform::to_extended80(a) + platform::to_extended80(b)).convert_to<std::int64_t>();
+}
+
+// Equal as bits (the sign of a zero counts), or both NaN.
+bool same(double x, double y)
+{
+    return bits(x) == bits(y) || (std::isnan(x) && std::isnan(y));
+}
+
+// Every pair with ZARN_ALLE_PAARE set (fifty million of each kind, about a minute); else a sample.
+long pairs_per_kind()
+{
+    char const* all = std::getenv("ZARN_ALLE_PAARE");
+    return all != nullptr && *all != '\0' && *all != '0' ? 50'000'000 : 1'000'000;
+}
+
+struct Tally {
+    char const* what;
+    long compared = 0;
+    long differ = 0;
+    long twice = 0; // where rounding twice gives another double than rounding once
+
+    void add(double a, double b, double got, double expected, double once)
+    {
+        ++compared;
+        if (!same(got, expected) && ++differ <= 5)
+            std::cout << std::hexfloat << what << " " << a << ", " << b << ": " << got << ", expected " << expected << std::defaultfloat
+                      << "\n";
+        if (!same(expected, once))
+            ++twice;
+    }
+    void report() const
+    {
+        std::cout << what << ": " << compared << " compared, " << differ << " differ, " << twice << " rounded twice differently\n";
+    }
+};
+
+}
+
+TEST(ExtendedPairs, DecideTheTiesOfRoundingTwice)
+{
+    struct Row {
+        double a, b, sum;
+    };
+    for (Row const row : {
+             // 1 + 2^-53 + 2^-102 is a tie at 64 bits, 1 + 2^-53, and then goes to the even 1.
+             Row { 1, 0x1.0000000000008p-53, 1 },
+             // Half a 64-bit unit (2^-64 here) past the midpoint is still a tie onto it; more is not.
+             Row { 1, 0x1p-53 + 0x1p-64, 1 },
+             Row { 1, 0x1p-53 + 0x1p-64 + 0x1p-100, 1 + 0x1p-52 },
+             // From an odd double toward its even neighbour, and from below a power of two.
+             Row { 1 + 0x1p-52, 0x1p-53 + 0x1p-66, 1 + 0x1p-51 },
+             Row { 1 + 0x1p-52, -0x1p-53 - 0x1p-66, 1 },
+             Row { 1 + 0x1p-52, -(0x1p-53 - 0x1p-64), 1 },
+             Row { 1 + 0x1p-52, -((0x1p-53 - 0x1p-64) - 0x1p-100), 1 + 0x1p-52 },
+             Row { 2, -0x1p-54 - 0x1p-80, 2 },
+             Row { -1, -0x1p-53 - 0x1p-66, -1 },
+             // Zeros by the signs' rule.
+             Row { -0.0, -0.0, -0.0 },
+             Row { 0.0, -0.0, 0.0 },
+             Row { 3.5, -3.5, 0.0 },
+         }) {
+        double result = 0;
+        ASSERT_TRUE(pair::add(row.a, row.b, result)) << row.a << " + " << row.b;
+        EXPECT_EQ(bits(result), bits(row.sum)) << std::hexfloat << row.a << " + " << row.b << " = " << result;
+        EXPECT_EQ(bits(result), bits(model_sum(row.a, row.b))) << std::hexfloat << row.a << " + " << row.b;
+    }
+    // (1 + 2^-26)(1 + 2^-27) = 1 + 3 * 2^-27 + 2^-53: a tie at 53 bits and exact at 64, to even;
+    // with 2^-70 more it lies above.
+    for (bool fused : { false, true }) {
+        EXPECT_EQ(multiply(1 + 0x1p-26, 1 + 0x1p-27, fused), 1 + 0x3p-27);
+        EXPECT_EQ(multiply(1 + 0x1p-26, (1 + 0x1p-27) * (1 + 0x1p-44), fused), model_product(1 + 0x1p-26, (1 + 0x1p-27) * (1 + 0x1p-44)));
+        EXPECT_EQ(bits(multiply(-0.0, 5, fused)), bits(-0.0));
+        EXPECT_EQ(bits(multiply(-0.0, -5, fused)), bits(0.0));
+    }
+    // Out of the pairs' range they leave it to the model.
+    double result;
+    for (double huge : { 0x1p1001, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() }) {
+        EXPECT_FALSE(pair::add(huge, 0x1p-100, result)) << huge;
+        EXPECT_FALSE(pair::multiply(huge, 1.5, result)) << huge;
+        EXPECT_EQ(pair::multiply(huge, 0.0, result), std::isfinite(huge)) << huge; // a zero, if huge is finite
+    }
+    EXPECT_FALSE(pair::multiply(0x1p-500, 0x1.1p-450, result));
+    EXPECT_FALSE(pair::multiply(0x1p996, 0x1.1p-100, result, false)); // Dekker's split would overflow
+    EXPECT_FALSE(pair::add(0x1p-1000, 0x1p-1060, result));
+    std::int64_t pixel;
+    EXPECT_FALSE(pair::pixel_of_sum(0x1p50, 0, pixel));
+    EXPECT_FALSE(pair::pixel_of_sum(std::numeric_limits<double>::quiet_NaN(), 0, pixel));
+    // Pixels: a half decided by the rest beyond half a 64-bit unit, else the even integer.
+    struct Pixel {
+        double a, b;
+        std::int64_t pixel;
+    };
+    for (Pixel const row : {
+             Pixel { 152, 0.5, 152 },
+             Pixel { 153, 0.5, 154 },
+             Pixel { 152, 0.5 + 0x1p-50, 153 }, // 152.5 + 2^-50: half a unit at 152 is 2^-57
+             Pixel { 0x1p20, 0.5 + 0x1p-44, 1 << 20 }, // half a unit at 2^20 is 2^-44: a tie onto the half
+             Pixel { 0x1p20, 0.5 + 0x1p-44 + 0x1p-53, (1 << 20) + 1 },
+             Pixel { -0x1p20, -0.5 - 0x1p-44 - 0x1p-53, -(1 << 20) - 1 },
+             Pixel { -0x1p20, -0.5 - 0x1p-44, -(1 << 20) },
+             Pixel { 148, -148.5, 0 },
+             Pixel { 148, -149.5, -2 },
+             Pixel { 0, 0x1p-1074, 0 },
+         }) {
+        ASSERT_TRUE(pair::pixel_of_sum(row.a, row.b, pixel)) << row.a << " + " << row.b;
+        EXPECT_EQ(pixel, row.pixel) << std::hexfloat << row.a << " + " << row.b;
+        EXPECT_EQ(pixel, model_pixel(row.a, row.b)) << std::hexfloat << row.a << " + " << row.b;
+    }
+}
+
+TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
+{
+    long const n = pairs_per_kind();
+    std::mt19937_64 random(64);
+    auto sign = [&](double x) { return random() % 2 == 0 ? x : -x; };
+    auto any = [&](int lowest, int range) {
+        return sign(std::ldexp(double((random() >> 11) | (std::uint64_t(1) << 52)), int(random() % unsigned(range)) + lowest - 52));
+    };
+    // A short sum of powers of two: 1 + 2^-i +- 2^-j, whose products put bits near 53 and 64.
+    auto sparse = [&] {
+        double x = 1;
+        for (int k = 0; k < 2; ++k)
+            x += sign(std::ldexp(1.0, -int(1 + random() % 52)));
+        return sign(std::ldexp(x, int(random() % 40) - 20));
+    };
+#if defined(__x86_64__) || defined(__i386__)
+    auto hardware_sum = [](double a, double b) { return double((long double)a + (long double)b); };
+    auto hardware_product = [](double a, double b) { return double((long double)a * (long double)b); };
+#endif
+    Tally sums { "sums" }, products { "products (Dekker)" }, fused { "products (FMA)" }, pixels { "pixels" };
+    Tally hardware { "against the processor" };
+    for (long i = 0; i < n; ++i) {
+        // Sums: random, and a plus a rest near half its ulp, off by a few 64-bit units and less.
+        double const a = any(-40, 80);
+        double const b = random() % 2 == 0
+            ? any(-100, 200)
+            : sign(pair::ulp(a) * (0.5 + double(int(random() % 7) - 3) * 0x1p-12 + double(int(random() % 7) - 3) * 0x1p-50));
+        double const a2 = random() % 8 == 0 ? std::ldexp(1.0, int(random() % 80) - 40) : a; // powers of two too
+        double const sum = model_sum(a2, b);
+        sums.add(a2, b, add(a2, b), sum, a2 + b);
+        // Products: random and sparse.
+        double const x = random() % 2 == 0 ? any(-60, 120) : sparse();
+        double const y = random() % 2 == 0 ? any(-60, 120) : sparse();
+        double const product = model_product(x, y);
+        products.add(x, y, multiply(x, y, false), product, x * y);
+        if (i % 8 == 0)
+            fused.add(x, y, multiply(x, y, true), product, x * y);
+#if defined(__x86_64__) || defined(__i386__)
+        hardware.add(a2, b, add(a2, b), hardware_sum(a2, b), a2 + b);
+        hardware.add(x, y, multiply(x, y, false), hardware_product(x, y), x * y);
+#endif
+        // Pixels: the half width (an integer) and a coordinate near a half, off by 64-bit units.
+        double const half = double(random() % (std::uint64_t(1) << (random() % 40)));
+        double const magnitude = half + 0.5 + 200;
+        double const unit = pair::ulp(magnitude) * 0x1p-11;
+        double const c = sign(double(random() % 400) + 0.5) + double(int(random() % 9) - 4) * unit / 2
+            + double(int(random() % 3) - 1) * unit * 0x1p-30;
+        std::int64_t pixel = 0;
+        ++pixels.compared;
+        if (!pair::pixel_of_sum(half, c, pixel) || pixel != model_pixel(half, c)) {
+            if (++pixels.differ <= 5)
+                std::cout << std::hexfloat << "pixel " << half << " + " << c << std::defaultfloat << ": " << pixel << "\n";
+        }
+        if (std::nearbyint(half + c) != double(model_pixel(half, c)))
+            ++pixels.twice;
+#if defined(__x86_64__) || defined(__i386__)
+        if (pixel != std::int64_t(std::nearbyint((long double)half + (long double)c)))
+            ++hardware.differ;
+#endif
+    }
+    for (Tally const* t : { &sums, &products, &fused, &pixels, &hardware })
+        t->report();
+    for (Tally const* t : { &sums, &products, &fused, &pixels, &hardware })
+        EXPECT_EQ(t->differ, 0) << t->what;
+    // The built operands reach the ties: without them this would prove little.
+    EXPECT_GT(sums.twice, n / 100);
+    EXPECT_GT(products.twice, n / 1000);
+    EXPECT_GT(pixels.twice, n / 100);
+}
