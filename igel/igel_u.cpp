@@ -143,6 +143,19 @@ void tigel::fill()
     c.set_pen_color(c.brush_color());
     c.rectangle({ 0, 0, width(), height() });
     c.set_pen_color(pen);
+    if (m_striche) {
+        m_striche->liste.clear();
+        m_striche->voll = false;
+        m_striche->hintergrund = c.brush_color();
+    }
+}
+
+void tigel::strich(platform::Point64 von)
+{
+    if (m_striche->liste.size() < m_striche->hoechstens)
+        m_striche->liste.push_back({ von, canvas().pen_position(), canvas().pen_color() });
+    else
+        m_striche->voll = true;
 }
 
 void tigel::clearscreen()
@@ -174,10 +187,14 @@ void tigel::vw(double s)
     addiere(pos, t, pos);
     // Near and in the plane z = 0 (the window's polygon): on the canvas, the pixel at once.
     if (Point64 pixel; !m_has_far && nahe_in_ebene(pos, pixel)) [[likely]] {
-        if (stiftab)
+        if (stiftab) {
+            Point64 const von = canvas().pen_position();
             canvas().line_to(pixel);
-        else
+            if (m_striche) [[unlikely]]
+                strich(von);
+        } else {
             canvas().move_to(pixel);
+        }
         return;
     }
     if (stiftab)
@@ -307,7 +324,10 @@ void tigel::ziehe(Projected to)
     auto& c = canvas();
     bool const far_start = m_has_far && c.pen_position() == m_stand_in;
     if (!far_start && on_canvas(to.x, to.y)) [[likely]] {
+        platform::Point64 const von = c.pen_position();
         c.line_to({ platform::round_to_pixel(to.x), platform::round_to_pixel(to.y) });
+        if (m_striche) [[unlikely]]
+            strich(von);
         m_has_far = false;
         return;
     }
@@ -348,7 +368,10 @@ void tigel::ziehe(Projected to)
             return Point64 { to_canvas(platform::round_to_integer(x)), to_canvas(platform::round_to_integer(y)) };
         };
         c.move_to(point(t0, u0));
+        platform::Point64 const von = c.pen_position();
         c.line_to(point(t1, u1));
+        if (m_striche)
+            strich(von);
     }
     setze(end);
 }

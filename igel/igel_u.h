@@ -5,7 +5,9 @@
 #include "platform/Color.h"
 #include "platform/Extended.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace igel {
 
@@ -26,6 +28,21 @@ namespace igel {
 // The results do not depend on the caller's floating-point environment: each operation
 // computes with rounding to nearest (ties to even) and the x87 unit's full precision, and
 // gives the caller's rounding mode and precision back when it returns.
+// What a turtle drew as lines, kept while it has been given one (tigel::zeichne_auf): each
+// line from canvas pixel to canvas pixel in its colour, since the picture was last filled, and
+// the colour it was filled with. At most hoechstens lines are kept; voll says more were drawn.
+struct Striche {
+    struct Strich {
+        platform::Point64 von;
+        platform::Point64 nach;
+        platform::Color farbe;
+    };
+    std::vector<Strich> liste;
+    platform::Color hintergrund = platform::colors::White;
+    std::size_t hoechstens = 1'000'000;
+    bool voll = false;
+};
+
 class tigel : public platform::Bitmap {
 public:
     // An empty 0 x 0 bitmap, then clearscreen: home pose at the origin, pen down.
@@ -65,6 +82,10 @@ public:
     void sh(); // pen up
     void sa(); // pen down
 
+    // Keeps what is drawn from now on in striche (nullptr: no longer); striche must outlive
+    // the turtle's drawing.
+    void zeichne_auf(Striche* striche) { m_striche = striche; }
+
     // The pixel a move to p puts the canvas's position on, for a point p of the plane z = 0
     // whose pixel lies on the canvas: a walk that knows it stays near draws with it.
     platform::Point64 bildpunkt_in_ebene(tvektor const& p) const;
@@ -102,6 +123,8 @@ private:
     Projected m_far {};
     platform::Point64 m_stand_in;
     bool m_has_far = false;
+    Striche* m_striche = nullptr;
+    void strich(platform::Point64 von);
     // A world rotation applied to vor, links, oben and pos, in that order.
     void drehe_alles(void (*drehung)(tvektor&, double), double w);
     void fill();

@@ -29,8 +29,12 @@ bench_packages=(libbenchmark-dev libagg-dev time)
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-float-dev)
 # What scripts/web needs: emscripten with the headers-only libraries the core uses.
 web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build gettext)
-# And scripts/web --test: GoogleTest's sources, the native build, a browser and its driver.
-web_test_packages=(googletest chromium chromium-driver python3-selenium "${base_packages[@]}")
+# And scripts/web --test: GoogleTest's sources, the native build, the browsers and their drivers
+# (WebKitGTK's under Xvfb; Firefox over WebDriver BiDi by puppeteer-core from npm, into
+# build-web/npm, as web_test_npm says).
+web_test_packages=(googletest chromium chromium-driver python3-selenium webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xauth
+  firefox-esr nodejs "${base_packages[@]}")
+web_test_npm=(puppeteer-core@23)
 # What scripts/package needs on top: the Debian package tools and the validators.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 # What scripts/lint needs: the formatter of .clang-format, the checkers of the shell, Python and

@@ -80,8 +80,10 @@ Rechenergebnis Rechner::rechne(Ausdruck const& ausdruck, std::span<double const>
             a = platform::sqrt_extended(a);
             break;
         case Rechenschritt::Abs:
-            if (a <= 0)
+            if (a < 0)
                 a = -a;
+            else if (a == 0)
+                a = 0; // +0 for -0, and +0 stays +0
             break;
         default:
             break;

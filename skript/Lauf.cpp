@@ -176,6 +176,7 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, F
     // Loops and procedures report as they run, so that long work shows and can be stopped.
     if (fortschritt)
         skript.setze_fortschritt(melde);
+    skript.setze_schritt(m_schritt);
     try {
         return laufe(skript, melde, bool(fortschritt));
     } catch (std::bad_alloc const&) {

@@ -55,6 +55,10 @@ public:
         return fuehre_aus(turtle, in_strom(out), fortschritt);
     }
 
+    // Told after every command that ran (see Skript::setze_schritt); returning false ends the
+    // run there as stopped.
+    void setze_schritt(Skript::Schritt schritt) { m_schritt = std::move(schritt); }
+
     Groesse groesse() const { return m_groesse; }
     // The number of lines of a script in memory; of a stream, the lines read so far.
     std::int64_t zeilen() const { return m_zeilen; }
@@ -93,6 +97,7 @@ private:
     std::int64_t m_zeilen_gelesen = 0;
     std::int64_t m_fehlerzeile = 0;
     std::string m_fehler;
+    Skript::Schritt m_schritt;
 };
 
 }

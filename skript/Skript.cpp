@@ -176,6 +176,29 @@ struct Argumente {
 // not be finite.
 enum class Ergebnis { Gut, Position, Lage, Wert };
 
+// A command as it ran, for the step hook: "vw 50", "farben #FF0000 #FFFFFF", "gibkurs a".
+std::string als_text(std::string_view name, Art art, int anzahl, Argumente const& a, std::string_view wort)
+{
+    std::string text(name);
+    char puffer[32];
+    for (int i = 0; i < anzahl; ++i) {
+        if (art == Art::Zahlen) {
+            std::snprintf(puffer, sizeof puffer, " %.15g", a.z[std::size_t(i)]);
+        } else if (art == Art::Farben) {
+            platform::Color const c = a.f[std::size_t(i)];
+            // A colour as the canvas takes it (0x00BBGGRR) back to #RRGGBB.
+            std::snprintf(
+                puffer, sizeof puffer, " #%02X%02X%02X", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF), unsigned((c >> 16) & 0xFF));
+        } else {
+            text += ' ';
+            text += wort;
+            continue;
+        }
+        text += puffer;
+    }
+    return text;
+}
+
 bool endlich(tvektor const& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -590,6 +613,7 @@ struct Token {
     std::string_view text;
     std::int64_t zeile;
     Zeichenart art;
+    bool nach_klammer = false; // a word right after a ')', no blank between: "(1)-3"
 };
 
 // A line's tokens: words between blanks, and each of [ ] ( ) on its own.
@@ -611,7 +635,8 @@ void zerlege(std::string_view line, std::int64_t nummer, std::vector<Token>& tok
         std::size_t const start = i;
         while (i < line.size() && !blank(line[i]) && line[i] != '[' && line[i] != ']' && line[i] != '(' && line[i] != ')')
             ++i;
-        tokens.push_back({ line.substr(start, i - start), nummer, Zeichenart::Wort });
+        bool const nach_klammer = start > 0 && line[start - 1] == ')';
+        tokens.push_back({ line.substr(start, i - start), nummer, Zeichenart::Wort, nach_klammer });
     }
 }
 
@@ -798,7 +823,8 @@ struct Sprache::Leser {
             break;
         }
         std::string_view const w = tok.text;
-        if (q.byte == 0) {
+        // A signed number is a word on its own only after a blank: "(1)-3" is a difference.
+        if (q.byte == 0 && !tok.nach_klammer) {
             double v = 0;
             Lesung const l = lies(w, v);
             if (l != Lesung::KeineZahl) {
@@ -1549,6 +1575,8 @@ std::optional<Skript::Fehler> Sprache::fuehre_aus(Liste const& liste)
                 if (!m_weiter())
                     return Skript::Fehler { a.zeile, {}, true };
             }
+            if (m_skript.m_schritt && !m_skript.m_schritt(a.zeile, als_text(b.name, b.art, b.anzahl, argumente, a.name)))
+                return Skript::Fehler { a.zeile, {}, true };
             break;
         }
         case Form::Aufruf: {
@@ -1732,6 +1760,8 @@ Skript::Einfach Skript::einfach(std::string_view line, std::string& fehler)
     switch (befehl->tue(m_turtle, argumente)) {
     case Ergebnis::Gut:
         m_fuellte_bild = befehl->fuellt_bild;
+        if (m_schritt)
+            m_befehl = als_text(name, befehl->art, befehl->anzahl, argumente, befehl->art == Art::Name ? words.w[1] : "");
         return Einfach::Gut;
     case Ergebnis::Position:
         fehler = fuelle(text("{}: the turtle's position would not be a finite number"), { name });
@@ -1773,8 +1803,11 @@ std::optional<Skript::Fehler> Skript::lies(std::string_view line, std::int64_t n
     try {
         std::string fehler;
         if (!m_sprache->offen()) {
+            m_befehl.clear();
             switch (einfach(line, fehler)) {
             case Einfach::Gut:
+                if (!m_befehl.empty() && !m_schritt(nummer, m_befehl))
+                    return Fehler { nummer, {}, true };
                 return {};
             case Einfach::Fehler:
                 break;

@@ -64,6 +64,11 @@ public:
     // Asked every Skriptlauf::melde_alle commands that a loop or procedure runs, and after each
     // that fills the picture; returns false to stop.
     void setze_fortschritt(std::function<bool()> weiter);
+    // Told after every command that ran, in a loop or procedure too: its line and the command
+    // as it ran, its arguments' values in place of the expressions ("vw 50"); returns false to
+    // stop the script there (the command has run). For watching a script step by step.
+    using Schritt = std::function<bool(std::int64_t zeile, std::string_view befehl)>;
+    void setze_schritt(Schritt schritt) { m_schritt = std::move(schritt); }
 
     // Every command and keyword: its name, its arguments and what it does, for a help text.
     static std::string befehle();
@@ -85,9 +90,11 @@ private:
 
     tigel& m_turtle;
     Druckzeilen m_out;
+    Schritt m_schritt;
     std::unique_ptr<Sprache> m_sprache;
     std::int64_t m_gezaehlt = 0;
     bool m_fuellte_bild = false;
+    std::string m_befehl; // the plain command that ran last, for m_schritt
 };
 
 // Whether a script's first line is a size line: after blanks, '#', blanks and "size".

@@ -325,7 +325,9 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
         return true;
     }
     std::string left;
-    if (done > 0 && total >= done) {
+    // All of it done and the work still going (a long loop on the script's last line): no
+    // estimate, as there is none to make.
+    if (done > 0 && total > done) {
         double const rest = elapsed * double(total - done) / double(done);
         char zahl[32];
         if (rest < 120) {

@@ -5,8 +5,10 @@
 #include "Werkzeug.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"
+#include "skript/Zeichnung.h"
 #include "platform/Bitmap.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -68,6 +70,16 @@ int melde(igel::Skriptlauf const& lauf, std::string const& name)
 
 namespace {
 
+bool ist_svg(std::string const& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string endung = path.substr(path.size() - 4);
+    for (char& c : endung)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return endung == ".svg";
+}
+
 int zeichne(int argc, char* argv[])
 {
     werkzeug::beginne("igel");
@@ -80,7 +92,8 @@ int zeichne(int argc, char* argv[])
                                "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):"))
             + "\n" + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
         { { { "size" }, "WxH", werkzeug::groesse_hilfe() },
-            { { "output", "o" }, "FILE", igel::text("Write the picture to FILE (.png or .ppm).") } },
+            { { "output", "o" }, "FILE", igel::text("Write the picture to FILE (.png or .ppm), or its lines as SVG (.svg).") },
+            { { "beschreibung" }, "", igel::text("Print a description of the drawing in German after what the script printed.") } },
         werkzeug::Argument { "SCRIPT", igel::text("The script; standard input when absent or -."), "[SCRIPT]" });
     if (auto const done = werkzeug::starte("igel", argc, argv, zeile))
         return *done;
@@ -92,11 +105,15 @@ int zeichne(int argc, char* argv[])
     if (auto const problem = werkzeug::lies_groessenoption(zeile, false, size))
         return scheitere(*problem);
     std::optional<werkzeug::Bilddatei> bild;
-    if (zeile.gesetzt("output"))
+    bool const svg = zeile.gesetzt("output") && ist_svg(zeile.wert("output"));
+    bool const beschreiben = zeile.gesetzt("beschreibung");
+    if (zeile.gesetzt("output") && !svg)
         bild.emplace(zeile.wert("output"));
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (auto const problem = bild ? bild->pruefe() : std::nullopt)
         return scheitere(*problem);
+    if (int const error = svg ? werkzeug::Zieldatei::pruefe(zeile.wert("output")) : 0)
+        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
 
     bool const from_stdin = positional.empty() || positional.front() == "-";
     std::string const path = from_stdin ? std::string("-") : positional.front();
@@ -104,7 +121,7 @@ int zeichne(int argc, char* argv[])
     std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
         return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
-    if (bild && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
+    if (zeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
         return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
 
     // Read as it runs: the head now, the lines while the turtle draws them.
@@ -133,13 +150,42 @@ int zeichne(int argc, char* argv[])
     werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? igel::text("bytes of the script") : igel::text("script lines"));
     Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream out(&ausgabe_puffer);
-    auto const ende = lauf.fuehre_aus(turtle, out, std::ref(anzeige));
+    igel::Striche striche;
+    igel::Gedrucktes gedruckt;
+    if (svg || beschreiben)
+        turtle.zeichne_auf(&striche);
+    auto const ende = lauf.fuehre_aus(
+        turtle,
+        [&](std::string_view z) {
+            out.write(z.data(), std::streamsize(z.size()));
+            if (beschreiben)
+                gedruckt.merke(z);
+        },
+        std::ref(anzeige));
     anzeige.loesche();
     if (ende != igel::Skriptlauf::Ende::Fertig) {
         std::fflush(stdout);
         return melde(lauf, shown_name);
     }
 
+    std::string const beschreibung = svg || beschreiben ? igel::zeichnung_beschreibung(striche, groesse, gedruckt) : "";
+    if (beschreiben)
+        out << beschreibung << '\n' << std::flush;
+    werkzeug::Zieldatei svg_datei;
+    if (svg) {
+        std::string const inhalt = igel::zeichnung_svg(striche, groesse, beschreibung);
+        int error = striche.voll ? EFBIG : svg_datei.oeffne(zeile.wert("output"));
+        if (!error && std::fwrite(inhalt.data(), 1, inhalt.size(), svg_datei.datei()) != inhalt.size())
+            error = errno ? errno : EIO;
+        if (error) {
+            svg_datei.verwirf();
+            if (striche.voll)
+                return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": "
+                    + igel::fuelle(
+                        igel::text("the drawing has more than {} lines, too many for an SVG"), { std::to_string(striche.hoechstens) }));
+            return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+        }
+    }
     if (bild) {
         anzeige.setze_was(igel::text("rows written"));
         auto const problem = bild->schreibe(turtle, std::ref(anzeige));
@@ -152,6 +198,8 @@ int zeichne(int argc, char* argv[])
         return scheitere(*problem);
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);
+    if (int const error = svg ? svg_datei.uebernimm() : 0)
+        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "skript/Befehle.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"
+#include "skript/Zeichnung.h"
 #include "igel/igel_u.h"
 #include "platform/Numbers.h"
 
@@ -99,6 +100,14 @@ struct Lauf {
     std::int64_t fehlerzeile = 0;
     std::int32_t breite = 0;
     std::int32_t hoehe = 0;
+    // Of a run watched step by step: the commands that ran, the last one's line and text.
+    std::int64_t schritte = 0;
+    std::int64_t schrittzeile = 0;
+    std::string befehl;
+    // What it drew and printed, for its description and its SVG.
+    igel::Striche striche;
+    igel::Gedrucktes gedruckt;
+    std::string text;
 };
 
 std::unique_ptr<Lauf> lauf;
@@ -203,20 +212,42 @@ EMSCRIPTEN_KEEPALIVE int zarn_hoehe()
 {
     return zarn::bild_hoehe;
 }
+}
 
-// The turtle page: runs a script as the igel tool does. Returns 0 when every line ran, with the
-// picture and the printed lines; 1 when a line failed: the lines printed before it, then
-// "LINE: what is wrong", and no picture (0 x 0).
-EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript, std::size_t laenge)
+// Told to the page's worker, which shows how far a run has come (a script in memory: its
+// line, of its lines).
+EM_JS(void, igel_melde_fortschritt, (double zeile, double zeilen), {
+    if (Module["igelFortschritt"])
+        Module["igelFortschritt"](zeile, zeilen);
+});
+
+namespace {
+
+// Runs a script: 0 when every line ran, 1 when a line failed, 2 when it was stopped after
+// `bis` commands (bis > 0), with the picture as it is then.
+int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt, std::int64_t bis = 0)
 {
     // The last run's picture goes first: a new one of a gigabyte must not need two.
     lauf.reset();
     deutsch();
     lauf = std::make_unique<Lauf>();
-    igel::Skriptlauf skriptlauf(std::string_view(skript, laenge));
+    lauf->turtle.zeichne_auf(&lauf->striche);
+    igel::Skriptlauf skriptlauf(skript);
+    if (bis > 0)
+        skriptlauf.setze_schritt([bis](std::int64_t zeile, std::string_view befehl) {
+            lauf->schrittzeile = zeile;
+            lauf->befehl = befehl;
+            return ++lauf->schritte < bis;
+        });
     igel::Skriptlauf::Ende ende = igel::Skriptlauf::Ende::Fehler;
     try {
-        ende = skriptlauf.fuehre_aus(lauf->turtle, [](std::string_view zeile) { lauf->ausgabe += zeile; });
+        ende = skriptlauf.fuehre_aus(
+            lauf->turtle,
+            [](std::string_view zeile) {
+                lauf->ausgabe += zeile;
+                lauf->gedruckt.merke(zeile);
+            },
+            fortschritt);
     } catch (std::bad_alloc const&) {
         lauf = std::make_unique<Lauf>();
         lauf->fehlerzeile = 1;
@@ -227,7 +258,8 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript, std::size_t laenge)
             + "\n";
         return 1;
     }
-    if (ende != igel::Skriptlauf::Ende::Fertig) {
+    bool const angehalten = ende == igel::Skriptlauf::Ende::Abgebrochen && bis > 0 && lauf->schritte >= bis;
+    if (ende != igel::Skriptlauf::Ende::Fertig && !angehalten) {
         // As the tool writes no picture for a script that fails, the page shows none.
         lauf->fehlerzeile = skriptlauf.fehlerzeile();
         lauf->ausgabe += std::to_string(skriptlauf.fehlerzeile()) + ": " + skriptlauf.fehler() + "\n";
@@ -237,7 +269,75 @@ EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript, std::size_t laenge)
     lauf->hoehe = lauf->turtle.height();
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
     als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(lauf->turtle.bits())));
-    return 0;
+    return ende == igel::Skriptlauf::Ende::Fertig ? 0 : 2;
+}
+
+}
+
+extern "C" {
+
+// The turtle page: runs a script as the igel tool does. Returns 0 when every line ran, with the
+// picture and the printed lines; 1 when a line failed: the lines printed before it, then
+// "LINE: what is wrong", and no picture (0 x 0).
+EMSCRIPTEN_KEEPALIVE int igel_zeichne(char const* skript, std::size_t laenge)
+{
+    return zeichne({ skript, laenge }, {});
+}
+
+// The same for the page's worker: the script's bytes with their length, and how far the run has
+// come told every Skriptlauf::melde_alle commands (the page ends a run by ending the worker).
+EMSCRIPTEN_KEEPALIVE int igel_arbeite(char const* skript, std::size_t laenge)
+{
+    return zeichne({ skript, laenge }, [](std::int64_t zeile, std::int64_t zeilen) {
+        igel_melde_fortschritt(double(zeile), double(zeilen));
+        return true;
+    });
+}
+
+// The same, stopped after `bis` commands when it has that many: what the page shows while the
+// turtle draws move by move (each picture is the one after that many commands; the last, once
+// every line ran, the tool's). Returns 2 when stopped there.
+EMSCRIPTEN_KEEPALIVE int igel_bis(char const* skript, std::size_t laenge, double bis)
+{
+    return zeichne({ skript, laenge }, {}, std::int64_t(bis));
+}
+
+// The commands that ran in the last run watched step by step; the last one's line and text.
+EMSCRIPTEN_KEEPALIVE double igel_schritte()
+{
+    return double(lauf->schritte);
+}
+EMSCRIPTEN_KEEPALIVE double igel_schrittzeile()
+{
+    return double(lauf->schrittzeile);
+}
+EMSCRIPTEN_KEEPALIVE char const* igel_befehl()
+{
+    return lauf->befehl.c_str();
+}
+// The turtle's pose after the last run: 0, 1, 2 its position, 3, 4, 5 where it looks.
+EMSCRIPTEN_KEEPALIVE double igel_pose(int i)
+{
+    igel::tigel const& t = lauf->turtle;
+    igel::tvektor const& v = i < 3 ? t.pos : t.vor;
+    int const j = i % 3;
+    return j == 0 ? v.x : j == 1 ? v.y : v.z;
+}
+
+// What the last run drew, in words (as igel --beschreibung says it), and as SVG (as igel
+// --output x.svg writes it; empty when it has too many lines for one).
+EMSCRIPTEN_KEEPALIVE char const* igel_beschreibung()
+{
+    lauf->text = igel::zeichnung_beschreibung(lauf->striche, { lauf->turtle.width(), lauf->turtle.height() }, lauf->gedruckt);
+    return lauf->text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE char const* igel_svg()
+{
+    auto const groesse = igel::Groesse { lauf->turtle.width(), lauf->turtle.height() };
+    lauf->text = lauf->striche.voll
+        ? std::string()
+        : igel::zeichnung_svg(lauf->striche, groesse, igel::zeichnung_beschreibung(lauf->striche, groesse, lauf->gedruckt));
+    return lauf->text.c_str();
 }
 
 // The command table for the page's help, in the page's language: a line a command,

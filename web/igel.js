@@ -1,17 +1,26 @@
-// The turtle page: a script drawn by the same runner as the igel tool; its printed lines and
-// any error as "LINE: what is wrong", the error's line marked beside the script.
+// The turtle page: a script drawn by the same runner as the igel tool, in a worker (arbeiter.js)
+// so that the page keeps answering and "Stopp" ends a run; its printed lines and any error as
+// "LINE: what is wrong", the error's line marked beside the script.
 "use strict";
 
 (function () {
   var $ = function (id) { return document.getElementById(id); };
   var skript = $("skript"), bild = $("bild"), ausgabe = $("ausgabe"), zeilen = $("zeilen");
-  var zeichnen = $("zeichnen"), herunterladen = $("herunterladen");
-  var modul = null, bildKaputt = false;
+  var zeichnen = $("zeichnen"), herunterladen = $("herunterladen"), stopp = $("stopp");
+  var fortschritt = $("fortschritt");
+  var anhalten = $("anhalten"), schritt = $("schritt"), tempoWahl = $("tempo"), marke = $("marke");
+  var schrittText = $("schritt-text"), beschreibung = $("beschreibung"), svgKnopf = $("svg"), gezeichnet = "";
+  var rechner = IgelRechner.erstelle(), bildKaputt = false, laeufe = 0, laeuft = false, angesagt = 0, ablaufSagt = true;
+  var ablauf = IgelAblauf.erstelle(rechner, {
+    zwischen: zwischen,
+    ende: function (r) { laufend(false); zeige(r, ablaufSagt); }
+  });
 
   // The line numbers beside the script: only those of the lines in view, moved as the script
   // scrolls, so that a key typed in a script of a million lines costs what it costs in one of
   // ten. The marked line is the error's (0: none).
-  var zeilenText = $("zeilen-text"), markiert = 0, gezeigt = "";
+  // markArt: "" for an error's line, "schritt" for the line of the step shown.
+  var zeilenText = $("zeilen-text"), markiert = 0, markArt = "", gezeigt = "";
 
   // The distance from line to line as the browser lays the field out (a line height of 1.3 is
   // taken of the rounded font size there, which adds up over many lines): measured on a field
@@ -48,7 +57,7 @@
     var anzahl = anzahlZeilen(hoehe, oben, unten);
     var erste = Math.max(0, Math.min(anzahl - 1, Math.floor(Math.max(0, skript.scrollTop - oben) / hoehe)));
     var letzte = Math.min(anzahl, erste + Math.ceil(skript.clientHeight / hoehe) + 1);
-    var schluessel = erste + " " + letzte + " " + markiert;
+    var schluessel = erste + " " + letzte + " " + markiert + markArt;
     if (schluessel !== gezeigt) {
       gezeigt = schluessel;
       var z = [];
@@ -58,6 +67,7 @@
       if (m >= 0 && m < z.length) {
         if (m > 0) zeilenText.appendChild(document.createTextNode(z.slice(0, m).join("\n") + "\n"));
         var mark = document.createElement("mark");
+        mark.className = markArt;
         mark.textContent = String(markiert);
         zeilenText.appendChild(mark);
         if (m + 1 < z.length) zeilenText.appendChild(document.createTextNode("\n" + z.slice(m + 1).join("\n")));
@@ -110,11 +120,96 @@
     return satz;
   }
 
+  // While a script runs: "Stopp" instead of "Zeichnen", the output busy, how far it has come.
+  function laufend(ja) {
+    laeuft = ja;
+    zeichnen.disabled = ja;
+    stopp.disabled = !ja;
+    anhalten.disabled = !(ja && ablauf.aktiv);
+    anhalten.textContent = ja && ablauf.angehalten ? "Weiter" : "Anhalten";
+    schritt.disabled = ja && !ablauf.aktiv;
+    ausgabe.setAttribute("aria-busy", ja ? "true" : "false");
+    if (ja) {
+      if (document.activeElement === zeichnen) stopp.focus();
+    } else {
+      fortschritt.textContent = "";
+      if (document.activeElement === stopp) zeichnen.focus();
+    }
+  }
+
+  // The speed chosen: moves a second, or null for at once.
+  function tempo() {
+    return tempoWahl.value === "sofort" ? null : Number(tempoWahl.value);
+  }
+
+  function beende() {
+    if (ablauf.aktiv) ablauf.stopp();
+    else if (laeuft) rechner.stopp();
+  }
+
   // Runs the script; sagen: what came of it is said (not for the page's first picture).
   function lauf(sagen) {
-    var ergebnis = Seite.mitText(modul, skript.value, modul._igel_zeichne);
-    var fehlerzeile = modul._igel_fehlerzeile();
-    var breite = modul._igel_breite(), hoehe = modul._igel_hoehe();
+    beende();
+    gezeichnet = skript.value;
+    var dieser = ++laeufe, beginn = Date.now();
+    if (tempo() !== null) {
+      ablaufSagt = sagen;
+      ablauf.start(skript.value, tempo(), false);
+      laufend(true);
+      return;
+    }
+    laufend(true);
+    fortschritt.textContent = "Das Skript l\u00E4uft \u2026";
+    var wie_weit = function (zeile, zeilen) {
+      if (dieser !== laeufe) return;
+      fortschritt.textContent = "Das Skript l\u00E4uft: Zeile " + zeile + " von " + zeilen + ", seit " +
+        Math.floor((Date.now() - beginn) / 1000) + " s";
+    };
+    rechner.rechne(skript.value, wie_weit).then(function (r) {
+      if (dieser !== laeufe) return;
+      laufend(false);
+      zeige(r, sagen);
+    });
+  }
+
+  // A picture on the way, the turtle over it, its command's line marked; the step said in
+  // words when it is to be announced (a step, a pause), else at most once a second.
+  function zwischen(r, ansagen) {
+    Seite.male(bild, { HEAPU8: new Uint8Array(r.rgba) }, 0, r.breite, r.hoehe);
+    bild.hidden = false;
+    IgelAblauf.marke(marke, bild, r);
+    ausgabe.textContent = r.ausgabe;
+    ausgabe.classList.remove("fehler");
+    markiert = r.zeile;
+    markArt = "schritt";
+    nummern();
+    if (ansagen || Date.now() - angesagt >= 1000) {
+      schrittText.textContent = IgelAblauf.schrittText(r);
+      angesagt = Date.now();
+    }
+    if (ansagen) markiere(r.zeile);
+  }
+
+  // A run's end: stopped, broken off by the module, or its picture and printed lines.
+  function zeige(r, sagen) {
+    schrittText.textContent = "";
+    beschreibung.textContent = r.beschreibung || "";
+    svgKnopf.disabled = true;
+    marke.hidden = true;
+    markArt = "";
+    if (r.gestoppt || r.kaputt) {
+      ausgabe.textContent = r.gestoppt ? "Gestoppt: das Skript lief nicht zu Ende."
+        : "Das Programm ist abgebrochen: " + r.kaputt;
+      ausgabe.classList.toggle("fehler", !r.gestoppt);
+      herunterladen.disabled = true;
+      bild.hidden = true;
+      markiert = 0;
+      nummern();
+      if (sagen) Seite.sage($("ansage"), ausgabe.textContent);
+      return;
+    }
+    var ergebnis = r.code, fehlerzeile = r.fehlerzeile;
+    var breite = r.breite, hoehe = r.hoehe;
     if (bildKaputt) {
       // A canvas that was once too large stays unusable: a fresh one takes its place.
       var neu = bild.cloneNode(false);
@@ -123,9 +218,9 @@
       bildKaputt = false;
     }
     try {
-      Seite.male(bild, modul, modul._igel_rgba(), breite, hoehe);
+      Seite.male(bild, { HEAPU8: new Uint8Array(r.rgba) }, 0, breite, hoehe);
     } catch (e) { /* checked below */ }
-    var text = Seite.text(modul, modul._igel_ausgabe());
+    var text = r.ausgabe;
     var ganz = ergebnis !== 0 || gezeigtGanz(breite, hoehe);
     bildKaputt = !ganz;
     if (!ganz)
@@ -140,9 +235,11 @@
     if (sagen) Seite.sage($("ansage"), ansage(ergebnis, ganz, text, breite, hoehe));
     ausgabe.classList.toggle("fehler", ergebnis !== 0 || !ganz);
     herunterladen.disabled = ergebnis !== 0 || !ganz;
+    svgKnopf.disabled = ergebnis !== 0;
     bild.hidden = ergebnis !== 0 || !ganz;
     bild.setAttribute("aria-label", "Bild des Skripts, " + breite + " \u00D7 " + hoehe + " Pixel");
     markiert = ergebnis !== 0 ? fehlerzeile : 0;
+    if (ergebnis === 0 && ganz) IgelAblauf.marke(marke, bild, r);
     if (ergebnis !== 0) {
       skript.focus();
       markiere(fehlerzeile);
@@ -179,6 +276,48 @@
     }, "image/png");
   });
   zeichnen.addEventListener("click", function () { lauf(true); });
+  stopp.addEventListener("click", beende);
+  anhalten.addEventListener("click", function () {
+    if (!ablauf.aktiv) return;
+    if (ablauf.angehalten) {
+      ablauf.weiter();
+    } else {
+      ablauf.anhalten();
+      angesagt = 0;
+    }
+    anhalten.textContent = ablauf.angehalten ? "Weiter" : "Anhalten";
+  });
+  schritt.addEventListener("click", function () {
+    if (ablauf.aktiv) {
+      ablauf.schritt();
+    } else {
+      beende();
+      ++laeufe;
+      gezeichnet = skript.value;
+      ablauf.start(skript.value, tempo() || 10, true);
+      laufend(true);
+    }
+    anhalten.textContent = "Weiter";
+  });
+
+  // The speed: from the link (#tempo=10), else as last chosen, else at once.
+  IgelAblauf.tempi.forEach(function (t) {
+    var o = document.createElement("option");
+    o.value = t[0];
+    o.textContent = t[1];
+    tempoWahl.appendChild(o);
+  });
+  var gewaehlt = null;
+  try { gewaehlt = localStorage.getItem("igel.tempo"); } catch (e) { /* no storage: not kept */ }
+  var imLink = new URLSearchParams(location.hash.replace(/^#/, "")).get("tempo");
+  tempoWahl.value = "sofort";
+  [gewaehlt, imLink].forEach(function (w) {
+    if (w !== null && IgelAblauf.tempi.some(function (t) { return t[0] === w; })) tempoWahl.value = w;
+  });
+  tempoWahl.addEventListener("change", function () {
+    try { localStorage.setItem("igel.tempo", tempoWahl.value); } catch (e) { /* not kept */ }
+    if (ablauf.aktiv) ablauf.tempo(tempo() === null ? 1e12 : tempo());
+  });
   skript.addEventListener("input", function () {
     markiert = 0;
     nummern();
@@ -187,11 +326,117 @@
   window.addEventListener("resize", nummern);
   (window.ZARN_BEISPIELE || []).forEach(function (b) { beispiel(b[0], b[1]); });
 
-  Seite.lade().then(function (m) {
-    modul = m;
-    window.zarnModul = m;
+  // The script kept in the browser as it is typed; opened, saved, shared by a link.
+  var ablageMeldung = $("ablage-meldung"), linkZeile = $("link-zeile"), linkFeld = $("link"), datei = $("datei");
+  var ungesichert = false, behaltUhr = null;
+  function behalte() {
+    clearTimeout(behaltUhr);
+    behaltUhr = null;
+    if (!IgelAblage.behalte(skript.value))
+      ablageMeldung.textContent = "Dieser Browser beh\u00E4lt das Skript nicht; \u201ESkript speichern\u201C sichert es als Datei.";
+  }
+  function setzeSkript(text) {
+    beende();
+    skript.value = text;
+    markiert = 0;
+    nummern();
+    linkZeile.hidden = true;
+    ungesichert = false;
+  }
+  skript.addEventListener("input", function () {
+    ungesichert = true;
+    if (behaltUhr === null) behaltUhr = setTimeout(behalte, 300);
+  });
+  window.addEventListener("pagehide", function () { if (behaltUhr !== null) behalte(); });
+  $("neu").addEventListener("click", function () {
+    if (ungesichert && skript.value &&
+        !window.confirm("Das Skript ist nicht gespeichert. Trotzdem ein neues, leeres Skript beginnen?")) return;
+    setzeSkript("");
+    behalte();
+    ausgabe.textContent = "";
+    ablageMeldung.textContent = "Ein neues, leeres Skript.";
+    skript.focus();
+  });
+  $("oeffnen").addEventListener("click", function () { datei.click(); });
+  datei.addEventListener("change", function () {
+    var f = datei.files[0];
+    if (!f) return;
+    f.text().then(function (text) {
+      setzeSkript(text);
+      behalte();
+      ablageMeldung.textContent = "\u201E" + f.name + "\u201C ge\u00F6ffnet.";
+      datei.value = "";
+      skript.focus();
+    }, function () {
+      ablageMeldung.textContent = "\u201E" + f.name + "\u201C lie\u00DF sich nicht lesen.";
+    });
+  });
+  // The SVG of the script last drawn, made by running it once more.
+  svgKnopf.addEventListener("click", function () {
+    if (laeuft) return;
+    ablageMeldung.textContent = "Das SVG wird erstellt \u2026";
+    rechner.rechne(gezeichnet, null, 0, true).then(function (r) {
+      if (r.svg) {
+        IgelAblage.speichere(new Blob([r.svg], { type: "image/svg+xml" }), "igel.svg");
+        ablageMeldung.textContent = "Das Bild wird als igel.svg gespeichert.";
+      } else {
+        ablageMeldung.textContent = "Das Bild hat zu viele Linien f\u00FCr ein SVG; \u201EBild als PNG speichern\u201C sichert es.";
+      }
+    });
+  });
+  $("speichern").addEventListener("click", function () {
+    IgelAblage.speichere(new Blob([skript.value], { type: "text/plain;charset=utf-8" }), "skript.igel");
+    ungesichert = false;
+    ablageMeldung.textContent = "Das Skript wird als skript.igel gespeichert.";
+  });
+  $("teilen").addEventListener("click", function () {
+    IgelAblage.link(skript.value, tempoWahl.value).then(function (adresse) {
+      linkFeld.value = adresse;
+      linkZeile.hidden = false;
+      linkFeld.focus();
+      linkFeld.select();
+      var kopiert = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(adresse)
+        : Promise.reject(new Error("keine Zwischenablage"));
+      return kopiert.then(function () {
+        ablageMeldung.textContent = "Der Link ist in der Zwischenablage und steht im Feld.";
+      }, function () {
+        ablageMeldung.textContent = "Dieser Browser l\u00E4sst die Seite nicht in die Zwischenablage schreiben: " +
+          "der Link steht markiert im Feld, zum Kopieren mit Strg+C.";
+      });
+    });
+  });
+
+  // A script from a link is shown, never run by itself; it is kept once it is changed.
+  function ausDemLink() {
+    var wert = IgelAblage.imLink();
+    if (wert === null) return Promise.resolve(false);
+    return IgelAblage.dekodiere(wert).then(function (text) {
+      setzeSkript(text);
+      ablageMeldung.textContent = "Das Skript aus dem Link; \u201EZeichnen\u201C zeichnet es.";
+      return true;
+    }, function (e) {
+      ablageMeldung.textContent = e.message;
+      return true;
+    });
+  }
+  window.addEventListener("hashchange", function () {
+    if (IgelAblage.imLink() === null) return;
+    if (ungesichert && skript.value &&
+        !window.confirm("Das Skript ist nicht gespeichert. Trotzdem das Skript aus dem Link zeigen?")) return;
+    ausDemLink();
+  });
+
+  window.igelRechner = rechner;
+  rechner.bereit.then(ausDemLink).then(function (ausLink) {
     $("laden").hidden = true;
     zeichnen.disabled = false;
+    if (ausLink) return;
+    var behalten = IgelAblage.behalten();
+    if (behalten !== null) {
+      skript.value = behalten;
+      nummern();
+      return;
+    }
     if (!skript.value) skript.value = "# size 200x150\nfarben #0000FF #FFFFFF\nvw 50\nli 90\nvw 50\ngibpos\n";
     lauf(false);
   }, function (e) {

@@ -128,5 +128,11 @@ var Seite = (function () {
     });
   }
 
-  return { trennzeichen: trennzeichen, mitText: mitText, text: text, sage: sage, male: male, skaliere: skaliere, lade: lade };
+  // The bytes mitText hands to the module, for a module elsewhere (the turtle page's worker).
+  function utf8(text) {
+    return einzeln.test(text) ? utf8MitEinzelnen(text) : new TextEncoder().encode(text);
+  }
+
+  return { trennzeichen: trennzeichen, mitText: mitText, utf8: utf8, text: text, sage: sage, male: male, skaliere: skaliere,
+           lade: lade };
 })();

@@ -86,9 +86,12 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
              Row { "vw 0.1 * 3 / 0.3\ngibpos\n", "vw " + zahl(third) + "\ngibpos\n" },
              Row { "setze a 0.1\nsetze b :a * 3\nvw :b / 0.3\n", "vw " + zahl(0.1 * 3 / 0.3) + "\n" }, // stored: rounded
              Row { "vw 2 + 3 * 4 - (1 + 1)\nli -(2 - 5) * 2\nvw 10 - 2 - 3\nli 2*3+1\n", "vw 12\nli 6\nvw 5\nli 7\n" },
+             // a signed number right after ')' is an operand: "(1)-3" is a difference, not two
+             Row { "vw (1 + 2)-3*2\naufpos (1)-2 (3) -4\n", "vw -3\naufpos -1 3 -4\n" },
              Row { "vw 100 * sin 30\nli cos 60 * 90\n",
                  "vw " + zahl(to_double(100 * platform::sin_extended(bogen(30)))) + "\nli "
                      + zahl(to_double(platform::cos_extended(bogen(60)) * 90)) + "\n" },
+             Row { "rad abs 0\nrad abs (0 * -1)\nrad 0 * -1\n", "rad 0\nrad 0\nrad -0\n" }, // abs has no sign, not even a zero's
              Row { "vw wurzel 2 * 10\nli abs -45\nli tan 45\n",
                  "vw " + zahl(to_double(platform::sqrt_extended(2) * 10)) + "\nli 45\nli "
                      + zahl(to_double(platform::sin_extended(bogen(45)) / platform::cos_extended(bogen(45)))) + "\n" },
@@ -198,6 +201,43 @@ TEST(Sprache, LongLoopsReportProgressAndStop)
     });
     EXPECT_EQ(ende, Skriptlauf::Ende::Abgebrochen);
     EXPECT_EQ(gemeldet, 50);
+}
+
+// The step hook tells every command that ran, plain or in a loop or procedure, with its line and
+// its values; stopped after any step, the picture and pose are those of the steps so far run
+// as plain lines.
+TEST(Sprache, StepsTellEachCommandAndStopAfterAny)
+{
+    std::string const script = "# a comment\nfarben #FF0000 #FFFFFF\nvw 10\nlerne q :s\n  wh 2 [vw :s * 2 li 90]\nende\n"
+                               "q 2.5\ngibkurs b\nsetze a 3\nxrotieren :a\n";
+    std::vector<std::pair<std::int64_t, std::string>> const steps { { 2, "farben #FF0000 #FFFFFF" }, { 3, "vw 10" }, { 5, "vw 5" },
+        { 5, "li 90" }, { 5, "vw 5" }, { 5, "li 90" }, { 8, "gibkurs b" }, { 10, "xrotieren 3" } };
+    for (std::size_t k = 0; k <= steps.size(); ++k) {
+        tigel turtle;
+        Skriptlauf lauf(script, Groesse { 160, 120 });
+        std::vector<std::pair<std::int64_t, std::string>> told;
+        lauf.setze_schritt([&](std::int64_t zeile, std::string_view befehl) {
+            told.emplace_back(zeile, befehl);
+            return k == 0 || told.size() < k;
+        });
+        std::ostringstream out;
+        auto const ende = lauf.fuehre_aus(turtle, out);
+        if (k == 0) {
+            EXPECT_EQ(ende, Skriptlauf::Ende::Fertig) << k;
+            EXPECT_EQ(told, steps);
+            continue;
+        }
+        EXPECT_EQ(ende, Skriptlauf::Ende::Abgebrochen) << k;
+        ASSERT_EQ(told.size(), k);
+        EXPECT_TRUE(std::equal(told.begin(), told.end(), steps.begin())) << k;
+        std::string plain;
+        for (std::size_t i = 0; i < k; ++i)
+            plain += steps[i].second + "\n";
+        Lauf const expected = run(plain);
+        EXPECT_EQ(std::vector<std::uint32_t>(turtle.bits(), turtle.bits() + 160 * 120), expected.pixels) << k;
+        EXPECT_EQ(turtle.pos, expected.pos) << k;
+        EXPECT_EQ(turtle.vor, expected.vor) << k;
+    }
 }
 
 TEST(Sprache, WhatAScriptKeepsIsBounded)

@@ -1109,8 +1109,9 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
             // The bytes from where standard input stood: the shell has read the first line.
             Row { { "/bin/sh", "-c", "read -r first && exec " IGEL_TOOL " --size 1024x1024 --output '" + pic.string() + "'" },
                 "# read by the shell\n" + clears, " of 600000 bytes of the script, about", SIGTERM },
-            // A loop of the language on one line reports as it runs, and stops as the lines do.
-            Row { { IGEL_TOOL, "--output", pic.string() }, "wh 100000000 [vw 1 li 1]\n", " of 25 bytes of the script", SIGINT },
+            // A loop of the language on one line reports as it runs, and stops as the lines do; all
+            // of the script is read, so no time is promised ("about 0 s left" was false).
+            Row { { IGEL_TOOL, "--output", pic.string() }, "wh 100000000 [vw 1 li 1]\n", "25 of 25 bytes of the script\033[K", SIGINT },
         }) {
         std::ofstream(pic, std::ios::binary) << "previous";
         OnTerminal tool(row.arguments, dir.string(), row.input);

@@ -3,9 +3,10 @@
 Escape, a refused radius, scripts with and without an error. Every picture read back from a
 page's canvas is compared with the native build's, pixel for pixel:
 
-  seiten_test.py SITE ZARN_GITTER IGEL_PPM
+  seiten_test.py SITE ZARN_GITTER IGEL_PPM IGEL
 
-SITE is build-web/site; ZARN_GITTER and IGEL_PPM are the native programs (tests/ppm)."""
+SITE is build-web/site; ZARN_GITTER and IGEL_PPM are the native programs (tests/ppm), IGEL the
+tool (tools/igel)."""
 
 import base64
 import functools
@@ -26,7 +27,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-SITE, ZARN_GITTER, IGEL_PPM = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+SITE, ZARN_GITTER, IGEL_PPM, IGEL = sys.argv[1:5] if len(sys.argv) >= 5 else (None, None, None, None)
+PUPPETEER = os.environ.get("ZARN_PUPPETEER")
 
 
 def browser(language, scale=1, width=1000):
@@ -39,6 +41,15 @@ def browser(language, scale=1, width=1000):
     options.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="zarn-chromium-"))
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def webkit():
+    """WebKitGTK (the engine of Safari) through its WebDriver and MiniBrowser; needs a display
+    (scripts/web runs the tests under Xvfb)."""
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+    options.add_argument("--automation")
+    return webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -493,7 +504,12 @@ class Seiten(unittest.TestCase):
         # Through JSON, which carries a lone surrogate, too.
         driver.execute_script("arguments[0].value = JSON.parse(arguments[1]);", area, json.dumps(text))
         driver.find_element(By.ID, "zeichnen").click()
+        self.wait_run(driver)
         return driver.find_element(By.ID, "ausgabe").text
+
+    def wait_run(self, driver):
+        """Until the script started last has ended (it runs in a worker)."""
+        WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "ausgabe").get_attribute("aria-busy") == "false")
 
     def assert_script(self, driver, text, name, refused=False):
         """The page draws text as igel-ppm does, or (refused) gives the same error."""
@@ -603,6 +619,7 @@ class Seiten(unittest.TestCase):
             # An example, one click away.
             examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
             driver.find_element(By.XPATH, "//div[@id='beispiele']/button[text()='wuerfel.igel']").click()
+            self.wait_run(driver)
             with open(os.path.join(examples, "wuerfel.igel"), encoding="utf-8") as f:
                 text = f.read()
             self.assertEqual(driver.find_element(By.ID, "skript").get_attribute("value"), text)
@@ -614,6 +631,330 @@ class Seiten(unittest.TestCase):
                 picture[0], picture[1], lines[0], ", und %d weitere Zeilen" % (len(lines) - 1) if len(lines) > 2 else ""))
         finally:
             driver.quit()
+
+    def test_turtle_page_never_frozen(self):
+        """An endless loop runs in the worker: the page answers, the progress moves on, "Stopp"
+        ends it at once, and the next script draws the tool's picture."""
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
+            area = driver.find_element(By.ID, "skript")
+            driver.execute_script("arguments[0].value = arguments[1];", area, "vw 5\nwh 1000000000 [vw 1 li 1]\n")
+            driver.find_element(By.ID, "zeichnen").click()
+            progress = driver.find_element(By.ID, "fortschritt")
+            WebDriverWait(driver, 20).until(lambda d: "Zeile 2 von 2, seit 2 s" in progress.text)
+            self.assertEqual(driver.find_element(By.ID, "ausgabe").get_attribute("aria-busy"), "true")
+            self.assertFalse(driver.find_element(By.ID, "zeichnen").is_enabled())
+            # The page's own thread is free: the script field takes keys while the loop runs.
+            area.send_keys(Keys.CONTROL, Keys.END)
+            area.send_keys("gibpos")
+            self.assertTrue(area.get_attribute("value").endswith("gibpos"))
+            driver.execute_script("var ende = Worker.prototype.terminate; window.beendet = 0;"
+                                  "Worker.prototype.terminate = function () { window.beendet++; return ende.call(this); };")
+            took = driver.execute_async_script(
+                "var fertig = arguments[arguments.length - 1], beginn = performance.now();"
+                "document.getElementById('stopp').click();"
+                "(function warte() {"
+                "  if (document.getElementById('ausgabe').getAttribute('aria-busy') === 'false') fertig(performance.now() - beginn);"
+                "  else setTimeout(warte, 1); })();")
+            self.assertLess(took, 100)
+            self.assertEqual(driver.execute_script("return window.beendet"), 1, "the worker running the loop ended")
+            self.assertIn("Gestoppt", driver.find_element(By.ID, "ausgabe").text)
+            self.assertEqual(progress.text, "")
+            self.assertTrue(driver.find_element(By.ID, "zeichnen").is_enabled())
+            self.assertFalse(driver.find_element(By.ID, "stopp").is_enabled())
+            self.assertFalse(driver.find_element(By.ID, "bild").is_displayed())
+            # A fresh worker draws the next script.
+            rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+            self.assert_script(driver, random_script(rng), "after Stopp")
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
+        finally:
+            driver.quit()
+
+    def choose_speed(self, driver, value):
+        from selenium.webdriver.support.ui import Select
+        Select(driver.find_element(By.ID, "tempo")).select_by_value(value)
+
+    def test_turtle_page_draws_move_by_move(self):
+        """At a slow speed, paused, stepped and continued, the last picture is the tool's; each
+        step shows its picture, its line and the turtle's pose; the speed is kept and may come
+        with the link."""
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+            self.choose_speed(driver, "50")
+            self.assert_script(driver, random_script(rng), "at 50 moves a second")
+            self.assertTrue(driver.find_element(By.ID, "marke").is_displayed())
+
+            # Paused on the way, two steps, then on to the end.
+            text = random_script(rng) + "wh 30 [vw 2 li 12]\n"
+            area = driver.find_element(By.ID, "skript")
+            driver.execute_script("arguments[0].value = arguments[1];", area, text)
+            driver.find_element(By.ID, "zeichnen").click()
+            say = driver.find_element(By.ID, "schritt-text")
+            WebDriverWait(driver, 10).until(lambda d: say.text.startswith("Schritt "))
+            pause = driver.find_element(By.ID, "anhalten")
+            pause.click()
+            self.assertEqual(pause.text, "Weiter")
+            for _ in range(2):
+                before = say.text
+                driver.find_element(By.ID, "schritt").click()
+                WebDriverWait(driver, 10).until(lambda d: say.text != before)
+            self.assertEqual(driver.find_element(By.ID, "ausgabe").get_attribute("aria-busy"), "true")
+            pause.click()
+            self.wait_run(driver)
+            picture, _, _ = native_script(text)
+            _, _, data = canvas_rgba(driver, "bild")
+            self.assertEqual(bytes(b for i, b in enumerate(data) if i % 4 != 3), picture[2], "after a pause and steps")
+
+            # Step by step from the start: each picture the tool's after as many commands.
+            text = "# size 100x80\nvw 30\nwh 2 [li 90 vw 10]\n"
+            driver.execute_script("arguments[0].value = arguments[1];", area, text)
+            steps = [("vw 30", "(30, 0, 0), Blick nach rechts", 2, "vw 30"),
+                     ("li 90", "(30, 0, 0), Blick nach oben", 3, "wh 2 [li 90 vw 10]"),
+                     ("vw 10", "(30, 10, 0), Blick nach oben", 3, "wh 2 [li 90 vw 10]")]
+            plain = "# size 100x80\n"
+            for n, (command, pose, line, selected) in enumerate(steps, 1):
+                driver.find_element(By.ID, "schritt").click()
+                WebDriverWait(driver, 10).until(lambda d: say.text.startswith("Schritt %d:" % n))
+                self.assertEqual(say.text, "Schritt %d: %s, Igel bei %s" % (n, command, pose))
+                self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#zeilen mark").text, str(line))
+                self.assertEqual(driver.execute_script("var s = document.getElementById('skript');"
+                                                       "return s.value.substring(s.selectionStart, s.selectionEnd);"), selected)
+                plain += command + "\n"
+                picture, _, _ = native_script(plain)
+                _, _, data = canvas_rgba(driver, "bild")
+                self.assertEqual(bytes(b for i, b in enumerate(data) if i % 4 != 3), picture[2], "step %d" % n)
+            driver.find_element(By.ID, "stopp").click()
+            self.wait_run(driver)
+            self.assertIn("Gestoppt", driver.find_element(By.ID, "ausgabe").text)
+
+            # The speed is kept across a reload; a link's speed comes first.
+            self.choose_speed(driver, "200")
+            driver.refresh()
+            self.open(driver, "igel.html")
+            self.assertEqual(driver.find_element(By.ID, "tempo").get_attribute("value"), "200")
+            self.open(driver, "igel.html#tempo=5")
+            driver.refresh()
+            WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+            self.assertEqual(driver.find_element(By.ID, "tempo").get_attribute("value"), "5")
+        finally:
+            driver.quit()
+
+    def test_turtle_page_keeps_opens_saves_shares(self):
+        """The script typed is kept across a reload and not run by itself; "Neu" asks first;
+        "Öffnen" and "Skript speichern" read and write the text as it is; "Link teilen" makes a
+        link (plain for a short script, compressed for a long one) that shows the script in a
+        fresh browser without running it, and draws the tool's picture when asked."""
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            area = driver.find_element(By.ID, "skript")
+            area.send_keys(Keys.CONTROL, "a")
+            area.send_keys(Keys.DELETE)
+            area.send_keys("vw 10\ngibpos\n")
+            driver.refresh()
+            WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+            area = driver.find_element(By.ID, "skript")
+            self.assertEqual(area.get_attribute("value"), "vw 10\ngibpos\n")
+            self.assertEqual(driver.find_element(By.ID, "ausgabe").text, "")
+
+            # "Neu" with unsaved work: asked; declined keeps the script, accepted empties it.
+            area.send_keys("li 5\n")
+            driver.find_element(By.ID, "neu").click()
+            driver.switch_to.alert.dismiss()
+            self.assertEqual(area.get_attribute("value"), "vw 10\ngibpos\nli 5\n")
+            driver.find_element(By.ID, "neu").click()
+            driver.switch_to.alert.accept()
+            self.assertEqual(area.get_attribute("value"), "")
+
+            # "Öffnen" a .igel file, "Skript speichern" it again.
+            text = "# Größe & 100 % 🐢\n" + random_script(rng)
+            with tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "mein skript.igel")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+                driver.find_element(By.ID, "datei").send_keys(path)
+                WebDriverWait(driver, 10).until(lambda d: area.get_attribute("value") == text)
+            self.assertIn("mein skript.igel", driver.find_element(By.ID, "ablage-meldung").text)
+            driver.execute_script(
+                "window.gespeichert = null; HTMLAnchorElement.prototype.click = function () {"
+                "  var a = this; fetch(a.href).then(function (r) { return r.text(); })"
+                "    .then(function (t) { window.gespeichert = [a.download, t]; }); };")
+            driver.find_element(By.ID, "speichern").click()
+            WebDriverWait(driver, 10).until(lambda d: d.execute_script("return window.gespeichert"))
+            self.assertEqual(driver.execute_script("return window.gespeichert"), ["skript.igel", text])
+
+            # Links: where the clipboard is refused, said; where it takes the link, copied.
+            links = []
+            for script, form, clipboard in ((text, "k", True), ("vw 1\n", "t", False)):
+                driver.execute_script("arguments[0].value = arguments[1];", area, script)
+                driver.execute_script(
+                    "var ok = arguments[0]; window.kopiert = null; navigator.clipboard.writeText = function (t) {"
+                    "  if (!ok) return Promise.reject(new Error('no'));"
+                    "  window.kopiert = t; return Promise.resolve(); };", clipboard)
+                driver.execute_script("document.getElementById('link').value = '';")
+                driver.find_element(By.ID, "teilen").click()
+                field = driver.find_element(By.ID, "link")
+                WebDriverWait(driver, 10).until(lambda d: field.get_attribute("value"))
+                link = field.get_attribute("value")
+                self.assertRegex(link, r"^http://127\.0\.0\.1:\d+/igel\.html#tempo=sofort&skript=" + form)
+                self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "link")
+                self.assertEqual(driver.execute_script("var f = document.getElementById('link'); return [f.selectionStart, f.selectionEnd];"),
+                                 [0, len(link)])
+                WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "ablage-meldung").text)
+                if clipboard:
+                    self.assertEqual(driver.execute_script("return window.kopiert"), link)
+                    self.assertIn("in der Zwischenablage", driver.find_element(By.ID, "ablage-meldung").text)
+                else:
+                    self.assertIn("Strg+C", driver.find_element(By.ID, "ablage-meldung").text)
+                links.append((link, script))
+                driver.execute_script("document.getElementById('ablage-meldung').textContent = '';")
+        finally:
+            driver.quit()
+
+        # Each link in a fresh browser: the script shown, nothing run until "Zeichnen".
+        for link, script in links:
+            driver = browser("de-DE")
+            try:
+                driver.get(link)
+                WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+                self.assertEqual(driver.find_element(By.ID, "skript").get_attribute("value"), script)
+                self.assertEqual(driver.find_element(By.ID, "ausgabe").text, "")
+                self.assertIsNone(driver.find_element(By.ID, "ausgabe").get_attribute("aria-busy"), "nothing ran")
+                self.assert_script(driver, script, "from the link")
+            finally:
+                driver.quit()
+
+    def test_turtle_page_describes_and_saves_svg(self):
+        """After a run the page says what was drawn as igel --beschreibung does, and "Bild als
+        SVG speichern" writes the tool's SVG, which parses."""
+        import xml.etree.ElementTree as ET
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        driver = browser("de-DE")
+        try:
+            self.open(driver, "igel.html")
+            for n in range(3):
+                text = random_script(rng)
+                self.run_script(driver, text)
+                with tempfile.TemporaryDirectory() as folder:
+                    script = os.path.join(folder, "s.igel")
+                    with open(script, "w", encoding="utf-8") as f:
+                        f.write(text)
+                    out = os.path.join(folder, "s.svg")
+                    done = subprocess.run([IGEL, "--beschreibung", "-o", out, script], capture_output=True, text=True, check=True)
+                    with open(out, encoding="utf-8") as f:
+                        native_svg = f.read()
+                description = done.stdout.rstrip("\n").split("\n")[-1]
+                self.assertEqual(driver.find_element(By.ID, "beschreibung").text, description)
+                self.assertEqual(driver.find_element(By.ID, "bild").get_attribute("aria-describedby"), "beschreibung")
+                driver.execute_script(
+                    "window.gespeichert = null; HTMLAnchorElement.prototype.click = function () {"
+                    "  var a = this; fetch(a.href).then(function (r) { return r.text(); })"
+                    "    .then(function (t) { window.gespeichert = [a.download, t]; }); };")
+                driver.find_element(By.ID, "svg").click()
+                WebDriverWait(driver, 20).until(lambda d: d.execute_script("return window.gespeichert"))
+                name, svg = driver.execute_script("return window.gespeichert")
+                self.assertEqual(name, "igel.svg")
+                self.assertEqual(svg, native_svg, "script %d" % n)
+                root = ET.fromstring(svg.encode("utf-8"))
+                self.assertEqual(root.find("{http://www.w3.org/2000/svg}desc").text, description)
+        finally:
+            driver.quit()
+
+    def test_turtle_page_in_webkit(self):
+        """In WebKitGTK: scripts drawn in the worker as the tool draws them, at once and move by
+        move with a pause and steps; "Stopp" on an endless loop; the page from disk."""
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        driver = webkit()
+        try:
+            self.open(driver, "igel.html")
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
+            for n in range(3):
+                self.assert_script(driver, random_script(rng), "random script %d" % n)
+            data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "turtle")
+            for name in sorted(os.listdir(data))[:4]:
+                if name.endswith(".igel"):
+                    with open(os.path.join(data, name), encoding="utf-8") as f:
+                        self.assert_script(driver, f.read(), name)
+
+            self.choose_speed(driver, "50")
+            text = random_script(rng) + "wh 20 [vw 2 li 12]\n"
+            area = driver.find_element(By.ID, "skript")
+            driver.execute_script("arguments[0].value = arguments[1];", area, text)
+            driver.find_element(By.ID, "zeichnen").click()
+            say = driver.find_element(By.ID, "schritt-text")
+            WebDriverWait(driver, 10).until(lambda d: say.text.startswith("Schritt "))
+            driver.find_element(By.ID, "anhalten").click()
+            before = say.text
+            driver.find_element(By.ID, "schritt").click()
+            WebDriverWait(driver, 10).until(lambda d: say.text != before)
+            driver.find_element(By.ID, "anhalten").click()
+            self.wait_run(driver)
+            picture, _, _ = native_script(text)
+            _, _, rgba = canvas_rgba(driver, "bild")
+            self.assertEqual(bytes(b for i, b in enumerate(rgba) if i % 4 != 3), picture[2], "after a pause and a step")
+            self.choose_speed(driver, "sofort")
+
+            driver.execute_script("arguments[0].value = arguments[1];", area, "wh 1000000000 [vw 1 li 1]\n")
+            driver.find_element(By.ID, "zeichnen").click()
+            WebDriverWait(driver, 20).until(lambda d: "seit 1 s" in d.find_element(By.ID, "fortschritt").text)
+            driver.find_element(By.ID, "stopp").click()
+            self.wait_run(driver)
+            self.assertIn("Gestoppt", driver.find_element(By.ID, "ausgabe").text)
+            self.assert_script(driver, random_script(rng), "after Stopp")
+
+            driver.get("file://" + os.path.abspath(os.path.join(SITE, "igel.html")))
+            WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
+            self.assert_script(driver, random_script(rng), "from disk")
+        finally:
+            driver.quit()
+
+    def test_turtle_page_in_firefox(self):
+        """In Firefox (over WebDriver BiDi, tests/web/firefox_seite.mjs): scripts drawn in the
+        worker as the tool draws them, at once and move by move with a pause and a step."""
+        if not PUPPETEER:
+            self.skipTest("ZARN_PUPPETEER (the folder holding puppeteer-core) not given")
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        jobs = [{"skript": random_script(rng), "tempo": "sofort", "pause": False} for _ in range(4)]
+        jobs.append({"skript": random_script(rng) + "wh 20 [vw 2 li 12]\n", "tempo": "50", "pause": True})
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "jobs.json"), "w", encoding="utf-8") as f:
+                json.dump(jobs, f)
+            subprocess.run(["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_seite.mjs"),
+                            self.base + "igel.html", os.path.join(folder, "jobs.json"), os.path.join(folder, "out.json")],
+                           check=True, timeout=300)
+            with open(os.path.join(folder, "out.json"), encoding="utf-8") as f:
+                out = json.load(f)
+        self.assertEqual(out["art"], "arbeiter")
+        for n, (job, got) in enumerate(zip(jobs, out["ergebnisse"])):
+            picture, printed, error = native_script(job["skript"])
+            self.assertIsNotNone(picture, error)
+            self.assertEqual(got["ausgabe"], printed, "job %d" % n)
+            self.assertEqual((got["breite"], got["hoehe"]), picture[:2], "job %d" % n)
+            rgba = base64.b64decode(got["rgba"])
+            self.assertEqual(bytes(b for i, b in enumerate(rgba) if i % 4 != 3), picture[2], "job %d: pixels differ" % n)
+
+    def test_turtle_page_from_disk(self):
+        """Opened from disk the worker is made from the page's own code; a browser without
+        workers runs the script on the page. Either way the tool's picture."""
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        for remove, where in (("", "arbeiter"), ("delete window.Worker;", "seite")):
+            with self.subTest(where=where):
+                driver = browser("de-DE")
+                try:
+                    if remove:
+                        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": remove})
+                    driver.get("file://" + os.path.abspath(os.path.join(SITE, "igel.html")))
+                    WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
+                    self.assertEqual(driver.execute_script("return window.igelRechner.art"), where)
+                    self.assert_script(driver, random_script(rng), where)
+                finally:
+                    driver.quit()
 
 
 if __name__ == "__main__":
