@@ -15,12 +15,22 @@ using platform::extended;
 
 namespace {
 
-// sin(pi / N) with pi as the double that rad(180) gives, in extended precision.
 extended sinus_halber_winkel(std::int32_t ecken)
 {
-    return platform::sin_extended(extended(igel::bogen(180)) / ecken);
+    return platform::sin_extended(halber_winkel(ecken));
 }
 
+extended tangens_halber_winkel(std::int32_t ecken)
+{
+    extended const winkel = halber_winkel(ecken);
+    return platform::sin_extended(winkel) / platform::cos_extended(winkel);
+}
+
+}
+
+extended halber_winkel(std::int32_t ecken)
+{
+    return extended(igel::bogen(180)) / ecken;
 }
 
 platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius)
@@ -177,13 +187,14 @@ private:
 
 }
 
-bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
+namespace {
+
+// The turtle's path of a regular polygon with its spokes, as N_Eck describes it: `ecken`
+// times forward radius, right t, forward s, right t, forward radius, right 180.
+bool vieleck(igel::tigel& turtle, double radius, double s, std::int32_t ecken, igel::Fortschritt const& fortschritt)
 {
-    ZARN_CHECK(ecken >= 3);
-    turtle.farben(platform::colors::Blue, platform::colors::White);
     turtle.aufxyz(0, 0, 0);
     double const w = double(extended(360) / ecken);
-    double const s = double(sinus_halber_winkel(ecken) * (2 * extended(radius)));
     double const t = double(extended(w) / 2 + 90);
     // Told every 4096 corners (a few milliseconds): the check costs nothing next to a corner.
     constexpr std::int32_t melde_alle = 4096;
@@ -254,13 +265,51 @@ bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortsch
     return ende(true);
 }
 
+Werte werte_mit(extended faktor, double radius, std::int32_t ecken)
+{
+    return {
+        double(faktor * ((2 * extended(radius)) * ecken)),
+        double(faktor * ecken),
+    };
+}
+
+}
+
+bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
+{
+    ZARN_CHECK(ecken >= 3);
+    turtle.farben(platform::colors::Blue, platform::colors::White);
+    double const s = double(sinus_halber_winkel(ecken) * (2 * extended(radius)));
+    return vieleck(turtle, radius, s, ecken, fortschritt);
+}
+
+bool N_Eck_aussen(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
+{
+    ZARN_CHECK(ecken >= 3);
+    turtle.farben(aussen_farbe, platform::colors::White);
+    double const weite = double(extended(radius) / platform::cos_extended(halber_winkel(ecken)));
+    double const s = double(tangens_halber_winkel(ecken) * (2 * extended(radius)));
+    return vieleck(turtle, weite, s, ecken, fortschritt);
+}
+
 Werte berechne(double radius, std::int32_t ecken)
 {
-    extended const sinus = sinus_halber_winkel(ecken);
-    return {
-        double(sinus * ((2 * extended(radius)) * ecken)),
-        double(sinus * ecken),
-    };
+    return werte_mit(sinus_halber_winkel(ecken), radius, ecken);
+}
+
+Werte berechne_aussen(double radius, std::int32_t ecken)
+{
+    return werte_mit(tangens_halber_winkel(ecken), radius, ecken);
+}
+
+extended naeherung_innen(std::int32_t ecken)
+{
+    return sinus_halber_winkel(ecken) * ecken;
+}
+
+extended naeherung_aussen(std::int32_t ecken)
+{
+    return tangens_halber_winkel(ecken) * ecken;
 }
 
 Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator)
@@ -291,6 +340,20 @@ bool zeichne_bild(igel::tigel& turtle, double radius, std::int32_t ecken, igel::
         Kreis(turtle, radius);
     }
     return ecken < 3 || N_Eck(turtle, radius, ecken, fortschritt);
+}
+
+bool zeichne_bild_aussen(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt)
+{
+    if (!zeichne_bild(turtle, radius, 2))
+        return false;
+    if (ecken < 3)
+        return true;
+    // The outer polygon's corners are told as the first half of the work, the inner's as the second.
+    igel::Fortschritt const erste
+        = fortschritt ? igel::Fortschritt([&](std::int64_t k, std::int64_t n) { return fortschritt(k, 2 * n); }) : igel::Fortschritt {};
+    igel::Fortschritt const zweite
+        = fortschritt ? igel::Fortschritt([&](std::int64_t k, std::int64_t n) { return fortschritt(n + k, 2 * n); }) : igel::Fortschritt {};
+    return N_Eck_aussen(turtle, radius, ecken, erste) && N_Eck(turtle, radius, ecken, zweite);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "igel/Fortschritt.h"
 #include "igel/igel_u.h"
+#include "platform/Extended.h"
 
 #include <cstdint>
 #include <string>
@@ -34,13 +35,33 @@ platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius)
 // drawing stops there and the result is false.
 bool N_Eck(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
 
-// Perimeter N * 2r * sin(180/N) and approximation N * sin(180/N) of pi, each computed in
-// extended precision and rounded to double.
+// The circumscribed regular polygon in orange (#E69F00, which colour-blind eyes tell from the
+// inner polygon's blue), drawn by the same rules as N_Eck: each corner on the ray of an inner
+// corner at R = r / cos(180/N) from the centre, the sides s = 2r tan(180/N) touching the
+// circle halfway between two inner corners, and the spokes out to the corners.
+inline constexpr platform::Color aussen_farbe = 0x009FE6;
+bool N_Eck_aussen(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
+
+// Half the angle at the centre, pi/N, with pi as the double that rad(180) gives, in extended
+// precision: the one angle of the inner and the outer polygon, of their pictures and values.
+platform::extended halber_winkel(std::int32_t ecken);
+
+// A polygon's perimeter and its quotient perimeter / diameter, computed in extended precision
+// and rounded to double: for the inscribed polygon N * 2r * sin(180/N) and N * sin(180/N)
+// (berechne), for the circumscribed one N * 2r * tan(180/N) and N * tan(180/N), with
+// tan = sin/cos (berechne_aussen).
+//   r = 120, N = 6: inner 720, 3; outer 831.38..., 3.4641016...
 struct Werte {
     double umfang = 0;
     double naeherung = 0;
 };
 Werte berechne(double radius, std::int32_t ecken);
+Werte berechne_aussen(double radius, std::int32_t ecken);
+
+// The quotients N sin(180/N) and N tan(180/N) in extended precision, not rounded: the same
+// products as berechne's and berechne_aussen's before they are rounded to double.
+platform::extended naeherung_innen(std::int32_t ecken);
+platform::extended naeherung_aussen(std::int32_t ecken);
 
 // The three texts of the evaluation panel: corners, perimeter ("###.#"), approximation ("#.######").
 //   r = 120, N = 3  -> "3", "623.5", "2.598076"
@@ -58,5 +79,13 @@ Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator);
 // The whole picture after `ecken` approximation steps: cleared, the circle, and the polygon
 // when ecken >= 3. False if the fortschritt stopped it (see N_Eck).
 bool zeichne_bild(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
+
+// The picture with the circumscribed polygon too: cleared, the circle, the outer polygon, the
+// inner one on top (so every pixel of the inner polygon is as in zeichne_bild). 640 x 540 holds
+// the whole outer triangle (2r to the right of the centre, r sqrt(3) above and below) for every
+// radius up to 150, so every outer polygon from N = 3 on.
+inline constexpr std::int32_t aussen_breite = 640;
+inline constexpr std::int32_t aussen_hoehe = 540;
+bool zeichne_bild_aussen(igel::tigel& turtle, double radius, std::int32_t ecken, igel::Fortschritt const& fortschritt = {});
 
 }

@@ -1,5 +1,6 @@
 #include "Tabelle.h"
 
+#include "app/Archimedes.h"
 #include "app/Figur.h"
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
@@ -15,7 +16,8 @@ using platform::extended;
 
 namespace {
 
-constexpr std::string_view kopfzeile[] = { "Ecken", "Umfang innen", "Näherung innen", "Umfang außen", "Näherung außen" };
+constexpr std::string_view kopfzeile[]
+    = { "Ecken", "Umfang innen", "Näherung innen", "Umfang außen", "Näherung außen", "Mittel", "Fehler innen" };
 
 // Characters as a terminal shows them: UTF-8 continuation bytes take no column.
 std::size_t spalten(std::string_view text)
@@ -87,27 +89,19 @@ std::optional<Format> lies_format(std::string_view text)
     return std::nullopt;
 }
 
-Aussen aussen(double radius, std::int32_t ecken)
-{
-    // The angle as berechne takes it: pi as the double that bogen(180) gives, over N.
-    extended const winkel = extended(igel::bogen(180)) / ecken;
-    extended const tangens = platform::sin_extended(winkel) / platform::cos_extended(winkel);
-    return {
-        double(tangens * ((2 * extended(radius)) * ecken)),
-        double(tangens * ecken),
-    };
-}
-
 std::vector<std::string> zeile(double radius, std::int32_t ecken, char decimal_separator)
 {
     zarn::Anzeige const innen = zarn::auswertung(radius, ecken, decimal_separator);
-    Aussen const a = aussen(radius, ecken);
+    zarn::Werte const aussen = zarn::berechne_aussen(radius, ecken);
+    zarn::Schranken const genau = zarn::schranken(ecken);
     return {
         innen.ecken,
         innen.umfang,
         innen.naeherung,
-        platform::format_pattern(a.umfang, 1, decimal_separator),
-        platform::format_pattern(a.naeherung, 6, decimal_separator),
+        platform::format_pattern(aussen.umfang, 1, decimal_separator),
+        platform::format_pattern(aussen.naeherung, 6, decimal_separator),
+        platform::format_pattern(double(genau.mittel()), 6, decimal_separator),
+        zarn::wissenschaftlich(genau.fehler_innen(), decimal_separator),
     };
 }
 
@@ -116,11 +110,12 @@ Schreiber::Schreiber(Format format, char decimal_separator, std::int32_t groesst
     , m_trenner(decimal_separator == ',' ? ';' : ',')
 {
     // The widest numbers: 2r N tan(180/N) is at most 1558.8 (r = 150, N = 3), the quotient
-    // at most 5.196152; every header is wider than they are.
+    // at most 5.196152, the error like 5.435e-01; every header but the mean's is as wide.
     std::size_t const ecken = std::to_string(groesstes).size();
     for (std::string_view const titel : kopfzeile)
         m_breiten.push_back(spalten(titel));
     m_breiten[0] = std::max(m_breiten[0], ecken);
+    m_breiten[5] = std::max(m_breiten[5], std::size_t(8));
 }
 
 std::string Schreiber::verbinde(std::vector<std::string> const& felder) const

@@ -55,17 +55,11 @@ enum class Format { Spalten, Csv, Markdown };
 std::optional<Format> lies_format(std::string_view text);
 
 // One row: corners, then inscribed perimeter and quotient, then circumscribed perimeter and
-// quotient, the numbers as the window's panel shows them ("###.#", "#.######").
-//   r = 120, N = 6: "6", "720", "3", "831.4", "3.464102"
+// quotient, the numbers as the window's panel shows them ("###.#", "#.######"), then the mean
+// (2 innen + aussen) / 3 ("#.######") and the inner bound's error pi - innen (four significant
+// digits, zarn::wissenschaftlich), both from the quotients in extended precision.
+//   r = 120, N = 6: "6", "720", "3", "831.4", "3.464102", "3.154701", "1.416e-01"
 std::vector<std::string> zeile(double radius, std::int32_t ecken, char decimal_separator);
-
-// The circumscribed polygon: perimeter 2rN tan(180/N) and quotient N tan(180/N), in extended
-// precision from the same angle as the inscribed values, rounded to double.
-struct Aussen {
-    double umfang = 0;
-    double naeherung = 0;
-};
-Aussen aussen(double radius, std::int32_t ecken);
 
 // Writes the rows of a table: the header first, then one line per row.
 class Schreiber {

@@ -1,10 +1,12 @@
 // zarn-bild --radius TEXT --ecken N[,N|A..B]... [--format csv|markdown] [--size WxH] [--output FILE]
+//           [--aussen] [--diagramm FILE.svg]
 // The window's pictures and values without the window.
 
 #include "Bilddatei.h"
 #include "Start.h"
 #include "Tabelle.h"
 #include "Werkzeug.h"
+#include "app/Diagramm.h"
 #include "app/Figur.h"
 #include "app/Radius.h"
 #include "app/Trennzeichen.h"
@@ -12,6 +14,7 @@
 #include "skript/Texte.h"
 #include "platform/Bitmap.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -40,6 +43,24 @@ std::string kurz(double zahl)
     return std::string(text, ende);
 }
 
+// Writes text to path whole, or not at all: nothing, or why not.
+std::optional<std::string> schreibe_datei(std::string const& path, std::string const& text)
+{
+    werkzeug::Zieldatei ziel;
+    int error = ziel.oeffne(path);
+    if (!error && std::fwrite(text.data(), 1, text.size(), ziel.datei()) != text.size())
+        error = errno != 0 ? errno : EIO;
+    if (!error)
+        error = ziel.uebernimm();
+    if (!error)
+        return std::nullopt;
+    ziel.verwirf();
+    return werkzeug::gezeigt(path) + ": " + werkzeug::fehlertext(error);
+}
+
+// The diagram's points: a long series is thinned to this many N, evenly spread in lg N.
+constexpr std::size_t diagramm_punkte = 2000;
+
 // Rows between two looks at the clock and at standard output.
 constexpr std::int64_t zeilen_je_blick = 1024;
 
@@ -56,7 +77,8 @@ int main(int argc, char* argv[])
                                             "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
                                             "decimal separator of the regional settings; with --output it also draws the picture.\n"
                                             "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
-                                            "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient."),
+                                            "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient,\n"
+                                            "their mean and the inner bound's error."),
         {
             { { "radius" }, "TEXT",
                 igel::fuelle(igel::text("The radius as typed into the window, {} to {}."),
@@ -70,6 +92,13 @@ int main(int argc, char* argv[])
             { { "size" }, "WxH", werkzeug::groesse_hilfe() },
             { { "output", "o" }, "FILE",
                 igel::text("Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N.") },
+            { { "aussen" }, "",
+                igel::fuelle(igel::text("Draw the circumscribed polygon too, in orange, on a picture of {}x{} unless --size says "
+                                        "otherwise (needs --output)."),
+                    { std::to_string(zarn::aussen_breite), std::to_string(zarn::aussen_hoehe) }) },
+            { { "diagramm" }, "FILE",
+                igel::text("Write the convergence picture of the N of --ecken (3 to 1000000) to FILE as SVG: the errors of the "
+                           "inner and the outer bound and of their mean against N, both axes logarithmic.") },
         });
     if (auto const done = werkzeug::starte("zarn-bild", argc, argv, zeile))
         return *done;
@@ -106,12 +135,30 @@ int main(int argc, char* argv[])
     std::optional<igel::Groesse> given;
     if (auto const problem = werkzeug::lies_groessenoption(zeile, true, given))
         return scheitere(*problem);
-    igel::Groesse const size = given.value_or(igel::Groesse { zarn::bild_breite, zarn::bild_hoehe });
+    bool const aussen = zeile.gesetzt("aussen");
+    igel::Groesse const size = given.value_or(
+        aussen ? igel::Groesse { zarn::aussen_breite, zarn::aussen_hoehe } : igel::Groesse { zarn::bild_breite, zarn::bild_hoehe });
     std::string const output = zeile.wert("output");
     bool const with_output = zeile.gesetzt("output");
     // A size no bitmap takes is refused for its size alone, before memory is asked about.
     if (with_output && !platform::Bitmap::fits(size.breite, size.hoehe))
         return scheitere(igel::zu_gross(size));
+    if (aussen && !with_output)
+        return scheitere(igel::text("--aussen draws the picture: it needs --output FILE"));
+    std::string const diagramm = zeile.wert("diagramm");
+    bool const with_diagramm = zeile.gesetzt("diagramm");
+    std::vector<std::int32_t> diagramm_ecken;
+    if (with_diagramm) {
+        if (liste.groesstes() > zarn::diagramm::groesstes || liste.bereiche.front().von < 3)
+            return scheitere(ecken_meldung + igel::text("the diagram shows N from 3 to 1000000"));
+        if (int const error = werkzeug::Zieldatei::pruefe(diagramm))
+            return scheitere(werkzeug::gezeigt(diagramm) + ": " + werkzeug::fehlertext(error));
+        liste.fuer_jedes([&](std::int32_t ecken) {
+            diagramm_ecken.push_back(ecken);
+            return true;
+        });
+        diagramm_ecken = zarn::diagramm::ausduennen(std::move(diagramm_ecken), diagramm_punkte);
+    }
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (with_output) {
         if (liste.reihe && output.find("{N}") == std::string::npos)
@@ -163,12 +210,13 @@ int main(int argc, char* argv[])
     }
     // The picture for N: a single one shows its own progress, corners drawn and then rows
     // written; in a series the progress line counts the pictures.
+    auto const zeichne = aussen ? zarn::zeichne_bild_aussen : zarn::zeichne_bild;
     auto const male = reihe ? std::function([&](std::int32_t ecken, werkzeug::Bilddatei& datei) {
-        zarn::zeichne_bild(turtle, radius.wert, ecken);
+        zeichne(turtle, radius.wert, ecken, {});
         return datei.schreibe(turtle);
     })
                             : std::function([&](std::int32_t ecken, werkzeug::Bilddatei& datei) {
-                                  zarn::zeichne_bild(turtle, radius.wert, ecken, std::ref(anzeige));
+                                  zeichne(turtle, radius.wert, ecken, std::ref(anzeige));
                                   anzeige.setze_was(igel::text("rows written"));
                                   auto problem = datei.schreibe(turtle, std::ref(anzeige));
                                   anzeige.loesche();
@@ -207,5 +255,10 @@ int main(int argc, char* argv[])
         return scheitere(*problem);
     if (auto const stdout_problem = stdout_fehler())
         return scheitere(*stdout_problem);
+    if (with_diagramm) {
+        std::optional<std::int32_t> const markiert = reihe ? std::nullopt : std::optional(liste.bereiche.front().von);
+        if (auto const diagramm_problem = schreibe_datei(diagramm, zarn::diagramm::svg(diagramm_ecken, markiert)))
+            return scheitere(*diagramm_problem);
+    }
     return 0;
 }

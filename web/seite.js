@@ -1,4 +1,4 @@
-// What both pages share: the module, texts in and out of it, pictures drawn pixel for pixel,
+// What the pages share: the module, texts in and out of it, pictures drawn pixel for pixel,
 // the decimal separator of the browser's language.
 "use strict";
 

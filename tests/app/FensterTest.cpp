@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -803,6 +804,47 @@ private slots:
         QVERIFY2(deutlich >= umfang, qPrintable(QStringLiteral("%1 pixels change clearly, %2 needed").arg(deutlich).arg(umfang)));
     }
 
+    void fokusring_data()
+    {
+        // The ring is in the highlight colour where that stands out at least 3:1 from the
+        // button face, else in the button text colour. The nearest 8-bit colours on either side
+        // of 3:1 (their contrasts by the relative luminance: 2.9999998, 3.0000002 on white,
+        // 2.9999999, 3.0000006 on black); exactly 3:1 is not among them.
+        QTest::addColumn<QColor>("face");
+        QTest::addColumn<QColor>("highlight");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<bool>("hervorgehoben");
+        QTest::newRow("clearly above, 3.7 on white") << QColor(Qt::white) << QColor(0x30, 0x8c, 0xc6) << QColor(Qt::black) << true;
+        QTest::newRow("just above, on white") << QColor(Qt::white) << QColor(0xe9, 0x69, 0xa1) << QColor(Qt::black) << true;
+        QTest::newRow("just below, on white") << QColor(Qt::white) << QColor(0x98, 0x9a, 0x30) << QColor(Qt::black) << false;
+        QTest::newRow("clearly below, 1.06 on white") << QColor(Qt::white) << QColor(0xff, 0xff, 0x80) << QColor(Qt::black) << false;
+        QTest::newRow("just above, on black") << QColor(Qt::black) << QColor(0x96, 0x0f, 0xb1) << QColor(Qt::white) << true;
+        QTest::newRow("just below, on black") << QColor(Qt::black) << QColor(0x33, 0x64, 0x2c) << QColor(Qt::white) << false;
+    }
+
+    void fokusring()
+    {
+        QFETCH(QColor, face);
+        QFETCH(QColor, highlight);
+        QFETCH(QColor, text);
+        QFETCH(bool, hervorgehoben);
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Button, face);
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(QPalette::ButtonText, text);
+        form->setPalette(palette);
+        edit()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), edit());
+        QImage const bild = edit()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QColor const erwartet = hervorgehoben ? highlight : text;
+        int const w = bild.width();
+        int const h = bild.height();
+        for (QPoint const p : { QPoint(0, h / 2), QPoint(1, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1) })
+            QVERIFY2(bild.pixelColor(p) == erwartet,
+                qPrintable(
+                    QStringLiteral("%1,%2 is %3, %4 expected").arg(p.x()).arg(p.y()).arg(bild.pixelColor(p).name(), erwartet.name())));
+    }
+
     void desktopschrift()
     {
         // An 18-point desktop font: the designed 8-point layout twice as large, the picture
@@ -986,6 +1028,33 @@ private slots:
         auto const bitmap = als_bitmap(kopie, 305, 297, fehler);
         QVERIFY2(bitmap, qPrintable(fehler));
         QCOMPARE(QString::fromStdString(compare_with(vorlagen.at({ "120", 3 }), *bitmap)), QString());
+    }
+
+    void kopieren_abgelehnt()
+    {
+        // A clipboard that does not keep the picture (here it drops it as soon as it takes it):
+        // the window says so, as the system would, and does not pass it over in silence.
+        klick(1);
+        QClipboard* const ablage = QGuiApplication::clipboard();
+        ablage->clear();
+        auto const verwerfen = connect(ablage, &QClipboard::dataChanged, ablage, [ablage] {
+            if (ablage->mimeData() && ablage->mimeData()->hasImage())
+                ablage->clear();
+        });
+        Meldung const meldung = beantworte(form.get(), [this] { klick(2); });
+        disconnect(verwerfen);
+        QVERIFY(meldung.gezeigt);
+        QCOMPARE(meldung.text, QStringLiteral("Zwischenablage kann nicht geöffnet werden"));
+        QCOMPARE(meldung.icon, QMessageBox::Critical);
+        QCOMPARE(meldung.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(meldung.eltern, form.get());
+        QVERIFY(!meldung.blieb_offen);
+        QVERIFY(ablage->image().isNull());
+        // The window goes on as before, and a clipboard that keeps it gets the picture.
+        QCOMPARE(form->ecken(), 3);
+        Meldung const wieder = beantworte(form.get(), [this] { klick(2); });
+        QVERIFY(!wieder.gezeigt);
+        QCOMPARE(ablage->image().size(), QSize(305, 297));
     }
 
     void beenden()

@@ -503,6 +503,9 @@ TEST(Tigel, LinesToFarPointsLightThePixelsOfTheTrueLine)
              FarCase { "both beyond 64 bits, along a column", -7, 1e36, -7, -1e36, true },
              FarCase { "pen-up far move, then back", 2e15, 3e14, -1, 1, false },
              FarCase { "pen-up move beyond 64 bits, then back", -3e25, 1e25, 0, 0, false },
+             // One coordinate within the canvas's reach, the other beyond it: still clipped.
+             FarCase { "end far in y only", 0, 0, 1e18, -5e18, false },
+             FarCase { "start far in x only", 5e18, 1e18, -3, 2, true },
          }) {
         tigel turtle;
         turtle.set_size(width, height);

@@ -184,6 +184,37 @@ TEST(Canvas, FarEndsStayExact)
     }
 }
 
+TEST(Canvas, LinesFarPastThePictureLightNothing)
+{
+    // Nearly flat lines across the whole coordinate range that pass the picture far above or
+    // below it: the first and last visible steps come out far beyond 64 bits, and nothing may
+    // be drawn (the first two and the last give a step inside the walk's range when cut to
+    // 64 bits).
+    constexpr std::int64_t m = Canvas::max_coordinate;
+    struct Row {
+        Point64 from, to;
+    };
+    for (Row const& row : {
+             Row { { -m, -m + 5 }, { m, -m + 6 } }, Row { { -m, -3 * (std::int64_t(1) << 58) }, { m, -3 * (std::int64_t(1) << 58) + 7 } },
+             Row { { -m, m }, { m, m - 3 } }, Row { { m, -1000 }, { -m, -999 } },
+             Row { { -m, std::int64_t(1) << 60 }, { m, (std::int64_t(1) << 60) + 1 } },
+             Row { { -m, 1152921504606847031 }, { m, 1152921504606847033 } }, // the last step, when cut
+         }) {
+        Bitmap bitmap;
+        bitmap.set_size(64, 48);
+        bitmap.canvas().set_pen_color(colors::White);
+        bitmap.canvas().rectangle({ 0, 0, 64, 48 });
+        bitmap.canvas().set_pen_color(colors::Black);
+        bitmap.canvas().move_to(row.from);
+        bitmap.canvas().line_to(row.to);
+        int lit = 0;
+        for (std::int32_t y = 0; y < 48; ++y)
+            for (std::int32_t x = 0; x < 64; ++x)
+                lit += bitmap.pixel(x, y) != colors::White;
+        EXPECT_EQ(lit, 0) << "(" << row.from.x << "," << row.from.y << ") to (" << row.to.x << "," << row.to.y << ")";
+    }
+}
+
 TEST(Canvas, RectangleCoversColumnsLeftToRightMinusOne)
 {
     struct Row {

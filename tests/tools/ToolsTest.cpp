@@ -296,7 +296,8 @@ TEST(Tools, NumbersKeepThePointInAGermanLocale)
     // The window's separator still comes from the regional settings.
     Result const bild = run(german + ZARN_BILD_TOOL " --radius 12,5 --ecken 3,96 --format csv");
     EXPECT_EQ(bild.out,
-        "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n3;65;2,598076;129,9;5,196152\n96;78,5;3,141032;78,6;3,142715\n")
+        "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen;Mittel;Fehler "
+        "innen\n3;65;2,598076;129,9;5,196152;3,464102;5,435e-01\n96;78,5;3,141032;78,6;3,142715;3,141593;5,607e-04\n")
         << bild.err;
 }
 
@@ -621,8 +622,10 @@ bool near_tie(double value, int places)
 
 TEST(ZarnBild, TablesAgreeWithAnIndependentComputation)
 {
-    // Radii and corners that no other test uses; pi as the double the turtle takes.
-    long double const pi = 3.141592653589793L;
+    // Radii and corners that no other test uses; pi as the double the turtle takes, and pi
+    // itself for the inner bound's error.
+    long double const pi = 3.141592653589793;
+    long double const pi_genau = 3.14159265358979323846264338327950288L;
     std::string const corners = "3..40,96,97,250,1001,65537,1000003,2147483647";
     int compared = 0;
     for (char const* radius : { "10", "37.3", "99.99", "128.9", "150" }) {
@@ -630,28 +633,37 @@ TEST(ZarnBild, TablesAgreeWithAnIndependentComputation)
         ASSERT_EQ(r.status, 0) << radius << ": " << r.err;
         std::vector<std::string> const lines = split(r.out, '\n');
         ASSERT_EQ(lines.size(), 1u + 38 + 7) << radius;
-        EXPECT_EQ(lines[0], "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen");
+        EXPECT_EQ(lines[0], "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen,Mittel,Fehler innen");
         for (std::size_t i = 1; i < lines.size(); ++i) {
             std::vector<std::string> const f = split(lines[i], ',');
-            ASSERT_EQ(f.size(), 5u) << lines[i];
+            ASSERT_EQ(f.size(), 7u) << lines[i];
             long double const n = std::stold(f[0]);
             long double const d = 2 * std::stold(radius);
-            double const values[4]
-                = { double(sinl(pi / n) * d * n), double(sinl(pi / n) * n), double(tanl(pi / n) * d * n), double(tanl(pi / n) * n) };
-            for (int k = 0; k < 4; ++k) {
-                int const places = k % 2 == 0 ? 1 : 6;
+            long double const innen = sinl(pi / n) * n;
+            long double const aussen = tanl(pi / n) * n;
+            double const values[5] = { double(sinl(pi / n) * d * n), double(innen), double(tanl(pi / n) * d * n), double(aussen),
+                double((2 * innen + aussen) / 3) };
+            for (int k = 0; k < 5; ++k) {
+                int const places = k % 2 == 0 && k < 4 ? 1 : 6;
                 if (near_tie(values[k], places))
                     continue;
                 EXPECT_EQ(f[std::size_t(k) + 1], panel(values[k], places)) << radius << " N=" << f[0] << " column " << k + 1;
                 ++compared;
             }
+            // Four significant digits of pi - innen; the last may differ where long double's
+            // own rounding (2e-19 at pi) is a sizeable part of the error.
+            long double const fehler = pi_genau - innen;
+            EXPECT_NEAR(std::stold(f[6]), fehler, fehler * 6e-4L + 4e-19L) << radius << " N=" << f[0];
+            EXPECT_TRUE(f[6].size() == 9 && f[6][1] == '.' && f[6][5] == 'e') << f[6];
         }
     }
-    EXPECT_GT(compared, 800);
+    EXPECT_GT(compared, 1000);
 
     // The classic bounds: 96 corners catch pi between 3.141032 and 3.142715.
     Result const r = run(zarn_bild + " --format csv --radius 100 --ecken 96");
-    EXPECT_EQ(r.out, "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n96,628.2,3.141032,628.5,3.142715\n");
+    EXPECT_EQ(r.out,
+        "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen,Mittel,Fehler "
+        "innen\n96,628.2,3.141032,628.5,3.142715,3.141593,5.607e-04\n");
 }
 
 TEST(ZarnBild, PrintsTablesAsColumnsCsvAndMarkdown)
@@ -663,33 +675,33 @@ TEST(ZarnBild, PrintsTablesAsColumnsCsvAndMarkdown)
     };
     for (Row const& row : {
              Row { zarn_bild, "--radius 120 --ecken 12,6",
-                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
-                 "   12         745.4        3.105829         771.7         3.21539\n"
-                 "    6           720               3         831.4        3.464102\n" },
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen    Mittel  Fehler innen\n"
+                 "   12         745.4        3.105829         771.7         3.21539  3.142349     3.576e-02\n"
+                 "    6           720               3         831.4        3.464102  3.154701     1.416e-01\n" },
              Row { zarn_bild, "--radius 120 --ecken 4..5,1000000",
-                 "  Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
-                 "      4         678.8        2.828427           960               4\n"
-                 "      5         705.3        2.938926         871.9        3.632713\n"
-                 "1000000           754        3.141593           754        3.141593\n" },
+                 "  Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen    Mittel  Fehler innen\n"
+                 "      4         678.8        2.828427           960               4  3.218951     3.132e-01\n"
+                 "      5         705.3        2.938926         871.9        3.632713  3.170188     2.027e-01\n"
+                 "1000000           754        3.141593           754        3.141593  3.141593     5.168e-12\n" },
              // Falling: the first row sets the width of the column for all.
              Row { zarn_bild, "--radius 120 --ecken 100000,3",
-                 " Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
-                 "100000           754        3.141593           754        3.141593\n"
-                 "     3         623.5        2.598076        1247.1        5.196152\n" },
+                 " Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen    Mittel  Fehler innen\n"
+                 "100000           754        3.141593           754        3.141593  3.141593     5.168e-10\n"
+                 "     3         623.5        2.598076        1247.1        5.196152  3.464102     5.435e-01\n" },
              Row { zarn_bild_de, "--radius 12,5 --ecken 3..3",
-                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
-                 "    3            65        2,598076         129,9        5,196152\n" },
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen    Mittel  Fehler innen\n"
+                 "    3            65        2,598076         129,9        5,196152  3,464102     5,435e-01\n" },
              Row { zarn_bild_de, "--radius 120 --ecken 12,6 --format csv",
-                 "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen\n"
-                 "12;745,4;3,105829;771,7;3,21539\n"
-                 "6;720;3;831,4;3,464102\n" },
+                 "Ecken;Umfang innen;Näherung innen;Umfang außen;Näherung außen;Mittel;Fehler innen\n"
+                 "12;745,4;3,105829;771,7;3,21539;3,142349;3,576e-02\n"
+                 "6;720;3;831,4;3,464102;3,154701;1,416e-01\n" },
              Row { zarn_bild, "--radius 120 --ecken 12 --format csv",
-                 "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n"
-                 "12,745.4,3.105829,771.7,3.21539\n" },
+                 "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen,Mittel,Fehler innen\n"
+                 "12,745.4,3.105829,771.7,3.21539,3.142349,3.576e-02\n" },
              Row { zarn_bild_de, "--radius 120 --ecken 12 --format markdown",
-                 "| Ecken | Umfang innen | Näherung innen | Umfang außen | Näherung außen |\n"
-                 "|---:|---:|---:|---:|---:|\n"
-                 "| 12 | 745,4 | 3,105829 | 771,7 | 3,21539 |\n" },
+                 "| Ecken | Umfang innen | Näherung innen | Umfang außen | Näherung außen | Mittel | Fehler innen |\n"
+                 "|---:|---:|---:|---:|---:|---:|---:|\n"
+                 "| 12 | 745,4 | 3,105829 | 771,7 | 3,21539 | 3,142349 | 3,576e-02 |\n" },
          }) {
         Result const r = run(row.tool + " " + row.arguments);
         EXPECT_EQ(r.status, 0) << row.arguments << ": " << r.err;
@@ -748,10 +760,10 @@ TEST(ZarnBild, HugeRangesAreReadAsWritten)
     // Two billion rows, of which the reader takes three: at once, with no list spelled out first.
     Result const r = run("(" + zarn_bild + " --radius 120 --ecken 5,3..2147483647 | head -n 4)");
     EXPECT_EQ(r.out,
-        "     Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
-        "         5         705.3        2.938926         871.9        3.632713\n"
-        "         3         623.5        2.598076        1247.1        5.196152\n"
-        "         4         678.8        2.828427           960               4\n");
+        "     Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen    Mittel  Fehler innen\n"
+        "         5         705.3        2.938926         871.9        3.632713  3.170188     2.027e-01\n"
+        "         3         623.5        2.598076        1247.1        5.196152  3.464102     5.435e-01\n"
+        "         4         678.8        2.828427           960               4  3.218951     3.132e-01\n");
     EXPECT_LT(r.seconds, prompt);
 }
 
@@ -1439,8 +1451,8 @@ TEST(Tools, WhatWasPrintedComesBeforeTheErrorMessage)
     for (auto const& [command, shows] : {
              std::pair { igel_tool + " 2>&1", "0 0 0\n1 0 0\n<stdin>:4: unknown command 'flieg'\n"s },
              std::pair { zarn_bild + " --radius 120 --ecken 3,4,5 -o 'voll-{N}.ppm' 2>&1",
-                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen\n"
-                 "    3         623.5        2.598076        1247.1        5.196152\n"
+                 "Ecken  Umfang innen  Näherung innen  Umfang außen  Näherung außen    Mittel  Fehler innen\n"
+                 "    3         623.5        2.598076        1247.1        5.196152  3.464102     5.435e-01\n"
                  "zarn-bild: voll-4.ppm: No space left on device\n"s },
          }) {
         Result const r = run("cd '" + dir.string() + "' && " + command, "gibpos\nvw 1\ngibpos\nflieg\n");
@@ -1552,5 +1564,5 @@ TEST(ZarnBild, ASeriesWritesTheHeadBeforeItsFirstPicture)
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(std::string(buffer, std::size_t(n)), "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen\n");
+    EXPECT_EQ(std::string(buffer, std::size_t(n)), "Ecken,Umfang innen,Näherung innen,Umfang außen,Näherung außen,Mittel,Fehler innen\n");
 }

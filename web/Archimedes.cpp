@@ -1,0 +1,178 @@
+// The module's part for the page "Archimedes: π zwischen zwei Vielecken": the page's state is
+// the core's zarn::Archimedes; these functions only hand its pictures and texts to the page.
+// Strings come out as UTF-8 that stays valid until the next call of an archimedes_ function.
+
+#include "Tabelle.h"
+#include "app/Archimedes.h"
+#include "app/Diagramm.h"
+#include "app/Figur.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<zarn::Archimedes> sitzung;
+std::vector<std::uint8_t> rgba;
+std::string text;
+// The curves of the diagram over the whole range, at these N (and at every N visited).
+std::vector<std::int32_t> kurve;
+
+void als_rgba(platform::Bitmap const& bild)
+{
+    rgba.resize(std::size_t(bild.width()) * std::size_t(bild.height()) * 4);
+    std::uint8_t* ziel = rgba.data();
+    for (std::int32_t y = 0; y < bild.height(); ++y) {
+        std::uint32_t const* zeile = bild.scanline(y);
+        for (std::int32_t x = 0; x < bild.width(); ++x, ziel += 4) {
+            std::uint32_t const p = zeile[x];
+            ziel[0] = std::uint8_t(p >> 16);
+            ziel[1] = std::uint8_t(p >> 8);
+            ziel[2] = std::uint8_t(p);
+            ziel[3] = 0xFF;
+        }
+    }
+}
+
+char const* gib(std::string wert)
+{
+    text = std::move(wert);
+    return text.c_str();
+}
+
+}
+
+extern "C" {
+
+// The start: N = 6, the hexagon, visited alone.
+EMSCRIPTEN_KEEPALIVE void archimedes_start(char trennzeichen)
+{
+    sitzung = std::make_unique<zarn::Archimedes>(trennzeichen);
+    if (kurve.empty()) {
+        std::vector<std::int32_t> alle;
+        for (double n = 3; n <= zarn::archimedes_groesstes; n *= 1.03)
+            alle.push_back(std::int32_t(n));
+        alle.push_back(zarn::archimedes_groesstes);
+        kurve = zarn::diagramm::ausduennen(std::move(alle), 400);
+    }
+    als_rgba(sitzung->bild());
+}
+
+// The steps: 1 when N changed, 0 when it would leave 3 to 1,000,000 (nothing changes then).
+EMSCRIPTEN_KEEPALIVE int archimedes_setze(double ecken)
+{
+    if (!(ecken == ecken) || ecken < -1e12 || ecken > 1e12 || !sitzung->setze(std::int64_t(ecken)))
+        return 0;
+    als_rgba(sitzung->bild());
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE int archimedes_plus_eins()
+{
+    return archimedes_setze(double(sitzung->ecken()) + 1);
+}
+EMSCRIPTEN_KEEPALIVE int archimedes_mal_zwei()
+{
+    return archimedes_setze(double(sitzung->ecken()) * 2);
+}
+EMSCRIPTEN_KEEPALIVE void archimedes_wie_archimedes()
+{
+    sitzung->wie_archimedes();
+    als_rgba(sitzung->bild());
+}
+EMSCRIPTEN_KEEPALIVE void archimedes_vergiss()
+{
+    sitzung->vergiss();
+}
+
+EMSCRIPTEN_KEEPALIVE int archimedes_ecken()
+{
+    return sitzung->ecken();
+}
+EMSCRIPTEN_KEEPALIVE int archimedes_kleinstes()
+{
+    return zarn::archimedes_kleinstes;
+}
+EMSCRIPTEN_KEEPALIVE int archimedes_groesstes()
+{
+    return zarn::archimedes_groesstes;
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint8_t const* archimedes_rgba()
+{
+    return rgba.data();
+}
+EMSCRIPTEN_KEEPALIVE int archimedes_breite()
+{
+    return sitzung->bild().width();
+}
+EMSCRIPTEN_KEEPALIVE int archimedes_hoehe()
+{
+    return sitzung->bild().height();
+}
+
+EMSCRIPTEN_KEEPALIVE char const* archimedes_beschreibung()
+{
+    return gib(zarn::archimedes_beschreibung(zarn::archimedes_radius, sitzung->ecken(), sitzung->trennzeichen()));
+}
+EMSCRIPTEN_KEEPALIVE char const* archimedes_ansage()
+{
+    return gib(zarn::schranken_ansage(sitzung->ecken(), sitzung->trennzeichen()));
+}
+EMSCRIPTEN_KEEPALIVE char const* archimedes_bruch_satz()
+{
+    return gib(zarn::archimedes_bruch_satz(sitzung->trennzeichen()));
+}
+
+// The bounds of the sentence: 0 the lower, 1 the upper; and how many of their leading
+// characters agree with pi's.
+EMSCRIPTEN_KEEPALIVE char const* archimedes_schranke(int welche)
+{
+    auto const ecken = sitzung->ecken();
+    return gib(welche == 0 ? zarn::untere_schranke(ecken, sitzung->trennzeichen()).text
+                           : zarn::obere_schranke(ecken, sitzung->trennzeichen()).text);
+}
+EMSCRIPTEN_KEEPALIVE int archimedes_gleich(int welche)
+{
+    auto const ecken = sitzung->ecken();
+    return welche == 0 ? zarn::untere_schranke(ecken, '.').gleich : zarn::obere_schranke(ecken, '.').gleich;
+}
+
+// The table of the N visited, one line per N, the fields separated by tabs: N, innen (rounded
+// down), außen (rounded up), Abstand, Fehler innen.
+EMSCRIPTEN_KEEPALIVE char const* archimedes_tabelle()
+{
+    char const trenner = sitzung->trennzeichen();
+    std::string zeilen;
+    for (std::int32_t const n : sitzung->besucht()) {
+        zarn::Schranken const s = zarn::schranken(n);
+        zeilen += std::to_string(n) + "\t" + zarn::untere_schranke(n, trenner).text + "\t" + zarn::obere_schranke(n, trenner).text + "\t"
+            + zarn::wissenschaftlich(s.abstand(), trenner) + "\t" + zarn::wissenschaftlich(s.fehler_innen(), trenner) + "\n";
+    }
+    return gib(zeilen);
+}
+
+// The table as zarn-bild --radius 150 --ecken N,N,... --format csv writes it.
+EMSCRIPTEN_KEEPALIVE char const* archimedes_csv()
+{
+    char const trenner = sitzung->trennzeichen();
+    std::vector<std::int32_t> const& besucht = sitzung->besucht();
+    tabelle::Schreiber const schreiber(tabelle::Format::Csv, trenner, besucht.empty() ? 3 : besucht.back());
+    std::string csv = schreiber.kopf();
+    for (std::int32_t const n : besucht)
+        csv += schreiber.zeile(tabelle::zeile(zarn::archimedes_radius, n, trenner));
+    return gib(csv);
+}
+
+// The diagram over the whole range with the N visited among its points, the N shown marked.
+EMSCRIPTEN_KEEPALIVE char const* archimedes_diagramm()
+{
+    std::vector<std::int32_t> punkte = kurve;
+    punkte.insert(punkte.end(), sitzung->besucht().begin(), sitzung->besucht().end());
+    std::size_t const alle = punkte.size();
+    return gib(zarn::diagramm::svg(zarn::diagramm::ausduennen(std::move(punkte), alle), sitzung->ecken()));
+}
+}
