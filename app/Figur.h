@@ -10,7 +10,9 @@
 namespace zarn {
 
 // The window's picture is 305 x 297 pixels; a radius from 10 to 150 pixels is accepted, 120 at
-// the start. The window, the tools and the benchmarks take them from here.
+// the start. The window, the web pages and zarn-bild take them from here; igel's default size is
+// igel::standard_groesse (skript/Lauf.h), which a test holds equal to this one, and the
+// benchmarks have a copy of their own (bench/Faelle.h).
 inline constexpr std::int32_t bild_breite = 305;
 inline constexpr std::int32_t bild_hoehe = 297;
 inline constexpr double kleinster_radius = 10;

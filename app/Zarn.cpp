@@ -44,6 +44,7 @@ void beim_start(QtMsgType art, QMessageLogContext const&, QString const& text)
     else
         std::fprintf(stderr, "zarn: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open.\n");
     std::fprintf(stderr, "Start it on a desktop, or on a virtual X server with: xvfb-run -a zarn\n");
+    std::fprintf(stderr, "(xvfb-run comes with the Debian packages xvfb and xauth: apt install xvfb xauth)\n");
     std::_Exit(1);
 }
 

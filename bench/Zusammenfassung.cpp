@@ -269,8 +269,9 @@ bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
             return name == p.name + "/zarn" || (p.qpainter.runs > 0 && name == p.name + "/qpainter")
                 || (p.agg.runs > 0 && name == p.name + "/agg");
         });
+        // A row of ours alone: its own ns/item and ns/px, the other libraries' columns empty.
         if (!paired)
-            out << "| " << name << " | " << zahl(m.ns_item) << " | | " << (m.ns_px > 0 ? zahl(m.ns_px) : "") << " | | |\n";
+            out << "| " << name << " | " << zahl(m.ns_item) << " | | | " << (m.ns_px > 0 ? zahl(m.ns_px) : "") << " | | | |\n";
     }
 
     Ziele ziele(out);

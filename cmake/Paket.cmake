@@ -77,8 +77,8 @@ install(CODE "
 install(FILES ${CMAKE_BINARY_DIR}/paket/igel.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
-# --- The programs ----------------------------------------------------------------------------
-if(ZARN_WITH_QT)
+# --- The programs: the package zarn holds the window and the tools ----------------------------
+if(ZARN_WITH_QT AND ZARN_BUILD_TOOLS)
   # Man pages, gzipped as Debian wants them. igel's command list comes from the command table
   # that `igel --help` prints too, in the page's language from its catalogue (po/).
   add_executable(befehlstexte ${ZARN_PAKET_DIR}/befehlstexte.cpp)
@@ -160,7 +160,13 @@ endforeach()
 add_custom_target(installierbar)
 add_dependencies(installierbar igel paket_changelog)
 if(ZARN_WITH_QT)
-  add_dependencies(installierbar zarn igel_tool zarn_bild paket_man kataloge)
+  add_dependencies(installierbar zarn)
+endif()
+if(ZARN_BUILD_TOOLS)
+  add_dependencies(installierbar igel_tool zarn_bild kataloge)
+endif()
+if(ZARN_WITH_QT AND ZARN_BUILD_TOOLS)
+  add_dependencies(installierbar paket_man)
 endif()
 
 # --- Debian packages -------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 # Build for WebAssembly with Debian's emscripten: the Qt-free core, its tests run under node,
 # and the web pages (web/). scripts/web uses it:
 #   cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake \
-#     -DZARN_WITH_QT=OFF -DZARN_BOOST_INCLUDE_DIR=DIR -DZARN_FAST_FLOAT_INCLUDE_DIR=DIR
+#     -DZARN_WITH_QT=OFF -DZARN_BUILD_TOOLS=OFF -DZARN_BOOST_INCLUDE_DIR=DIR -DZARN_FAST_FLOAT_INCLUDE_DIR=DIR
 # em++ searches only its own sysroot, so Boost and fast_float (headers only) come from folders
 # that hold nothing else (DIR/boost, DIR/fast_float), never from /usr/include itself.
 # Linking with optimisation needs NODE_PATH=/usr/share/nodejs (for acorn).

@@ -76,25 +76,55 @@ apt_step() {
   return "$status"
 }
 
+# with_progress WHAT [--status FUNCTION] COMMAND...: runs COMMAND; while it runs, a line every
+# 30 s says that WHAT goes on, for how long so far, and what FUNCTION prints (how far it is).
+# The command's output passes through; its status is the function's.
+with_progress() {
+  local what=$1 status_function=""
+  shift
+  if [ "${1:-}" = --status ]; then
+    status_function=$2
+    shift 2
+  fi
+  local begun=$SECONDS
+  (
+    waited=0
+    while sleep 1; do
+      waited=$((waited + 1))
+      if [ $((waited % 30)) -eq 0 ]; then
+        echo "  ... $what: $waited s${status_function:+, $($status_function)}"
+      fi
+    done
+  ) &
+  local ticker=$! status=0
+  "$@" || status=$?
+  kill "$ticker" 2>/dev/null || true
+  wait "$ticker" 2>/dev/null || true
+  echo "  ($what took $((SECONDS - begun)) s)"
+  return "$status"
+}
+
 ensure_packages() {
   local missing
   missing=$(missing_packages "$@")
   [ -z "$missing" ] && return 0
-  local count
+  local count packages="Debian packages"
   count=$(echo "$missing" | wc -l)
-  echo "Installing $count missing Debian packages and what they need:"
-  echo "$missing" | xargs | fold -s -w 92 | sed 's/^/    /'
+  [ "$count" -eq 1 ] && packages="Debian package"
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1; then
       sudo="sudo"
     else
-      echo "These Debian packages are missing and neither root nor sudo is available to install them:" >&2
-      echo "  $(echo "$missing" | xargs)" >&2
-      echo "Install them with: apt-get install $(echo "$missing" | xargs)" >&2
+      echo "$count missing $packages, which only root can install (this is not root, and there is no sudo):" >&2
+      echo "$missing" | xargs | fold -s -w 92 | sed 's/^/    /' >&2
+      echo "As root, run: apt-get install $(echo "$missing" | xargs)" >&2
+      echo "then run this script again." >&2
       exit 1
     fi
   fi
+  echo "Installing $count missing $packages and what they need${sudo:+ (through sudo)}:"
+  echo "$missing" | xargs | fold -s -w 92 | sed 's/^/    /'
   # The package manager's own output goes to a log that an error names.
   local log
   log=$(mktemp "${TMPDIR:-/tmp}/zarn-packages.XXXXXX.log")
@@ -113,6 +143,14 @@ ensure_packages() {
   fi
   rm -f "$log"
   echo "  done"
+}
+
+# show_skipped BUILD_DIR: the reason of every test the last ctest run in BUILD_DIR skipped
+# (ctest itself names them only).
+show_skipped() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 } /: Skipped$/ { getline reason; print "Skipped: " name ": " reason }' "$log"
 }
 
 # prepare_aarch64: what the preset aarch64 needs: Debian's cross compiler, qemu, and GoogleTest
@@ -144,12 +182,15 @@ configure_and_build() {
   # Configure's output goes to a log; when it fails, its end is shown, which names what is missing.
   local log
   log=$(mktemp "${TMPDIR:-/tmp}/zarn-configure.XXXXXX.log")
-  if ! (cd "$root_dir" && cmake --preset "$preset" "${options[@]}") >"$log" 2>&1; then
+  # The scripts (and so CI) treat the project's warnings as errors; a plain build does not.
+  if ! (cd "$root_dir" && cmake --preset "$preset" -DZARN_WERROR=ON "${options[@]}") >"$log" 2>&1; then
     echo "Configuring the build (preset $preset) failed:" >&2
     tail -n 25 "$log" >&2
     rm -f "$log"
     exit 1
   fi
+  # CMake's warnings are shown all the same.
+  awk '/^CMake Warning/ { shown = 1 } /^-- / { shown = 0 } shown' "$log" >&2
   rm -f "$log"
   local build=(--preset "$preset")
   [ -n "$dir" ] && build=("$dir" -j 2)

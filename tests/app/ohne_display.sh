@@ -1,6 +1,6 @@
 #!/bin/sh
-# zarn without a display it can open: a plain message that names xvfb-run, and status 1, both
-# when no display is set and when the one set cannot be reached.
+# zarn without a display it can open: a plain message that names xvfb-run and the packages that
+# bring it, and status 1, both when no display is set and when the one set cannot be reached.
 zarn=$1
 fehler=0
 for display in "" ":4711"; do
@@ -10,7 +10,7 @@ for display in "" ":4711"; do
     echo "$meldung"
     [ "$status" -eq 1 ] || { echo "expected status 1"; fehler=1; }
     case $meldung in
-        *"so the window cannot open"*"xvfb-run -a zarn"*) ;;
+        *"so the window cannot open"*"xvfb-run -a zarn"*"apt install xvfb xauth"*) ;;
         *) echo "expected the plain message"; fehler=1 ;;
     esac
     case $meldung in

@@ -548,8 +548,9 @@ class Seiten(unittest.TestCase):
             # The page's message is the German one of the catalogue.
             _, native_printed, native_error = native_script(bad)
             line = re.search(r":(\d+): (.*)$", native_error.strip()).group(1)
+            message = "'1.2.3' ist keine endliche Zahl"
             self.assertEqual(line, "3")
-            self.assertEqual(printed, native_printed + "3: '1.2.3' ist keine endliche Zahl")
+            self.assertEqual(printed, native_printed + line + ": " + message)
             self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#zeilen mark").text, "3")
             self.assertEqual(driver.execute_script("var s = document.getElementById('skript');"
                                                    "return s.value.substring(s.selectionStart, s.selectionEnd);"), "vw 1.2.3")
