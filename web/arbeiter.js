@@ -41,13 +41,17 @@ var IgelRechner = (function () {
         rgba: modul.HEAPU8.slice(pixel, pixel + breite * hoehe * 4).buffer
       };
     }
-    return { bereit: bereit, rechne: rechne };
+    // The commands and keywords, a line each: "NAME\tARGUMENTS\thelp", from the command table.
+    function befehle() {
+      return modul.UTF8ToString(modul._igel_befehle());
+    }
+    return { bereit: bereit, rechne: rechne, befehle: befehle };
   }
 
   // The worker's side: "bereit" once the module is loaded; for each script its progress (at
   // most ten times a second) and its result, the picture's bytes handed over, not copied.
   function arbeiter(ziel, kern) {
-    kern.bereit.then(function () { ziel.postMessage({ art: "bereit" }); },
+    kern.bereit.then(function () { ziel.postMessage({ art: "bereit", befehle: kern.befehle() }); },
                      function (e) { ziel.postMessage({ art: "kaputt", text: String(e) }); });
     ziel.onmessage = function (e) {
       var auftrag = e.data;
@@ -77,8 +81,8 @@ var IgelRechner = (function () {
       ")(self, (" + rechenkern.toString() + ")(ZarnModul));\n";
   }
 
-  // The page's side. art says where scripts run: "arbeiter" or "seite" (known once bereit is
-  // fulfilled). rechne(text, fortschritt, bis, svg) gives a promise of the result (bis: see
+  // The page's side. art says where scripts run: "arbeiter" or "seite", and befehle holds the
+  // command table's lines (both known once bereit is fulfilled). rechne(text, fortschritt, bis, svg) gives a promise of the result (bis: see
   // rechenkern); fortschritt(zeile, zeilen) is told while it runs. stopp() ends the script running; its promise then gives
   // { gestoppt: true }.
   function erstelle() {
@@ -121,6 +125,7 @@ var IgelRechner = (function () {
           if (d.art === "bereit") {
             geladen = true;
             worker = w;
+            rechner.befehle = d.befehle;
             rechner.art = "arbeiter";
             gut();
           } else if (d.art === "kaputt" && !geladen) {
@@ -144,7 +149,7 @@ var IgelRechner = (function () {
         worker = null;
         rechner.art = "seite";
         if (!seite) seite = rechenkern(Seite.lade);
-        return seite.bereit;
+        return seite.bereit.then(function () { rechner.befehle = seite.befehle(); });
       });
     }
 

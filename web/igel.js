@@ -426,8 +426,22 @@
     ausDemLink();
   });
 
+  // The help: every command and keyword with its arguments and what it does, from the command
+  // table the tool's --help is made from, in German.
+  function befehlsliste() {
+    var koerper = $("befehle").tBodies[0];
+    (rechner.befehle || "").split("\n").forEach(function (zeile) {
+      if (!zeile) return;
+      var teile = zeile.split("\t"), reihe = koerper.insertRow();
+      var aufruf = document.createElement("code");
+      aufruf.textContent = teile[1] ? teile[0] + " " + teile[1] : teile[0];
+      reihe.insertCell().appendChild(aufruf);
+      reihe.insertCell().textContent = teile[2];
+    });
+  }
+
   window.igelRechner = rechner;
-  rechner.bereit.then(ausDemLink).then(function (ausLink) {
+  rechner.bereit.then(befehlsliste).then(ausDemLink).then(function (ausLink) {
     $("laden").hidden = true;
     zeichnen.disabled = false;
     if (ausLink) return;

@@ -532,6 +532,17 @@ class Seiten(unittest.TestCase):
         driver = browser("de-DE")
         try:
             self.open(driver, "igel.html")
+            # The help lists every command and keyword of the tool's German --help, in its order.
+            native_help = subprocess.run([IGEL, "--help"], capture_output=True, text=True, check=True,
+                                         env=dict(os.environ, LANGUAGE="de", LC_ALL="C.UTF-8")).stdout
+            native_rows = [re.split(r"\s{2,}", line.strip(), maxsplit=1) for line in native_help.splitlines()
+                           if re.match(r"^  [^\s-]", line) and not line.startswith("  SCRIPT")]
+            page_rows = driver.execute_script(
+                "return Array.from(document.querySelectorAll('#befehle tbody tr'), function (r) {"
+                "  return [r.cells[0].textContent, r.cells[1].textContent]; });")
+            self.assertIn(["vw S", "um S vorwärts, zeichnet, solange der Stift unten ist"], page_rows)
+            self.assertIn("wiederhole N [ ... ]", [row[0] for row in page_rows])
+            self.assertEqual(page_rows, native_rows)
             rng = random.Random(int.from_bytes(os.urandom(4), "little"))
             for n in range(6):
                 self.assert_script(driver, random_script(rng), "random script %d" % n)
