@@ -69,12 +69,18 @@ var Seite = (function () {
   function text(modul, zeiger) { return modul.UTF8ToString(zeiger); }
 
   // Says what (a text, or nodes for parts in another language) once through the live region
-  // ansage: emptied first, so that the same words after the next command are said again.
-  var ansageZeit = 0;
+  // ansage: emptied first, so that the same words after the next command are said again. A
+  // screen reader still drops a message that equals the one before it, so the same text a second
+  // time in a row ends in a no-break space, which is not heard.
+  var ansageZeit = 0, zuletzt = null;
   function sage(ansage, was) {
     clearTimeout(ansageZeit);
     ansage.textContent = "";
     if (!was) return;
+    if (typeof was === "string") {
+      was = was === zuletzt ? was + "\u00A0" : was;
+      zuletzt = was;
+    }
     ansageZeit = setTimeout(function () {
       if (typeof was === "string") ansage.textContent = was;
       else ansage.appendChild(was);

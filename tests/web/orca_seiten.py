@@ -101,6 +101,8 @@ def pi_seite(url):
     einmal(ab, WERTE, "Alt+A")
     schritt(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
     ins_feld()
+    # The same description again: said again, though it equals the one before.
+    schritt(["Return"], "Enter after Alt+L", ["Kreis mit Radius 120 Pixel"])
     schritt(["ctrl+a"], "Ctrl+A", [])
     schritt([], "type 200", ["0"], typen="200")
     ab = o.laenge()
@@ -120,7 +122,7 @@ def igel_seite(url):
     geoeffnet(ab, lambda g: any("Igel" in s for s in g), "the turtle page at start")
     # Shift+Tab to the script, wherever the page puts it among its controls; typing needs
     # focus mode.
-    for _ in range(14):
+    for _ in range(40):
         gesagt = schritt(["shift+Tab"], "Shift+Tab", [], grenze=1)
         if any("Skript Eingabefeld" in s for s in gesagt):
             break

@@ -294,9 +294,10 @@ class Seiten(unittest.TestCase):
         self.assert_window(driver, 1200, 2, sep, panels_shown=False)
 
     def said(self, driver):
-        """What the live region says once the page has put it there."""
+        """What the live region says once the page has put it there (without the no-break space
+        that marks the same words said a second time in a row)."""
         WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "ansage").get_attribute("textContent"))
-        return driver.find_element(By.ID, "ansage").get_attribute("textContent")
+        return driver.find_element(By.ID, "ansage").get_attribute("textContent").rstrip("\u00a0")
 
     def state(self, driver):
         """Picture checksum, panels, the picture's description, whether a message is open."""
@@ -570,7 +571,7 @@ class Seiten(unittest.TestCase):
             message = "3: '1.2.3' ist keine endliche Zahl"
             self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#ausgabe [lang], #ansage [lang]"), [])
             self.assertEqual(self.said(driver), message)
-            self.assertEqual(driver.find_element(By.ID, "ansage").get_attribute("textContent"), message)
+            self.assertEqual(driver.find_element(By.ID, "ansage").get_attribute("textContent").rstrip("\u00a0"), message)
 
             # Every character reaches the runner: a NUL is refused where the tool refuses it, a
             # lone surrogate as the bytes the tool refuses (and takes in a comment).
