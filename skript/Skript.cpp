@@ -1166,7 +1166,7 @@ std::optional<Lesefehler> Sprache::Leser::lerne()
     for (;;) {
         tok = token();
         if (!tok)
-            return Lesefehler { anfang, fuelle(text("lerne {} has no ende"), { name }) };
+            return Lesefehler { anfang, fuelle(text("lerne {} has no ende"), { zitat(name) }) };
         if (tok->art == Zeichenart::Wort && tok->text == "ende") {
             ++p.token;
             break;
@@ -1449,7 +1449,7 @@ std::optional<Skript::Fehler> Sprache::schluss()
             name = m_offen_tokens[i + 1].zeile == m_lerne_zeile ? m_offen_tokens[i + 1].text : "";
             break;
         }
-    return Skript::Fehler { m_lerne_zeile, fuelle(text("lerne {} has no ende"), { name }) };
+    return Skript::Fehler { m_lerne_zeile, fuelle(text("lerne {} has no ende"), { zitat(name) }) };
 }
 
 std::optional<Skript::Fehler> Sprache::stueck(std::vector<Token> const& tokens)

@@ -155,7 +155,11 @@ TEST(Sprache, ErrorsNameTheLineAndWhatIsWrong)
              Row { "vw wurzel -4\n", "s:1: vw: the square root of a negative number" },
              Row { "vw :b\n", "s:1: the variable 'b' has no value yet" },
              Row { "lerne r :n\nr :n + 1\nende\nr 1\n", "s:2: recursion too deep: more than 100000 calls at once" },
-             Row { "lerne a\nvw 1\n", "s:1: lerne a has no ende" },
+             Row { "lerne a\nvw 1\n", "s:1: lerne 'a' has no ende" },
+             // The name as messages show words: escaped and cut, never raw bytes or a whole line.
+             Row { "lerne \xFF"
+                   "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nvw 1\n",
+                 "s:1: lerne '\\xFFaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…' has no ende" },
              Row { "rückkehr\n", "s:1: rückkehr outside a procedure" },
              Row { "lerne vw :s\nende\n", "s:1: 'vw' is a command's name; a procedure needs another" },
              Row { "lerne a\nende\nlerne a\nende\n", "s:3: the procedure 'a' is already defined" },
