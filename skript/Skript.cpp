@@ -995,41 +995,36 @@ struct Sprache::Leser {
         return {};
     }
 
-    Ergebnis produkt(Ausdruck& a, bool& keiner)
+    // One level of operators that bind left to right: operands of the next level (naechste)
+    // joined by erster (step s1) or zweiter (step s2); keiner when there is no operand at all.
+    template <Ergebnis (Leser::*naechste)(Ausdruck&, bool&)>
+    Ergebnis stufe(Ausdruck& a, bool& keiner, std::string_view erster, Rechenschritt s1, std::string_view zweiter, Rechenschritt s2)
     {
-        if (auto problem = operand(a, keiner); problem || keiner)
+        if (auto problem = (this->*naechste)(a, keiner); problem || keiner)
             return problem;
         for (;;) {
             Atom const op = atom(p);
-            if (op.art != Atomart::Operator || (op.text != "*" && op.text != "/"))
+            if (op.art != Atomart::Operator || (op.text != erster && op.text != zweiter))
                 return {};
             p = op.danach;
             bool leer = false;
-            if (auto problem = operand(a, leer))
+            if (auto problem = (this->*naechste)(a, leer))
                 return problem;
             if (leer)
                 return fehler(fuelle(text("'{}' needs a number after it"), { op.text }));
-            gib(a, { op.text == "*" ? Rechenschritt::Mal : Rechenschritt::Durch, 0, 0 });
+            gib(a, { op.text == erster ? s1 : s2, 0, 0 });
         }
+    }
+
+    Ergebnis produkt(Ausdruck& a, bool& keiner)
+    {
+        return stufe<&Leser::operand>(a, keiner, "*", Rechenschritt::Mal, "/", Rechenschritt::Durch);
     }
 
     // A sum; keiner when there is no operand at all.
     Ergebnis summe(Ausdruck& a, bool& keiner)
     {
-        if (auto problem = produkt(a, keiner); problem || keiner)
-            return problem;
-        for (;;) {
-            Atom const op = atom(p);
-            if (op.art != Atomart::Operator || (op.text != "+" && op.text != "-"))
-                return {};
-            p = op.danach;
-            bool leer = false;
-            if (auto problem = produkt(a, leer))
-                return problem;
-            if (leer)
-                return fehler(fuelle(text("'{}' needs a number after it"), { op.text }));
-            gib(a, { op.text == "+" ? Rechenschritt::Plus : Rechenschritt::Minus, 0, 0 });
-        }
+        return stufe<&Leser::produkt>(a, keiner, "+", Rechenschritt::Plus, "-", Rechenschritt::Minus);
     }
 
     Ergebnis summe(Ausdruck& a)

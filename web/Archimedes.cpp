@@ -2,6 +2,7 @@
 // the core's zarn::Archimedes; these functions only hand its pictures and texts to the page.
 // Strings come out as UTF-8 that stays valid until the next call of an archimedes_ function.
 
+#include "Rgba.h"
 #include "Tabelle.h"
 #include "app/Archimedes.h"
 #include "app/Diagramm.h"
@@ -25,17 +26,7 @@ std::vector<std::int32_t> kurve;
 void als_rgba(platform::Bitmap const& bild)
 {
     rgba.resize(std::size_t(bild.width()) * std::size_t(bild.height()) * 4);
-    std::uint8_t* ziel = rgba.data();
-    for (std::int32_t y = 0; y < bild.height(); ++y) {
-        std::uint32_t const* zeile = bild.scanline(y);
-        for (std::int32_t x = 0; x < bild.width(); ++x, ziel += 4) {
-            std::uint32_t const p = zeile[x];
-            ziel[0] = std::uint8_t(p >> 16);
-            ziel[1] = std::uint8_t(p >> 8);
-            ziel[2] = std::uint8_t(p);
-            ziel[3] = 0xFF;
-        }
-    }
+    als_rgba(bild, rgba.data());
 }
 
 char const* gib(std::string wert)
