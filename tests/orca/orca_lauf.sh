@@ -6,7 +6,9 @@
 # Orca ends every other Orca of its user, so it runs as a user of its own, zarnorca (created
 # here on first use; that and switching to it need root, exit 77 without). Runs of screen-reader
 # tests wait for each other. ZARN_ORCA_PAKETE names further commands the test needs, as
-# command:package pairs.
+# command:package pairs. The checkout and the build may lie in a folder that zarnorca cannot
+# read (mktemp -d makes it 0700): the scripts, and each argument that is a file or a folder,
+# are copied into the run's own folder first.
 set -u
 hier=$(cd "$(dirname "$0")" && pwd)
 pruefung=$(readlink -f "$1")
@@ -47,13 +49,27 @@ localedef -i de_DE -f UTF-8 "$ordner/locale/de_DE.UTF-8" 2>/dev/null || [ -d "$o
   echo "could not make a German locale with localedef" >&2
   exit 1
 }
+mkdir "$ordner/werk"
+cp "$hier"/*.py "$hier/../app/unter_x.sh" "$hier/../app/openbox.xml" "$pruefung" "$ordner/werk/"
+n=0
+for argument in "$@"; do
+  shift
+  if [ -e "$argument" ]; then
+    n=$((n + 1))
+    mkdir "$ordner/werk/$n"
+    cp -r "$argument" "$ordner/werk/$n/"
+    argument="$ordner/werk/$n/$(basename "$argument")"
+  fi
+  set -- "$@" "$argument"
+done
+chmod -R a+rX "$ordner/werk"
 chmod 700 "$ordner/xdg"
 chown -R zarnorca "$ordner/home" "$ordner/xdg" "$ordner/aus"
 status=0
 timeout 240 runuser -u zarnorca -- env HOME="$ordner/home" XDG_RUNTIME_DIR="$ordner/xdg" \
-  LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LOCPATH="$ordner/locale" PYTHONPATH="$hier" \
-  sh "$hier/../app/unter_x.sh" "$hier/../app/openbox.xml" \
-  dbus-run-session -- /usr/bin/python3 "$pruefung" "$ordner/aus" "$@" || status=$?
+  LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LOCPATH="$ordner/locale" PYTHONPATH="$ordner/werk" \
+  sh "$ordner/werk/unter_x.sh" "$ordner/werk/openbox.xml" \
+  dbus-run-session -- /usr/bin/python3 "$ordner/werk/$(basename "$pruefung")" "$ordner/aus" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "--- what Orca said:" >&2
   cat "$ordner/aus/gesagt.txt" >&2 2>/dev/null
