@@ -26,7 +26,7 @@ std::vector<std::int32_t> kurve;
 void als_rgba(platform::Bitmap const& bild)
 {
     rgba.resize(std::size_t(bild.width()) * std::size_t(bild.height()) * 4);
-    als_rgba(bild, rgba.data());
+    ::als_rgba(bild, rgba.data());
 }
 
 char const* gib(std::string wert)
