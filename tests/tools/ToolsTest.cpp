@@ -882,6 +882,39 @@ TEST(Tools, AFailedFsyncLeavesTheOldFile)
     }
 }
 
+// libpng is loaded for a PNG only: a PPM, or no picture, never asks for it. Where it cannot be
+// loaded, a PNG is refused before anything is drawn, and nothing is written.
+TEST(Tools, LoadLibpngOnlyForAPng)
+{
+    fs::path const dir = scratch("png").parent_path() / "ohne-png";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string const ohne = "env LD_PRELOAD=" PNG_FEHLT " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+    struct Row {
+        std::string command;
+        int status;
+        std::string err;
+    };
+    std::string const bibliothek = "png_fehlt: libpng16.so.16\n";
+    for (Row const& row : {
+             Row { ohne + igel_tool + " --output x.ppm -", 0, "" },
+             Row { ohne + igel_tool + " -", 0, "" },
+             Row { ohne + zarn_bild + " --radius 120 --ecken 5 --output x.ppm", 0, "" },
+             Row { ohne + igel_tool + " --output x.png -", 2, bibliothek + "igel: x.png: Can not access a needed shared library\n" },
+             Row { ohne + zarn_bild + " --radius 120 --ecken 5 --output x.png", 2,
+                 bibliothek + "zarn-bild: x.png: Can not access a needed shared library\n" },
+         }) {
+        fs::remove(dir / "x.png");
+        std::string const line = "cd '" + dir.string() + "' && echo gibpos | " + row.command + " >out 2>err";
+        int const raw = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == row.status) << row.command;
+        EXPECT_EQ(slurp(dir / "err"), row.err) << row.command;
+        // Refused before the run: nothing printed.
+        EXPECT_EQ(slurp(dir / "out").empty(), row.status != 0) << row.command;
+        EXPECT_FALSE(fs::exists(dir / "x.png")) << row.command;
+    }
+}
+
 TEST(IgelTool, NeverReplacesTheScriptByItsPicture)
 {
     // Nor does the helper without Qt.
@@ -1461,27 +1494,25 @@ TEST(Tools, WhatWasPrintedComesBeforeTheErrorMessage)
     }
 }
 
-// A signal the caller ignored (as nohup does with SIGHUP) stays ignored: no handler for it.
+// A signal the caller ignored (as nohup does with SIGHUP) stays ignored: no handler for it,
+// once the handlers are in place (with the first temporary file).
 TEST(Tools, ASignalTheCallerIgnoredStaysIgnored)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    fs::path const dir = scratch("x").parent_path() / "ignoriert";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     pid_t const pid = fork();
     if (pid == 0) {
-        dup2(fds[0], STDIN_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        int const null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
+        if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "r", stdin) || !freopen("/dev/null", "w", stdout))
+            _exit(127);
         signal(SIGHUP, SIG_IGN);
         signal(SIGTERM, SIG_DFL);
         setenv("LC_ALL", "C", 1);
-        execl(IGEL_TOOL, IGEL_TOOL, nullptr);
+        execl(ZARN_BILD_TOOL, ZARN_BILD_TOOL, "--radius", "40", "--size", "100x100", "--ecken", "3..2000000000", "--output", "bild-{N}.ppm",
+            nullptr);
         _exit(127);
     }
-    close(fds[0]);
-    // The first line lets it past its head; then it waits for the next in the run.
-    ASSERT_EQ(write(fds[1], "# size 10x10\n", 13), 13);
+    ASSERT_GT(pid, 0);
     auto const mask = [&](std::string const& key) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/status");
         for (std::string line; std::getline(in, line);)
@@ -1495,12 +1526,17 @@ TEST(Tools, ASignalTheCallerIgnoredStaysIgnored)
     EXPECT_TRUE(mask("SigCgt") & bit(SIGTERM)) << "no handler for SIGTERM";
     EXPECT_FALSE(mask("SigCgt") & bit(SIGHUP));
     EXPECT_TRUE(mask("SigIgn") & bit(SIGHUP));
+    // SIGHUP passes it by; SIGTERM ends it, by SIGTERM.
     kill(pid, SIGHUP);
-    ASSERT_EQ(write(fds[1], "vw 1\n", 5), 5);
-    close(fds[1]);
+    usleep(100000);
     int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << status;
+    kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    for (auto const& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".ppm."), std::string::npos) << entry.path();
+    fs::remove_all(dir);
 }
 
 // A read of the script that a signal interrupts is tried again.
