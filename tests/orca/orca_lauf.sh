@@ -50,7 +50,7 @@ localedef -i de_DE -f UTF-8 "$ordner/locale/de_DE.UTF-8" 2>/dev/null || [ -d "$o
   exit 1
 }
 mkdir "$ordner/werk"
-cp "$hier"/*.py "$hier/../app/unter_x.sh" "$hier/../app/openbox.xml" "$pruefung" "$ordner/werk/"
+cp "$hier"/*.py "$hier/../app/unter_x.sh" "$hier/../../scripts/x_server.sh" "$hier/../app/openbox.xml" "$pruefung" "$ordner/werk/"
 n=0
 for argument in "$@"; do
   shift
