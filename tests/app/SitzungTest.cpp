@@ -107,7 +107,7 @@ private slots:
 
     void cleanup() { form.reset(); }
 
-    void zufaellige_sitzung()
+    void a_random_session_behaves_like_the_model()
     {
         bool gelesen = true;
         std::uint64_t seed = standard_seed;
