@@ -1,8 +1,8 @@
 #include "Start.h"
 
 #include "Werkzeug.h"
-#include "app/Figur.h"
-#include "app/Zeichensatz.h"
+#include "igel/Zeichensatz.h"
+#include "skript/Lauf.h"
 #include "skript/Texte.h"
 
 #include <clocale>
@@ -18,7 +18,7 @@ char const* g_programm = "";
 
 void beginne(char const* programm)
 {
-    zarn::utf8_zeichensatz();
+    igel::utf8_zeichensatz();
     sichere_standardkanaele();
     g_programm = programm;
     std::setlocale(LC_ALL, "");
@@ -71,8 +71,8 @@ std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool o
 
 std::string groesse_hilfe()
 {
-    return igel::fuelle(
-        igel::text("Size of the picture (default {}x{})."), { std::to_string(zarn::bild_breite), std::to_string(zarn::bild_hoehe) });
+    return igel::fuelle(igel::text("Size of the picture (default {}x{})."),
+        { std::to_string(igel::standard_groesse.breite), std::to_string(igel::standard_groesse.hoehe) });
 }
 
 std::optional<std::string> pruefe_stdout(int frueher)

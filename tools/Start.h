@@ -11,7 +11,7 @@
 
 namespace werkzeug {
 
-// Everything before the tool's own work: UTF-8 for the console (zarn::utf8_zeichensatz),
+// Everything before the tool's own work: UTF-8 for the console (igel::utf8_zeichensatz),
 // standard channels that the caller closed made safe, the tool's name for messages, the
 // locale of the environment with the point for numbers (as scripts write them and as they are
 // printed), then the command line read and -h/--help, --help-all and --version answered.
