@@ -1,6 +1,7 @@
 #include "Lauf.h"
 
 #include "Texte.h"
+#include "Zeichen.h"
 #include "platform/Bitmap.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "igel/Zeichensatz.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 
 #include <clocale>
 #include <cstdio>
@@ -48,16 +49,6 @@ int scheitere(std::string const& message)
     return 2;
 }
 
-std::string zitiert(std::string const& value)
-{
-    return igel::zitat(value);
-}
-
-std::string gezeigt(std::string const& path)
-{
-    return igel::sichtbar(path);
-}
-
 std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool ohne_leere, std::optional<igel::Groesse>& groesse)
 {
     if (!zeile.gesetzt("size"))
@@ -65,7 +56,7 @@ std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool o
     std::string const value = zeile.wert("size");
     groesse = igel::lies_groesse(value);
     if (!groesse)
-        return "--size " + zitiert(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
+        return "--size " + igel::zitat(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
     return ohne_leere ? igel::leer(*groesse) : std::nullopt;
 }
 

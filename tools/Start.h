@@ -4,7 +4,7 @@
 // locale, the command line with its help and version, the option --size, and messages.
 
 #include "Befehlszeile.h"
-#include "skript/Skript.h"
+#include "skript/Groesse.h"
 
 #include <optional>
 #include <string>
@@ -23,12 +23,6 @@ std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlsz
 
 // Prints "NAME: message" on standard error and gives the exit status 2 of refused input.
 int scheitere(std::string const& message);
-
-// A value from the command line as messages quote it: shortened, in quotes.
-std::string zitiert(std::string const& value);
-
-// A path as messages show it: bytes that are not UTF-8 as \xHH.
-std::string gezeigt(std::string const& path);
 
 // The option --size WxH, if given: the size in groesse, or why not:
 //   "--size 'text': expected WIDTHxHEIGHT, each side from 1 to 65536"

@@ -5,6 +5,7 @@
 #include "Werkzeug.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 #include "skript/Zeichnung.h"
 #include "platform/Bitmap.h"
 
@@ -113,7 +114,7 @@ int zeichne(int argc, char* argv[])
     if (auto const problem = bild ? bild->pruefe() : std::nullopt)
         return scheitere(*problem);
     if (int const error = svg ? werkzeug::Zieldatei::pruefe(zeile.wert("output")) : 0)
-        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
 
     bool const from_stdin = positional.empty() || positional.front() == "-";
     std::string const path = from_stdin ? std::string("-") : positional.front();
@@ -122,7 +123,7 @@ int zeichne(int argc, char* argv[])
     if (!file)
         return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
     if (zeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
-        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
+        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(file, size);
@@ -180,10 +181,10 @@ int zeichne(int argc, char* argv[])
         if (error) {
             svg_datei.verwirf();
             if (striche.voll)
-                return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": "
+                return scheitere(igel::sichtbar(zeile.wert("output")) + ": "
                     + igel::fuelle(
                         igel::text("the drawing has more than {} lines, too many for an SVG"), { std::to_string(striche.hoechstens) }));
-            return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+            return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
         }
     }
     if (bild) {
@@ -199,7 +200,7 @@ int zeichne(int argc, char* argv[])
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);
     if (int const error = svg ? svg_datei.uebernimm() : 0)
-        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
     return 0;
 }
 

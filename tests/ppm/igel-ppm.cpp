@@ -4,6 +4,7 @@
 // the picture through the same writer (whole or nothing, never over its own script).
 
 #include "skript/Lauf.h"
+#include "skript/Zeichen.h"
 #include "igel/Ppm.h"
 #include "tools/Werkzeug.h"
 

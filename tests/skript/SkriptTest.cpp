@@ -1,4 +1,5 @@
 #include "skript/Skript.h"
+#include "skript/Zeichen.h"
 #include "platform/Charconv.h"
 #include "platform/Extended.h"
 #include "support/RefPictures.h"
