@@ -1,7 +1,7 @@
 // zarn: the window that approaches pi by the perimeters of inscribed regular polygons.
 
-#include "Uebersetzung.h"
-#include "Zarn_U.h"
+#include "fenster/Uebersetzung.h"
+#include "fenster/Zarn_U.h"
 #include "igel/Zeichensatz.h"
 
 #include <QApplication>
