@@ -14,6 +14,10 @@ struct Groesse {
     friend bool operator==(Groesse const&, Groesse const&) = default;
 };
 
+// The window's picture, and a script's when neither --size nor a size line gives one: the one
+// place of this size (the window, the web pages, the tools and the benchmarks take it from here).
+inline constexpr Groesse standard_groesse { 305, 297 };
+
 // "200x150" -> 200 x 150; sides from 0 to 65536 (a bitmap's largest side), anything else is refused.
 std::optional<Groesse> lies_groesse(std::string_view text);
 

@@ -13,9 +13,6 @@
 
 namespace igel {
 
-// The picture size when neither --size nor a size line gives one.
-inline constexpr Groesse standard_groesse { 305, 297 };
-
 // One run of a turtle script, as the igel tool makes it:
 //   igel::Skriptlauf lauf(text, size_option);   // reads the head: byte-order mark, size line
 //   igel::Skriptlauf lauf(file, size_option);   // the same, the script read as it runs

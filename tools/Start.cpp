@@ -2,7 +2,6 @@
 
 #include "Werkzeug.h"
 #include "igel/Zeichensatz.h"
-#include "skript/Lauf.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
 
