@@ -7,7 +7,6 @@
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
 #include "skript/Zeichnung.h"
-#include "platform/Bitmap.h"
 
 #include <cctype>
 #include <cerrno>
@@ -127,24 +126,12 @@ int zeichne(int argc, char* argv[])
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(file, size);
+    igel::tigel turtle;
+    if (auto const problem = lauf.bereite_vor(turtle, werkzeug::verfuegbarer_speicher()))
+        return scheitere(*problem);
     if (lauf.fehlerzeile() != 0)
         return melde(lauf, shown_name);
     igel::Groesse const groesse = lauf.groesse();
-    if (auto const problem = igel::leer(groesse))
-        return scheitere(*problem);
-    // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1
-    // by the run. Either is refused for the size alone, before memory is asked about.
-    bool const passt = platform::Bitmap::fits(groesse.breite, groesse.hoehe);
-    if (size && !passt)
-        return scheitere(igel::zu_gross(groesse));
-    igel::tigel turtle;
-    if (passt) {
-        if (auto const problem = werkzeug::speicher_fehlt(groesse))
-            return scheitere(*problem);
-        // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
-        if (!turtle.set_size(groesse.breite, groesse.hoehe))
-            return scheitere(igel::kein_speicher(groesse));
-    }
 
     werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.

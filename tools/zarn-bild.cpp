@@ -173,7 +173,7 @@ int main(int argc, char* argv[])
         if (!problem)
             problem = werkzeug::Bilddatei(bildname(output, liste.bereiche.back().bis)).pruefe();
         if (!problem)
-            problem = werkzeug::speicher_fehlt(size);
+            problem = igel::speicher_fehlt(size, werkzeug::verfuegbarer_speicher());
         if (problem)
             return scheitere(*problem);
     }

@@ -269,6 +269,12 @@ TEST(IgelTool, EdgesOfTheSizeAndTheName)
                  "igel: a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available" },
              Row { little + igel_tool, "# size 65536x65536\nvw 1\n",
                  "<stdin>:1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
+             // igel-ppm begins as igel does.
+             Row { little + IGEL_PPM_TOOL " /dev/stdin never.ppm", "# size 4096x4097\nvw 1\n",
+                 "igel-ppm: a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available" },
+             Row { little + IGEL_PPM_TOOL " /dev/stdin never.ppm", "# size 65536x65536\nvw 1\n",
+                 "igel-ppm: /dev/stdin:1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to "
+                 "65536" },
              Row { little + zarn_bild + " --radius 120 --ecken 5 --size 65536x65536 -o never.ppm", "",
                  "zarn-bild: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
              Row { little + zarn_bild + " --radius 120 --ecken 5 --size 4096x4096 -o fits.ppm", "", "" },
