@@ -14,22 +14,20 @@
 using namespace werkzeuglauf;
 using namespace std::string_literals;
 
-// German and American locales of the C library, made here once: the test machine need not have
-// them installed. The folder for LOCPATH, or nothing when they cannot be made.
+// German and American locales of the C library, made in the test's scratch folder (which goes
+// when the test ends): the test machine need not have them installed. The folder for LOCPATH,
+// or nothing when they cannot be made.
 std::optional<std::string> gemachte_locales()
 {
-    static std::optional<std::string> const ordner = []() -> std::optional<std::string> {
-        fs::path const locales = scratch("locales");
-        fs::create_directories(locales);
-        std::string const path = "LOCPATH='" + locales.string() + "' ";
-        for (char const* name : { "de_DE", "en_US" })
-            run("localedef -i " + std::string(name) + " -f UTF-8 '" + (locales / (std::string(name) + ".UTF-8")).string() + "'");
-        if (run("env -u LC_ALL " + path + "LANG=de_DE.UTF-8 bash -c 'printf %.1f 1'").out != "1,0"
-            || run("env -u LC_ALL " + path + "LANG=en_US.UTF-8 bash -c 'printf %.1f 1'").out != "1.0")
-            return std::nullopt;
-        return path;
-    }();
-    return ordner;
+    fs::path const locales = scratch("locales");
+    fs::create_directories(locales);
+    std::string const path = "LOCPATH='" + locales.string() + "' ";
+    for (char const* name : { "de_DE", "en_US" })
+        run("localedef -i " + std::string(name) + " -f UTF-8 '" + (locales / (std::string(name) + ".UTF-8")).string() + "'");
+    if (run("env -u LC_ALL " + path + "LANG=de_DE.UTF-8 bash -c 'printf %.1f 1'").out != "1,0"
+        || run("env -u LC_ALL " + path + "LANG=en_US.UTF-8 bash -c 'printf %.1f 1'").out != "1.0")
+        return std::nullopt;
+    return path;
 }
 
 #define LOCALES_ODER_UEBERSPRINGEN(locpath)                                                                                                \
