@@ -125,24 +125,17 @@ void seventeen_digits(std::string& line, double v)
 enum class Art { Zahlen, Farben, Name, Keine };
 
 // What a named turtle keeps: its pose, as gibkurs gives it.
-struct Pose {
-    tvektor vor;
-    tvektor links;
-    tvektor oben;
-    tvektor pos;
-};
-
-Pose heimpose()
+tigel::Lage heimpose()
 {
     static tigel const heim;
-    return { heim.vor, heim.links, heim.oben, heim.pos };
+    return heim.lage();
 }
 
 // What a command gets: its numbers or colours, the turtle named, where to print.
 struct Argumente {
     std::array<double, 6> z {};
     std::array<platform::Color, 2> f {};
-    Pose* andere = nullptr;
+    tigel::Lage* andere = nullptr;
     Druckzeilen const* out = nullptr;
 };
 
@@ -184,31 +177,20 @@ bool endlich(tigel const& t)
 }
 
 // A move by s along the heading, refused before it draws if the new position would not be finite.
-// The position is computed as tigel::vw computes it.
 Ergebnis schritt(tigel& t, double s)
 {
-    tvektor weg;
-    skaliere(t.vor, s, weg);
-    tvektor ziel;
-    addiere(t.pos, weg, ziel);
-    if (!endlich(ziel))
-        return Ergebnis::Position;
-    t.vw(s);
-    return Ergebnis::Gut;
+    return t.vw_endlich(s) ? Ergebnis::Gut : Ergebnis::Position;
 }
 
 // A change of the pose that draws nothing: made, and taken back if the pose is not finite then.
 template <typename Aenderung>
 Ergebnis drehung(tigel& t, Aenderung aenderung)
 {
-    tvektor const vor = t.vor, links = t.links, oben = t.oben, pos = t.pos;
+    tigel::Lage const vorher = t.lage();
     aenderung();
     if (endlich(t))
         return Ergebnis::Gut;
-    t.vor = vor;
-    t.links = links;
-    t.oben = oben;
-    t.pos = pos;
+    t.setze_lage(vorher);
     return Ergebnis::Lage;
 }
 
@@ -267,8 +249,8 @@ constexpr std::array befehle_tabelle {
     Befehl { "aufpos", Art::Zahlen, 3, "X Y Z", "move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
     Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z", "home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
     Befehl { "gibpos", Art::Keine, 0, "", "print the position", [](tigel& t, Argumente const& a) { double x, y, z; t.gibpos(x, y, z); return drucke(*a.out, x, y, z); } },
-    Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { *a.andere = { t.vor, t.links, t.oben, t.pos }; return Ergebnis::Gut; } },
-    Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.vor = a.andere->vor; t.links = a.andere->links; t.oben = a.andere->oben; t.pos = a.andere->pos; return Ergebnis::Gut; } },
+    Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { *a.andere = t.lage(); return Ergebnis::Gut; } },
+    Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.setze_lage(*a.andere); return Ergebnis::Gut; } },
     Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH", "set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); return Ergebnis::Gut; } },
     Befehl { "clearscreen", Art::Keine, 0, "", "fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; }, true },
     Befehl { "clear", Art::Keine, 0, "", "fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; }, true },
@@ -637,10 +619,10 @@ public:
     std::optional<Skript::Fehler> schluss();
     // The pose kept for the turtle of that name, made at home on first use; nothing (and why)
     // beyond the limits.
-    Pose* turtle(std::string_view name, std::string& fehler);
+    tigel::Lage* turtle(std::string_view name, std::string& fehler);
     std::function<bool()> m_weiter;
 
-    std::map<std::string, Pose, std::less<>> m_turtles;
+    std::map<std::string, tigel::Lage, std::less<>> m_turtles;
     std::size_t m_namensbytes = 0;
 
     // Reads a complete piece (a line, or the lines of a list or definition) and runs it.
@@ -682,7 +664,7 @@ public:
     std::int64_t m_seit_meldung = 0;
 };
 
-Pose* Sprache::turtle(std::string_view name, std::string& fehler)
+tigel::Lage* Sprache::turtle(std::string_view name, std::string& fehler)
 {
     auto const found = m_turtles.find(name);
     if (found != m_turtles.end())
