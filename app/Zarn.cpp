@@ -2,7 +2,7 @@
 
 #include "fenster/Uebersetzung.h"
 #include "fenster/Zarn_U.h"
-#include "kern/Zeichensatz.h"
+#include "igel/Zeichensatz.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
             std::printf("zarn %s\n", ZARN_VERSION);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         }
-    zarn::utf8_zeichensatz();
+    igel::utf8_zeichensatz();
     voriger_handler = qInstallMessageHandler(beim_start);
     QApplication app(argc, argv);
     qInstallMessageHandler(voriger_handler);

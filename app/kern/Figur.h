@@ -2,6 +2,7 @@
 
 #include "igel/Fortschritt.h"
 #include "igel/igel_u.h"
+#include "skript/Groesse.h"
 #include "platform/Extended.h"
 
 #include <cstdint>
@@ -9,12 +10,10 @@
 
 namespace zarn {
 
-// The window's picture is 305 x 297 pixels; a radius from 10 to 150 pixels is accepted, 120 at
-// the start. The window, the web pages and zarn-bild take them from here; igel's default size is
-// igel::standard_groesse (skript/Lauf.h), which a test holds equal to this one, and the
-// benchmarks have a copy of their own (bench/Faelle.h).
-inline constexpr std::int32_t bild_breite = 305;
-inline constexpr std::int32_t bild_hoehe = 297;
+// The window's picture is igel::standard_groesse, 305 x 297 pixels; a radius from 10 to 150
+// pixels is accepted, 120 at the start.
+inline constexpr std::int32_t bild_breite = igel::standard_groesse.breite;
+inline constexpr std::int32_t bild_hoehe = igel::standard_groesse.hoehe;
 inline constexpr double kleinster_radius = 10;
 inline constexpr double groesster_radius = 150;
 inline constexpr double start_radius = 120;
