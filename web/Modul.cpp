@@ -254,7 +254,7 @@ int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt, std::
     lauf->breite = lauf->turtle.width();
     lauf->hoehe = lauf->turtle.height();
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
-    als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(lauf->turtle.bits())));
+    als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(lauf->turtle.bits()));
     return ende == igel::Skriptlauf::Ende::Fertig ? 0 : 2;
 }
 
