@@ -5,7 +5,6 @@
 #include "kern/Figur.h"
 #include "kern/Radius.h"
 #include "kern/Trennzeichen.h"
-#include "platform/Numbers.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -627,26 +626,21 @@ bool TForm1::nativeEventFilter(QByteArray const& eventType, void* message, qintp
     // Nothing is left to show or to press: the program ends, as when the connection to the
     // display is lost.
     std::fprintf(stderr, "zarn: the window was destroyed from outside; the program ends.\n");
-    Igel.reset();
+    sitzung->schliessen();
     QCoreApplication::exit(1);
     return false;
 }
 
-char TForm1::Trennzeichen() const
+std::string TForm1::Feldtext() const
 {
-    return dezimaltrenner();
+    return Edit1->text().toStdString();
 }
 
 void TForm1::FormCreate()
 {
-    Fehler = 0;
-    Ecken = 2;
-    Radius = zarn::start_radius;
-    Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
-    PanelsLeeren();
-    Igel = std::make_unique<igel::tigel>();
-    Igel->set_width(zarn::bild_breite);
-    Igel->set_height(zarn::bild_hoehe);
+    sitzung = std::make_unique<zarn::Sitzung>(dezimaltrenner());
+    Edit1->setText(QString::fromStdString(sitzung->radius_text()));
+    PanelsZeigen();
     Zeichnen();
 }
 
@@ -698,43 +692,43 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormClose(QCloseEvent* event)
 {
     // Clicks and keys still queued when the window closes find no turtle and do nothing.
-    Igel.reset();
+    sitzung->schliessen();
     event->accept();
 }
 
 void TForm1::ImageAusgabe()
 {
-    Image1->setImage(als_qimage(*Igel));
+    Image1->setImage(als_qimage(*sitzung->igel()));
 }
 
-void TForm1::PanelsLeeren()
+void TForm1::PanelsZeigen()
 {
-    Panel1->clear();
-    Panel2->clear();
-    Panel3->clear();
+    zarn::Anzeige const& texte = sitzung->panels();
+    // A panel is set only when its text changes, so that screen readers hear of no change
+    // that is none.
+    auto setze = [](TPanel* panel, std::string const& text) {
+        QString const neu = QString::fromStdString(text);
+        if (panel->text() != neu)
+            panel->setText(neu);
+    };
+    setze(Panel1, texte.ecken);
+    setze(Panel2, texte.umfang);
+    setze(Panel3, texte.naeherung);
 }
 
-void TForm1::PanelsFuellen()
+bool TForm1::RadiusAngenommen(int fehler)
 {
-    zarn::Anzeige const texte = zarn::auswertung(Radius, Ecken, Trennzeichen());
-    Panel1->setText(QString::fromStdString(texte.ecken));
-    Panel2->setText(QString::fromStdString(texte.umfang));
-    Panel3->setText(QString::fromStdString(texte.naeherung));
-}
-
-void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze)
-{
-    zarn::Eingabepruefung const ergebnis = zarn::pruefe_eingabe(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
-    Fehler = ergebnis.fehler;
-    wert = ergebnis.wert;
-    if (Fehler > 0 && focusWidget() != edit) {
-        // The focus comes from another control: the text is selected, so that typing replaces
-        // it. A field that had the focus keeps its caret and selection.
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-    } else if (Fehler > 0) {
-        edit->setFocus(Qt::OtherFocusReason);
-    }
+    PanelsZeigen();
+    if (fehler == 0)
+        return true;
+    // The focus comes from another control: the text is selected, so that typing replaces it.
+    // A field that had the focus keeps its caret and selection.
+    bool const von_aussen = focusWidget() != Edit1;
+    Edit1->setFocus(Qt::OtherFocusReason);
+    if (von_aussen)
+        Edit1->selectAll();
+    Fehlermeldung(fehler);
+    return false;
 }
 
 void TForm1::Fehlermeldung(int code)
@@ -745,21 +739,10 @@ void TForm1::Fehlermeldung(int code)
     box.exec();
 }
 
-bool TForm1::RadiusPruefen()
-{
-    Eingabe(Edit1, Radius, zarn::kleinster_radius, zarn::groesster_radius);
-    if (Fehler > 0) {
-        Fehlermeldung(Fehler);
-        return false;
-    }
-    return true;
-}
-
 void TForm1::Zeichnen()
 {
-    zarn::zeichne_bild(*Igel, Radius, Ecken);
     ImageAusgabe();
-    Image1->setAccessibleDescription(QString::fromStdString(zarn::bild_beschreibung(Radius, Ecken, Trennzeichen())));
+    Image1->setAccessibleDescription(QString::fromStdString(sitzung->beschreibung()));
 }
 
 void TForm1::AnsageWerte()
@@ -775,10 +758,8 @@ void TForm1::Ansage(QString const& text)
 
 void TForm1::Button1Click()
 {
-    if (!Igel || !RadiusPruefen())
+    if (!sitzung->offen() || !RadiusAngenommen(sitzung->annaehern(Feldtext())))
         return;
-    ++Ecken;
-    PanelsFuellen();
     Zeichnen();
     AnsageWerte();
 }
@@ -787,11 +768,11 @@ void TForm1::Button2Click()
 {
     // The bitmap itself, whatever the screen's scale. Whether the clipboard took it shows in
     // what it offers afterwards.
-    if (!Igel)
+    if (!sitzung->offen())
         return;
     QClipboard* const ablage = QGuiApplication::clipboard();
     if (ablage)
-        ablage->setImage(als_qimage(*Igel));
+        ablage->setImage(als_qimage(*sitzung->igel()));
     QMimeData const* const inhalt = ablage ? ablage->mimeData() : nullptr;
     if (inhalt && inhalt->hasImage())
         return;
@@ -802,12 +783,8 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    if (!Igel)
-        return;
     // The corners and the panels go back to the start even when the radius is refused.
-    Ecken = 2;
-    PanelsLeeren();
-    if (!RadiusPruefen())
+    if (!sitzung->offen() || !RadiusAngenommen(sitzung->loeschen(Feldtext())))
         return;
     Zeichnen();
     Ansage(Image1->accessibleDescription());
@@ -836,7 +813,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // Sees the keys before the field does; the field still gets every one of them while the
     // window is open.
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        if (!Igel)
+        if (!sitzung->offen())
             return true;
         auto const* taste = static_cast<QKeyEvent const*>(event);
         if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {
@@ -854,23 +831,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::Edit1KeyPress(char key)
 {
-    if (!Igel)
+    if (!sitzung->offen())
         return;
     if (key == '\r') {
-        if (!RadiusPruefen())
+        // With a polygon drawn, the panels follow the new radius (the session's rule).
+        if (!RadiusAngenommen(sitzung->enter(Feldtext())))
             return;
-        // Updating the panels here is deliberate and mends a fault of the original program:
-        // with a polygon drawn, Enter left the evaluation of the old radius beside the picture
-        // of the new one. Now the panels follow the radius the picture shows.
-        if (Ecken > 2)
-            PanelsFuellen();
         Zeichnen();
-        if (Ecken > 2)
+        if (sitzung->ecken() > 2)
             AnsageWerte();
         else
             Ansage(Image1->accessibleDescription());
     } else if (key == '\x1b') {
-        Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
+        Edit1->setText(QString::fromStdString(sitzung->radius_text()));
         Edit1->setCursorPosition(int(Edit1->text().size()));
     }
 }

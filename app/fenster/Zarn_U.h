@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kern/Figur.h"
+#include "kern/Sitzung.h"
 #include "igel/igel_u.h"
 
 #include <QAbstractNativeEventFilter>
@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 class QCloseEvent;
 class QGroupBox;
@@ -72,10 +73,10 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    double radius() const { return Radius; }
-    int ecken() const { return Ecken; }
-    int fehler() const { return Fehler; }
-    igel::tigel const* igel() const { return Igel.get(); }
+    double radius() const { return sitzung->radius(); }
+    int ecken() const { return sitzung->ecken(); }
+    int fehler() const { return sitzung->fehler(); }
+    igel::tigel const* igel() const { return sitzung->igel(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -102,15 +103,15 @@ private:
     static double Massstab();
     void Zentrieren();
     void ImageAusgabe();
-    void Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze);
-    // Reads the radius from the field; a refused one is reported, and the caller stops.
-    [[nodiscard]] bool RadiusPruefen();
-    // The picture for the radius and corners in use, drawn and shown.
+    // After a command of the session: the panels as it left them; a refused radius is
+    // reported, the field given the focus, and the caller stops.
+    [[nodiscard]] bool RadiusAngenommen(int fehler);
+    // The picture the session drew, shown and described.
     void Zeichnen();
     void Fehlermeldung(int code);
-    void PanelsLeeren();
-    void PanelsFuellen();
-    char Trennzeichen() const;
+    void PanelsZeigen();
+    // The radius field's text as the session reads it.
+    std::string Feldtext() const;
     // Says the text to a screen reader without moving the focus.
     void Ansage(QString const& text);
     // The panels' captions and values: "Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076".
@@ -134,9 +135,7 @@ private:
     QPushButton* Button4 = nullptr; // "Beenden"
     TAnsage* Ansager = nullptr; // what a screen reader is told after a step
 
-    std::unique_ptr<igel::tigel> Igel;
-    double Radius = zarn::start_radius;
-    int Ecken = 2;
-    int Fehler = 0;
+    // Radius, Ecken, Fehler, the panels' texts and the turtle Igel, with the commands' rules.
+    std::unique_ptr<zarn::Sitzung> sitzung;
     bool Gerahmt = false;
 };
