@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,6 +38,8 @@ namespace {
 
 // What the system says when the clipboard cannot be taken.
 constexpr char const* zwischenablage_fehler = "Zwischenablage kann nicht geöffnet werden";
+// What a screen reader is told when it took the picture.
+constexpr char const* kopiert = "Bild in die Zwischenablage kopiert.";
 
 QString text_von(std::string_view text)
 {
@@ -371,8 +374,10 @@ void TForm1::Button2Click()
     if (ablage)
         ablage->setImage(als_qimage(*sitzung->igel()));
     QMimeData const* const inhalt = ablage ? ablage->mimeData() : nullptr;
-    if (inhalt && inhalt->hasImage())
+    if (inhalt && inhalt->hasImage()) {
+        Ansage(QString::fromUtf8(kopiert));
         return;
+    }
     QMessageBox box(
         QMessageBox::Critical, QGuiApplication::applicationDisplayName(), QString::fromUtf8(zwischenablage_fehler), QMessageBox::Ok, this);
     box.exec();
@@ -407,6 +412,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // Qt drops the field's selection as the focus leaves it, and a screen reader then says
+    // that its text is no longer selected, a change the user did not make. The field is told
+    // it lost the focus as when the window goes inactive: it keeps its selection, drawn as no
+    // selection while the focus is elsewhere. Coming back by Tab or a shortcut, the whole text
+    // is selected as Qt selects it for a field without a selection.
+    if (watched == Edit1 && event->type() == QEvent::FocusOut) {
+        Qt::FocusReason const grund = static_cast<QFocusEvent const*>(event)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && Edit1->hasSelectedText()) {
+            AuswahlVerbergen(true);
+            QFocusEvent ersatz(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(Edit1, &ersatz);
+            return true;
+        }
+    }
+    if (watched == Edit1 && event->type() == QEvent::FocusIn) {
+        AuswahlVerbergen(false);
+        Qt::FocusReason const grund = static_cast<QFocusEvent const*>(event)->reason();
+        bool const von_tastatur = grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason || grund == Qt::ShortcutFocusReason;
+        if (von_tastatur && Edit1->hasSelectedText() && Edit1->selectedText() != Edit1->text())
+            Edit1->selectAll();
+    }
     // Sees the keys before the field does; the field still gets every one of them while the
     // window is open.
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
@@ -424,6 +450,24 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             Edit1KeyPress(char(taste->text().at(0).unicode()));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::AuswahlVerbergen(bool verbergen)
+{
+    if (verbergen == AuswahlVerborgen)
+        return;
+    AuswahlVerborgen = verbergen;
+    if (!verbergen) {
+        Edit1->setPalette(Feldfarben);
+        return;
+    }
+    Feldfarben = Edit1->palette();
+    QPalette farben = Feldfarben;
+    for (QPalette::ColorGroup gruppe : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        farben.setColor(gruppe, QPalette::Highlight, farben.color(gruppe, QPalette::Base));
+        farben.setColor(gruppe, QPalette::HighlightedText, farben.color(gruppe, QPalette::Text));
+    }
+    Edit1->setPalette(farben);
 }
 
 void TForm1::Edit1KeyPress(char key)

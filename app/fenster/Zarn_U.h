@@ -6,6 +6,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QLabel>
+#include <QPalette>
 #include <QWidget>
 
 #include <memory>
@@ -67,6 +68,7 @@ private:
     void Ansage(QString const& text);
     // The panels' captions and values: "Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076".
     void AnsageWerte();
+    void AuswahlVerbergen(bool verbergen);
 
     // The controls keep the design's names; each comment says what the control shows.
     QGroupBox* GroupBox1 = nullptr; // "Grafik"
@@ -89,4 +91,7 @@ private:
     // Radius, Ecken, Fehler, the panels' texts and the turtle Igel, with the commands' rules.
     std::unique_ptr<zarn::Sitzung> sitzung;
     bool Gerahmt = false;
+    // The field's selection, kept while the focus is elsewhere, is not drawn then.
+    bool AuswahlVerborgen = false;
+    QPalette Feldfarben;
 };

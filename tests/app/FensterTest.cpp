@@ -466,6 +466,49 @@ private slots:
         QCOMPARE(edit()->text(), markiert ? QStringLiteral("1") : eingabe.left(1) + QStringLiteral("1") + eingabe.mid(2));
     }
 
+    void auswahl_beim_verlassen_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("Klick auf Annähern") << "Klick";
+    }
+
+    void auswahl_beim_verlassen()
+    {
+        // Leaving the field changes nothing a screen reader would report: the selection stays
+        // (Qt would drop it, which is read out as "no longer selected"), drawn as none while the
+        // focus is elsewhere; coming back by keyboard selects the whole text as before.
+        QFETCH(QString, weg);
+        QCOMPARE(QApplication::focusWidget(), edit());
+        int wechsel = 0;
+        auto const verbindung = connect(edit(), &QLineEdit::selectionChanged, [&wechsel] { ++wechsel; });
+        // Part of the text selected, as a user may leave it.
+        edit()->setSelection(1, 1);
+        QCoreApplication::processEvents();
+        int const vorher = wechsel;
+        if (weg == QStringLiteral("Tab"))
+            taste(Qt::Key_Tab);
+        else
+            klick(1);
+        QCOMPARE(QApplication::focusWidget(), knopf(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(wechsel, vorher);
+        QCOMPARE(edit()->selectedText(), QStringLiteral("2"));
+        // Drawn as no selection.
+        QImage const verborgen = edit()->grab().toImage();
+        edit()->deselect();
+        QImage const ohne = edit()->grab().toImage();
+        edit()->setSelection(1, 1);
+        QCOMPARE(verborgen, ohne);
+        // Back by Shift+Tab: the whole text selected, and typing replaces it.
+        QTest::keyClick(knopf(1), Qt::Key_Backtab, Qt::ShiftModifier);
+        disconnect(verbindung);
+        QCOMPARE(QApplication::focusWidget(), edit());
+        QCOMPARE(edit()->selectedText(), QStringLiteral("120"));
+        QTest::keyClick(edit(), Qt::Key_9);
+        QCOMPARE(edit()->text(), QStringLiteral("9"));
+    }
+
     void abgelehnte_eingabe_data()
     {
         QTest::addColumn<QString>("aktion");
@@ -641,6 +684,7 @@ private slots:
                  { "Löschen clicked", [this] { klick(3); }, QStringLiteral("Kreis mit Radius 100 Pixel"), "Button3" },
                  { "Enter without a polygon", [this] { tippe(QStringLiteral("90")), QTest::keyClick(edit(), Qt::Key_Return); },
                      QStringLiteral("Kreis mit Radius 90 Pixel"), "Edit1" },
+                 { "Kopieren clicked", [this] { klick(2); }, QStringLiteral("Bild in die Zwischenablage kopiert."), "Button2" },
              }) {
             int const vorher = ansager->anzahl();
             schritt.tun();
@@ -1041,9 +1085,12 @@ private slots:
             if (ablage->mimeData() && ablage->mimeData()->hasImage())
                 ablage->clear();
         });
+        int const angesagt = kind<TAnsage>("Ansager")->anzahl();
         Meldung const meldung = beantworte(form.get(), [this] { klick(2); });
         disconnect(verwerfen);
         QVERIFY(meldung.gezeigt);
+        // The message box speaks; the notification says nothing of a copy that failed.
+        QCOMPARE(kind<TAnsage>("Ansager")->anzahl(), angesagt);
         QCOMPARE(meldung.text, QStringLiteral("Zwischenablage kann nicht geöffnet werden"));
         QCOMPARE(meldung.icon, QMessageBox::Critical);
         QCOMPARE(meldung.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));

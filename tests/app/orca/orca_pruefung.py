@@ -57,8 +57,11 @@ def main():
     schritt(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
     schritt(["Return"], "Enter in the field without a polygon", ["Kreis mit Radius 120 Pixel"])
     # The button pressed with Space where it has the focus: the values, the focus unmoved.
-    schritt(["Tab"], "Tab to Annähern", ["Annähern"])
+    # Leaving the field with its text selected says nothing of the selection.
+    schritt(["Tab"], "Tab to Annähern", ["Annähern"], verboten=[lambda s: "nicht mehr ausgewählt" in s])
     schritt(["space"], "Space on Annähern", ["Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076"])
+    # "Kopieren" says that the picture is on the clipboard.
+    schritt(["alt+k"], "Alt+K", ["Bild in die Zwischenablage kopiert"])
     schritt(["shift+Tab"], "Shift+Tab back to the field", ["120"])
     # A refused radius: the message box speaks, and the field is read right afterwards.
     schritt(["ctrl+a"], "Ctrl+A", [])
