@@ -23,10 +23,10 @@ std::string text;
 // The curves of the diagram over the whole range, at these N (and at every N visited).
 std::vector<std::int32_t> kurve;
 
-void als_rgba(platform::Bitmap const& bild)
+void fuelle_rgba(platform::Bitmap const& bild)
 {
     rgba.resize(std::size_t(bild.width()) * std::size_t(bild.height()) * 4);
-    ::als_rgba(bild, rgba.data());
+    zarn::als_rgba(bild, rgba.data());
 }
 
 char const* gib(std::string wert)
@@ -50,7 +50,7 @@ EMSCRIPTEN_KEEPALIVE void archimedes_start(char trennzeichen)
         alle.push_back(zarn::archimedes_groesstes);
         kurve = zarn::diagramm::ausduennen(std::move(alle), 400);
     }
-    als_rgba(sitzung->bild());
+    fuelle_rgba(sitzung->bild());
 }
 
 // The steps: 1 when N changed, 0 when it would leave 3 to 1,000,000 (nothing changes then).
@@ -58,7 +58,7 @@ EMSCRIPTEN_KEEPALIVE int archimedes_setze(double ecken)
 {
     if (!(ecken == ecken) || ecken < -1e12 || ecken > 1e12 || !sitzung->setze(std::int64_t(ecken)))
         return 0;
-    als_rgba(sitzung->bild());
+    fuelle_rgba(sitzung->bild());
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE int archimedes_plus_eins()
@@ -72,7 +72,7 @@ EMSCRIPTEN_KEEPALIVE int archimedes_mal_zwei()
 EMSCRIPTEN_KEEPALIVE void archimedes_wie_archimedes()
 {
     sitzung->wie_archimedes();
-    als_rgba(sitzung->bild());
+    fuelle_rgba(sitzung->bild());
 }
 EMSCRIPTEN_KEEPALIVE void archimedes_vergiss()
 {

@@ -42,7 +42,7 @@ std::string fenster_text;
 // Hands the session's picture to the canvas; returns the command's radius check.
 int zeige(int fehler)
 {
-    als_rgba(*fenster->igel(), fenster_rgba.data());
+    zarn::als_rgba(*fenster->igel(), fenster_rgba.data());
     return fehler;
 }
 
@@ -105,7 +105,7 @@ EMSCRIPTEN_KEEPALIVE char const* zarn_radius_text()
 // language tag ("de-DE", "sr-Latn-RS") is such a name.
 EMSCRIPTEN_KEEPALIVE char zarn_trennzeichen_von(char const* sprache, std::size_t laenge)
 {
-    return dezimaltrenner_von({ sprache, laenge });
+    return zarn::dezimaltrenner_von({ sprache, laenge });
 }
 
 EMSCRIPTEN_KEEPALIVE char const* zarn_meldung(int code)
@@ -212,7 +212,7 @@ int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt, std::
     lauf->breite = lauf->turtle.width();
     lauf->hoehe = lauf->turtle.height();
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
-    als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(lauf->turtle.bits()));
+    zarn::als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(lauf->turtle.bits()));
     return ende == igel::Skriptlauf::Ende::Fertig ? 0 : 2;
 }
 

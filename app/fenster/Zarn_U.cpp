@@ -238,7 +238,7 @@ std::string TForm1::Feldtext() const
 
 void TForm1::FormCreate()
 {
-    sitzung = std::make_unique<zarn::Sitzung>(dezimaltrenner());
+    sitzung = std::make_unique<zarn::Sitzung>(zarn::dezimaltrenner());
     Edit1->setText(QString::fromStdString(sitzung->radius_text()));
     PanelsZeigen();
     Zeichnen();
@@ -298,7 +298,7 @@ void TForm1::FormClose(QCloseEvent* event)
 
 void TForm1::ImageAusgabe()
 {
-    Image1->setImage(als_qimage(*sitzung->igel()));
+    Image1->setImage(zarn::als_qimage(*sitzung->igel()));
 }
 
 void TForm1::PanelsZeigen()
@@ -372,7 +372,7 @@ void TForm1::Button2Click()
         return;
     QClipboard* const ablage = QGuiApplication::clipboard();
     if (ablage)
-        ablage->setImage(als_qimage(*sitzung->igel()));
+        ablage->setImage(zarn::als_qimage(*sitzung->igel()));
     QMimeData const* const inhalt = ablage ? ablage->mimeData() : nullptr;
     if (inhalt && inhalt->hasImage()) {
         Ansage(QString::fromUtf8(kopiert));

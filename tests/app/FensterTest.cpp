@@ -41,7 +41,7 @@ namespace {
 
 QChar trennzeichen()
 {
-    return QChar::fromLatin1(dezimaltrenner());
+    return QChar::fromLatin1(zarn::dezimaltrenner());
 }
 
 // An expected text with '.' standing for the decimal separator of the system locale.
@@ -154,7 +154,7 @@ private slots:
             vorlagen.emplace(std::pair { QString::fromStdString(ref.words.at(3)), std::stoi(ref.words.at(4)) }, std::move(ref));
         QVERIFY(vorlagen.size() >= 30);
         pruefe_umgebung();
-        QVERIFY2(qt_texte_deutsch(), "no qtbase_de.qm: scripts/test installs qt6-translations-l10n");
+        QVERIFY2(zarn::qt_texte_deutsch(), "no qtbase_de.qm: scripts/test installs qt6-translations-l10n");
     }
 
     void init()

@@ -115,7 +115,7 @@ TEST(Dezimaltrenner, AgreesWithQtForEveryLanguageScriptAndTerritory)
     auto vergleiche = [&](std::string const& name) {
         ++verglichen;
         char const qt = von_qt(name);
-        char const hier = dezimaltrenner_von(name);
+        char const hier = zarn::dezimaltrenner_von(name);
         if (qt != hier && ++falsch <= 20)
             ADD_FAILURE() << name << ": Qt '" << qt << "', dezimaltrenner_von '" << hier << "'";
     };
@@ -166,7 +166,8 @@ TEST(Dezimaltrenner, AgreesWithQtForMangledNames)
         std::string name = eines(sprachen);
         for (int n = int(zufall() % 5); n > 0; --n)
             name += eines(trenner) + eines(teile);
-        if (von_qt(name) != dezimaltrenner_von(name) && ++falsch <= 20)
-            ADD_FAILURE() << '"' << name << "\": Qt '" << von_qt(name) << "', dezimaltrenner_von '" << dezimaltrenner_von(name) << "'";
+        if (von_qt(name) != zarn::dezimaltrenner_von(name) && ++falsch <= 20)
+            ADD_FAILURE() << '"' << name << "\": Qt '" << von_qt(name) << "', dezimaltrenner_von '" << zarn::dezimaltrenner_von(name)
+                          << "'";
     }
 }

@@ -209,8 +209,8 @@ int pruefe()
                 for (std::string const& c : codes) {
                     ++verglichen;
                     std::string const n = name(c, s, t);
-                    if (dezimaltrenner_von(n) != qt && ++falsch <= 20)
-                        std::cerr << n << ": Qt '" << qt << "', here '" << dezimaltrenner_von(n) << "'\n";
+                    if (zarn::dezimaltrenner_von(n) != qt && ++falsch <= 20)
+                        std::cerr << n << ": Qt '" << qt << "', here '" << zarn::dezimaltrenner_von(n) << "'\n";
                 }
             }
     }
