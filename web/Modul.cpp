@@ -42,7 +42,7 @@ std::string fenster_text;
 // Hands the session's picture to the canvas; returns the command's radius check.
 int zeige(int fehler)
 {
-    zarn::als_rgba(*fenster->igel(), fenster_rgba.data());
+    zarn::als_rgba(*fenster->turtle(), fenster_rgba.data());
     return fehler;
 }
 

@@ -298,7 +298,7 @@ void TForm1::FormClose(QCloseEvent* event)
 
 void TForm1::ImageAusgabe()
 {
-    Image1->setImage(zarn::als_qimage(*sitzung->igel()));
+    Image1->setImage(zarn::als_qimage(*sitzung->turtle()));
 }
 
 void TForm1::PanelsZeigen()
@@ -372,7 +372,7 @@ void TForm1::Button2Click()
         return;
     QClipboard* const ablage = QGuiApplication::clipboard();
     if (ablage)
-        ablage->setImage(zarn::als_qimage(*sitzung->igel()));
+        ablage->setImage(zarn::als_qimage(*sitzung->turtle()));
     QMimeData const* const inhalt = ablage ? ablage->mimeData() : nullptr;
     if (inhalt && inhalt->hasImage()) {
         Ansage(QString::fromUtf8(kopiert));

@@ -28,7 +28,7 @@ public:
     double radius() const { return sitzung->radius(); }
     int ecken() const { return sitzung->ecken(); }
     int fehler() const { return sitzung->fehler(); }
-    igel::tigel const* igel() const { return sitzung->igel(); }
+    igel::tigel const* turtle() const { return sitzung->turtle(); }
 
 protected:
     bool event(QEvent* event) override;

@@ -51,7 +51,7 @@ public:
     // Corners, perimeter, approximation; empty at the start and after "Löschen".
     Anzeige const& panels() const { return m_panels; }
     // The turtle with the picture shown, null once closed.
-    igel::tigel const* igel() const { return Igel.get(); }
+    igel::tigel const* turtle() const { return Igel.get(); }
     // What the picture shows, in words (bild_beschreibung): after a refused "Löschen" still the
     // old figure.
     std::string const& beschreibung() const { return m_beschreibung; }

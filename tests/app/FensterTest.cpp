@@ -257,9 +257,9 @@ private slots:
         QCOMPARE(form->radius(), 120.0);
         QCOMPARE(form->ecken(), 2);
         QCOMPARE(form->fehler(), 0);
-        QVERIFY(form->igel());
-        QCOMPARE(form->igel()->width(), 305);
-        QCOMPARE(form->igel()->height(), 297);
+        QVERIFY(form->turtle());
+        QCOMPARE(form->turtle()->width(), 305);
+        QCOMPARE(form->turtle()->height(), 297);
         QCOMPARE(bild_vergleich("120", 2), QString());
         QCOMPARE(QApplication::focusWidget(), edit());
     }
@@ -1016,7 +1016,7 @@ private slots:
         QString fehler;
         auto const bitmap = als_bitmap(ausschnitt, 305, 297, fehler);
         QVERIFY2(bitmap, qPrintable(QStringLiteral("scale %1: %2").arg(skala).arg(fehler)));
-        QCOMPARE(vergleiche(als_bild(*bitmap), *form->igel()), QString());
+        QCOMPARE(vergleiche(als_bild(*bitmap), *form->turtle()), QString());
     }
 
     void dezimaltrennzeichen()
@@ -1114,7 +1114,7 @@ private slots:
         QTimer::singleShot(0, this, [this] { klick(4); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form->isVisible());
-        QVERIFY(!form->igel());
+        QVERIFY(!form->turtle());
     }
 
     void nach_beenden_geschieht_nichts()
@@ -1160,7 +1160,7 @@ private slots:
         meldung = beantworte(form.get(), [] { QCoreApplication::sendPostedEvents(); });
         QVERIFY(!meldung.gezeigt);
         QVERIFY(!form->isVisible());
-        QVERIFY(!form->igel());
+        QVERIFY(!form->turtle());
         QCOMPARE(form->ecken(), 2 + vorher);
         QCOMPARE(form->radius(), 120.0);
         QCOMPARE(form->fehler(), 0);

@@ -65,10 +65,10 @@ TEST(Sitzung, CommandsFollowTheWindowsRules)
     EXPECT_EQ(sitzung.fehler(), 0);
     EXPECT_EQ(sitzung.panels(), Anzeige {});
     EXPECT_EQ(sitzung.radius_text(), "120");
-    ASSERT_NE(sitzung.igel(), nullptr);
-    EXPECT_EQ(sitzung.igel()->width(), bild_breite);
-    EXPECT_EQ(sitzung.igel()->height(), bild_hoehe);
-    EXPECT_EQ(pixel(*sitzung.igel()), figur(120, 2));
+    ASSERT_NE(sitzung.turtle(), nullptr);
+    EXPECT_EQ(sitzung.turtle()->width(), bild_breite);
+    EXPECT_EQ(sitzung.turtle()->height(), bild_hoehe);
+    EXPECT_EQ(pixel(*sitzung.turtle()), figur(120, 2));
     EXPECT_EQ(sitzung.beschreibung(), "Kreis mit Radius 120 Pixel");
 
     Anzeige const dreieck { "3", "623.5", "2.598076" };
@@ -100,7 +100,7 @@ TEST(Sitzung, CommandsFollowTheWindowsRules)
         EXPECT_EQ(sitzung.radius(), s.radius);
         EXPECT_EQ(sitzung.ecken(), s.ecken);
         EXPECT_EQ(sitzung.panels(), s.panels);
-        EXPECT_EQ(pixel(*sitzung.igel()), figur(s.bild_radius, s.bild_ecken));
+        EXPECT_EQ(pixel(*sitzung.turtle()), figur(s.bild_radius, s.bild_ecken));
         EXPECT_EQ(sitzung.beschreibung(), bild_beschreibung(s.bild_radius, s.bild_ecken, '.'));
     }
     // Escape puts back the radius in force.
@@ -128,7 +128,7 @@ TEST(Sitzung, DoesNothingOnceClosed)
     EXPECT_EQ(sitzung.annaehern("200"), 2);
     sitzung.schliessen();
     EXPECT_FALSE(sitzung.offen());
-    EXPECT_EQ(sitzung.igel(), nullptr);
+    EXPECT_EQ(sitzung.turtle(), nullptr);
     EXPECT_EQ(sitzung.annaehern("100"), 2);
     EXPECT_EQ(sitzung.loeschen("100"), 2);
     EXPECT_EQ(sitzung.enter("100"), 2);

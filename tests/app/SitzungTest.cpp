@@ -214,7 +214,7 @@ private slots:
         QImage const gezeigt = fahrer.bild->image().copy();
         fahrer.klick(4);
         QVERIFY(!form->isVisible());
-        QVERIFY(!form->igel());
+        QVERIFY(!form->turtle());
         for (int nachher = 1; nachher <= 300; ++nachher) {
             QString beschreibung;
             switch (zufall.bis(6)) {
