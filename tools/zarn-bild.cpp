@@ -8,7 +8,7 @@
 #include "Werkzeug.h"
 #include "kern/Diagramm.h"
 #include "kern/Figur.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 #include "kern/Trennzeichen.h"
 #include "skript/Skript.h"
 #include "skript/Texte.h"

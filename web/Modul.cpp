@@ -4,7 +4,7 @@
 // any other) and come out as UTF-8 that stays valid until the next call of the same function.
 
 #include "kern/Figur.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 #include "kern/Sitzung.h"
 #include "kern/Trennzeichen.h"
 #include "skript/Befehle.h"

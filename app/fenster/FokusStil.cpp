@@ -28,10 +28,10 @@ qreal kontrast(QColor const& eins, QColor const& zwei)
 // else in the text colour.
 void rand(QRect const& flaeche, QPalette const& palette, QPainter* painter)
 {
-    QColor const face = palette.color(QPalette::Button);
+    QColor const grund = palette.color(QPalette::Button);
     QColor farbe = palette.color(QPalette::ButtonText);
     for (QPalette::ColorRole rolle : { QPalette::Shadow, QPalette::Dark, QPalette::Text })
-        if (kontrast(palette.color(rolle), face) >= 3.0) {
+        if (kontrast(palette.color(rolle), grund) >= 3.0) {
             farbe = palette.color(rolle);
             break;
         }

@@ -4,7 +4,7 @@
 #include "Zugang.h"
 #include "bild_qt/BildQt.h"
 #include "kern/Figur.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 #include "kern/Trennzeichen.h"
 
 #include <QAccessible>
@@ -62,19 +62,19 @@ int skaliert(int wert)
 }
 
 template <class T>
-T* erzeuge(QWidget* parent, char const* name, int left, int top, int width, int height)
+T* erzeuge(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe)
 {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(skaliert(left), skaliert(top), skaliert(width), skaliert(height));
-    return widget;
+    auto* element = new T(eltern);
+    element->setObjectName(QString::fromLatin1(name));
+    element->setGeometry(skaliert(links), skaliert(oben), skaliert(breite), skaliert(hoehe));
+    return element;
 }
 
 // The contents are placed for a frame line through the middle of the title, which not every
 // style draws; the plain style does, and it is always built in.
-QGroupBox* gruppe(QWidget* parent, char const* name, int left, int top, int width, int height, char const* titel, QStyle* rahmen)
+QGroupBox* gruppe(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe, char const* titel, QStyle* rahmen)
 {
-    auto* box = erzeuge<QGroupBox>(parent, name, left, top, width, height);
+    auto* box = erzeuge<QGroupBox>(eltern, name, links, oben, breite, hoehe);
     box->setTitle(QString::fromUtf8(titel));
     if (rahmen)
         box->setStyle(rahmen);
@@ -82,41 +82,41 @@ QGroupBox* gruppe(QWidget* parent, char const* name, int left, int top, int widt
 }
 
 // A label keeps its place and grows only when the font would cut its text.
-QLabel* beschriftung(QWidget* parent, char const* name, int left, int top, int width, int height, char const* text)
+QLabel* beschriftung(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe, char const* text)
 {
-    auto* label = erzeuge<QLabel>(parent, name, left, top, width, height);
-    label->setText(QString::fromUtf8(text));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QSize const noetig = label->sizeHint();
-    label->resize(std::max(skaliert(width), noetig.width()), std::max(skaliert(height), noetig.height()));
-    return label;
+    auto* zeile = erzeuge<QLabel>(eltern, name, links, oben, breite, hoehe);
+    zeile->setText(QString::fromUtf8(text));
+    zeile->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSize const noetig = zeile->sizeHint();
+    zeile->resize(std::max(skaliert(breite), noetig.width()), std::max(skaliert(hoehe), noetig.height()));
+    return zeile;
 }
 
 // A sunken panel with centred bold text on the button face.
-TPanel* panel(QWidget* parent, char const* name, int left, int top, int width, int height)
+TPanel* panel(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe)
 {
-    auto* label = erzeuge<TPanel>(parent, name, left, top, width, height);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setLineWidth(1);
-    label->setAlignment(Qt::AlignCenter);
-    QFont fett = label->font();
+    auto* anzeige = erzeuge<TPanel>(eltern, name, links, oben, breite, hoehe);
+    anzeige->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    anzeige->setLineWidth(1);
+    anzeige->setAlignment(Qt::AlignCenter);
+    QFont fett = anzeige->font();
     fett.setBold(true);
-    label->setFont(fett);
-    label->setBackgroundRole(QPalette::Button);
-    label->setForegroundRole(QPalette::ButtonText);
-    label->setAutoFillBackground(true);
-    return label;
+    anzeige->setFont(fett);
+    anzeige->setBackgroundRole(QPalette::Button);
+    anzeige->setForegroundRole(QPalette::ButtonText);
+    anzeige->setAutoFillBackground(true);
+    return anzeige;
 }
 
 // Alt and the key press the button; the caption keeps its text, with nothing underlined.
-QPushButton* knopf(QWidget* parent, char const* name, int left, int top, int width, int height, char const* text, Qt::Key taste)
+QPushButton* knopf(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe, char const* text, Qt::Key taste)
 {
-    auto* button = erzeuge<QPushButton>(parent, name, left, top, width, height);
-    button->setText(QString::fromUtf8(text));
-    button->setShortcut(QKeySequence(Qt::ALT | taste));
+    auto* schalter = erzeuge<QPushButton>(eltern, name, links, oben, breite, hoehe);
+    schalter->setText(QString::fromUtf8(text));
+    schalter->setShortcut(QKeySequence(Qt::ALT | taste));
     // Enter on a focused button presses it, as Space does.
-    button->setAutoDefault(true);
-    return button;
+    schalter->setAutoDefault(true);
+    return schalter;
 }
 
 }

@@ -27,7 +27,7 @@ extended zehn_hoch(int stellen)
 
 // wert * 10^stellen rounded down (unten) or up, as a decimal text with the separator after the
 // first digit (every bound lies between 2 and 6).
-Schranke schranke(extended wert, int stellen, bool unten, char decimal_separator)
+Schranke schranke(extended wert, int stellen, bool unten, char trennzeichen)
 {
     extended const x = wert * zehn_hoch(stellen);
     std::int64_t k = platform::round_to_pixel(x);
@@ -37,7 +37,7 @@ Schranke schranke(extended wert, int stellen, bool unten, char decimal_separator
         ++k;
     std::string const ziffern = std::to_string(k);
     Schranke s;
-    s.text = ziffern.substr(0, 1) + decimal_separator + ziffern.substr(1);
+    s.text = ziffern.substr(0, 1) + trennzeichen + ziffern.substr(1);
     std::size_t gleich = 0;
     while (gleich < ziffern.size() && gleich < pi_ziffern.size() && ziffern[gleich] == pi_ziffern[gleich])
         ++gleich;
@@ -100,31 +100,31 @@ int nachkommastellen(std::int32_t ecken)
     return std::clamp(stellen, 7, 18);
 }
 
-Schranke untere_schranke(std::int32_t ecken, char decimal_separator)
+Schranke untere_schranke(std::int32_t ecken, char trennzeichen)
 {
     // The angle's pi, the double, is short of pi by 1.2e-16, which makes N sin(pi/N) smaller by
     // at most as much (its slope in pi is cos(pi/N) < 1): added back, the bound is the exact
     // polygon's, 3 at N = 6 and not 2.9999999, and still below it but for extended's last bits.
     extended const fehlt = platform::pi_extended - extended(igel::bogen(180));
-    return schranke(naeherung_innen(ecken) + fehlt, nachkommastellen(ecken), true, decimal_separator);
+    return schranke(naeherung_innen(ecken) + fehlt, nachkommastellen(ecken), true, trennzeichen);
 }
 
-Schranke obere_schranke(std::int32_t ecken, char decimal_separator)
+Schranke obere_schranke(std::int32_t ecken, char trennzeichen)
 {
-    return schranke(naeherung_aussen(ecken), nachkommastellen(ecken), false, decimal_separator);
+    return schranke(naeherung_aussen(ecken), nachkommastellen(ecken), false, trennzeichen);
 }
 
-std::string schranken_satz(std::int32_t ecken, char decimal_separator)
+std::string schranken_satz(std::int32_t ecken, char trennzeichen)
 {
-    return "π liegt zwischen " + untere_schranke(ecken, decimal_separator).text + " und " + obere_schranke(ecken, decimal_separator).text;
+    return "π liegt zwischen " + untere_schranke(ecken, trennzeichen).text + " und " + obere_schranke(ecken, trennzeichen).text;
 }
 
-std::string schranken_ansage(std::int32_t ecken, char decimal_separator)
+std::string schranken_ansage(std::int32_t ecken, char trennzeichen)
 {
-    return std::to_string(ecken) + " Ecken: " + schranken_satz(ecken, decimal_separator);
+    return std::to_string(ecken) + " Ecken: " + schranken_satz(ecken, trennzeichen);
 }
 
-std::string wissenschaftlich(extended wert, char decimal_separator)
+std::string wissenschaftlich(extended wert, char trennzeichen)
 {
     double const v = double(wert);
     if (!(v > 0))
@@ -134,25 +134,24 @@ std::string wissenschaftlich(extended wert, char decimal_separator)
     // The C library's own separator, whatever its locale, becomes the one asked for.
     for (char* c = text; *c != 0; ++c)
         if (*c == '.' || *c == ',')
-            *c = decimal_separator;
+            *c = trennzeichen;
     return text;
 }
 
-std::string archimedes_beschreibung(double radius, std::int32_t ecken, char decimal_separator)
+std::string archimedes_beschreibung(double radius, std::int32_t ecken, char trennzeichen)
 {
     std::string const name = eck_name(ecken);
-    return "Kreis mit Radius " + platform::real_to_text_general(radius, decimal_separator) + " Pixel, einbeschriebenes " + name
-        + " (blau) und umbeschriebenes " + name + " (orange), jeweils mit Speichen; " + schranken_satz(ecken, decimal_separator);
+    return "Kreis mit Radius " + platform::real_to_text_general(radius, trennzeichen) + " Pixel, einbeschriebenes " + name
+        + " (blau) und umbeschriebenes " + name + " (orange), jeweils mit Speichen; " + schranken_satz(ecken, trennzeichen);
 }
 
-std::string archimedes_bruch_satz(char decimal_separator)
+std::string archimedes_bruch_satz(char trennzeichen)
 {
-    return std::string("Archimedes: 223/71 < π < 22/7, also ") + "3" + decimal_separator + "1408450 < π < 3" + decimal_separator
-        + "1428572";
+    return std::string("Archimedes: 223/71 < π < 22/7, also ") + "3" + trennzeichen + "1408450 < π < 3" + trennzeichen + "1428572";
 }
 
-Archimedes::Archimedes(char decimal_separator)
-    : m_trenner(decimal_separator)
+Archimedes::Archimedes(char trennzeichen)
+    : m_trenner(trennzeichen)
 {
     m_turtle.set_size(aussen_breite, aussen_hoehe);
     m_besucht.push_back(m_ecken);

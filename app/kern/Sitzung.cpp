@@ -1,13 +1,13 @@
 #include "Sitzung.h"
 
 #include "Beschreibung.h"
-#include "Radius.h"
+#include "Eingabe.h"
 #include "platform/Numbers.h"
 
 namespace zarn {
 
-Sitzung::Sitzung(char decimal_separator)
-    : m_trennzeichen(decimal_separator)
+Sitzung::Sitzung(char trennzeichen)
+    : m_trennzeichen(trennzeichen)
     , Igel(std::make_unique<igel::tigel>())
 {
     Igel->set_width(bild_breite);

@@ -24,7 +24,7 @@ class Sitzung {
 public:
     // The start: Fehler 0, Ecken 2, Radius 120, empty panels, the turtle at the picture's size
     // with the bare circle.
-    explicit Sitzung(char decimal_separator);
+    explicit Sitzung(char trennzeichen);
 
     // "Annähern": the radius checked; accepted, one corner more (there is no upper limit), the
     // panels and the picture of the new polygon. Refused, nothing else changes.

@@ -9,7 +9,7 @@
 #include "SitzungModell.h"
 #include "kern/Figur.h"
 #include "fenster/Zarn_U.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 
 #include <QApplication>
 #include <QClipboard>
