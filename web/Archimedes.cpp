@@ -5,7 +5,6 @@
 #include "Rgba.h"
 #include "Tabelle.h"
 #include "kern/Archimedes.h"
-#include "kern/Diagramm.h"
 #include "kern/Figur.h"
 
 #include <emscripten/emscripten.h>
@@ -20,8 +19,6 @@ namespace {
 std::unique_ptr<zarn::Archimedes> sitzung;
 std::vector<std::uint8_t> rgba;
 std::string text;
-// The curves of the diagram over the whole range, at these N (and at every N visited).
-std::vector<std::int32_t> kurve;
 
 void fuelle_rgba(platform::Bitmap const& bild)
 {
@@ -43,13 +40,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void archimedes_start(char trennzeichen)
 {
     sitzung = std::make_unique<zarn::Archimedes>(trennzeichen);
-    if (kurve.empty()) {
-        std::vector<std::int32_t> alle;
-        for (double n = 3; n <= zarn::archimedes_groesstes; n *= 1.03)
-            alle.push_back(std::int32_t(n));
-        alle.push_back(zarn::archimedes_groesstes);
-        kurve = zarn::diagramm::ausduennen(std::move(alle), 400);
-    }
     fuelle_rgba(sitzung->bild());
 }
 
@@ -136,14 +126,7 @@ EMSCRIPTEN_KEEPALIVE int archimedes_gleich(int welche)
 // down), außen (rounded up), Abstand, Fehler innen.
 EMSCRIPTEN_KEEPALIVE char const* archimedes_tabelle()
 {
-    char const trenner = sitzung->trennzeichen();
-    std::string zeilen;
-    for (std::int32_t const n : sitzung->besucht()) {
-        zarn::Schranken const s = zarn::schranken(n);
-        zeilen += std::to_string(n) + "\t" + zarn::untere_schranke(n, trenner).text + "\t" + zarn::obere_schranke(n, trenner).text + "\t"
-            + zarn::wissenschaftlich(s.abstand(), trenner) + "\t" + zarn::wissenschaftlich(s.fehler_innen(), trenner) + "\n";
-    }
-    return gib(zeilen);
+    return gib(sitzung->tabelle());
 }
 
 // The table as zarn-bild --radius 150 --ecken N,N,... --format csv writes it.
@@ -161,9 +144,6 @@ EMSCRIPTEN_KEEPALIVE char const* archimedes_csv()
 // The diagram over the whole range with the N visited among its points, the N shown marked.
 EMSCRIPTEN_KEEPALIVE char const* archimedes_diagramm()
 {
-    std::vector<std::int32_t> punkte = kurve;
-    punkte.insert(punkte.end(), sitzung->besucht().begin(), sitzung->besucht().end());
-    std::size_t const alle = punkte.size();
-    return gib(zarn::diagramm::svg(zarn::diagramm::ausduennen(std::move(punkte), alle), sitzung->ecken()));
+    return gib(sitzung->diagramm());
 }
 }

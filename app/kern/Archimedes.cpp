@@ -1,6 +1,7 @@
 #include "Archimedes.h"
 
 #include "Beschreibung.h"
+#include "Diagramm.h"
 #include "Figur.h"
 #include "platform/Numbers.h"
 
@@ -179,6 +180,32 @@ void Archimedes::wie_archimedes()
 void Archimedes::vergiss()
 {
     m_besucht.assign(1, m_ecken);
+}
+
+std::string Archimedes::tabelle() const
+{
+    std::string zeilen;
+    for (std::int32_t const n : m_besucht) {
+        Schranken const s = schranken(n);
+        zeilen += std::to_string(n) + "\t" + untere_schranke(n, m_trenner).text + "\t" + obere_schranke(n, m_trenner).text + "\t"
+            + wissenschaftlich(s.abstand(), m_trenner) + "\t" + wissenschaftlich(s.fehler_innen(), m_trenner) + "\n";
+    }
+    return zeilen;
+}
+
+std::string Archimedes::diagramm() const
+{
+    static std::vector<std::int32_t> const kurve = [] {
+        std::vector<std::int32_t> alle;
+        for (double n = archimedes_kleinstes; n <= archimedes_groesstes; n *= 1.03)
+            alle.push_back(std::int32_t(n));
+        alle.push_back(archimedes_groesstes);
+        return diagramm::ausduennen(std::move(alle), 400);
+    }();
+    std::vector<std::int32_t> punkte = kurve;
+    punkte.insert(punkte.end(), m_besucht.begin(), m_besucht.end());
+    std::size_t const alle = punkte.size();
+    return diagramm::svg(diagramm::ausduennen(std::move(punkte), alle), m_ecken);
 }
 
 void Archimedes::zeichne()

@@ -93,6 +93,14 @@ public:
     // The visited list back to the N shown alone.
     void vergiss();
 
+    // The table of the N visited, a line each, its fields separated by tabs: N, innen (rounded
+    // down), außen (rounded up), Abstand, Fehler innen.
+    //   6 (',') -> "6\t3,0000000\t3,4641017\t4,641e-01\t1,416e-01\n"
+    std::string tabelle() const;
+    // The convergence picture over the whole range (N about every 3 % from 3 to a million,
+    // thinned to 400 points) with the N visited among its points, the N shown marked.
+    std::string diagramm() const;
+
 private:
     void zeichne();
 
