@@ -119,7 +119,7 @@ TEST(Dezimaltrenner, AgreesWithQtForEveryLanguageScriptAndTerritory)
         if (qt != hier && ++falsch <= 20)
             ADD_FAILURE() << name << ": Qt '" << qt << "', dezimaltrenner_von '" << hier << "'";
     };
-    std::vector<std::vector<std::string>> const alle_codes = sprachcodes();
+    std::vector<std::vector<std::string>> const alle_codes = zarn::sprachcodes();
     std::vector<std::string> gebiete = { "", "XX" };
     for (int t = 1; t <= QLocale::LastTerritory; ++t)
         gebiete.push_back(QLocale::territoryToCode(QLocale::Territory(t)).toStdString());
