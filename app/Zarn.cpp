@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarn.png")));
     QApplication::setApplicationName(QStringLiteral("zarn"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zarn"));
-    if (!qt_texte_deutsch())
+    if (!zarn::qt_texte_deutsch())
         std::fprintf(stderr,
             "zarn: Qt's German texts (qtbase_de.qm, Debian package qt6-translations-l10n) are missing; "
             "the context menus stay English\n");

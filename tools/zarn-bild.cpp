@@ -8,7 +8,7 @@
 #include "Werkzeug.h"
 #include "kern/Diagramm.h"
 #include "kern/Figur.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 #include "kern/Trennzeichen.h"
 #include "skript/Skript.h"
 #include "skript/Texte.h"
@@ -107,7 +107,7 @@ int main(int argc, char* argv[])
     if (!zeile.gesetzt("radius") || !zeile.gesetzt("ecken"))
         return scheitere(igel::text("--radius and --ecken are required (see --help)"));
 
-    char const separator = dezimaltrenner();
+    char const separator = zarn::dezimaltrenner();
     zarn::Eingabepruefung const radius
         = zarn::pruefe_eingabe(zeile.wert("radius"), separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
     if (radius.fehler != 0) {

@@ -23,7 +23,7 @@ inline constexpr double start_radius = 120;
 // and ties to even. The turtle's pose, pen and canvas position stay as they are.
 //   305 x 297, r = 120 -> (32, 28, 272, 268);  r = 121 -> (32, 28, 274, 270)
 void Kreis(igel::tigel& turtle, double radius);
-platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius);
+platform::Rect kreis_box(std::int32_t breite, std::int32_t hoehe, double radius);
 
 // The inscribed regular polygon with `ecken` corners (at least 3, checked in every build) and
 // its spokes, blue on white: from the centre, `ecken` times forward r, right t, forward s,
@@ -73,7 +73,7 @@ struct Anzeige {
     std::string naeherung;
     friend bool operator==(Anzeige const&, Anzeige const&) = default;
 };
-Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator);
+Anzeige auswertung(double radius, std::int32_t ecken, char trennzeichen);
 
 // The whole picture after `ecken` approximation steps: cleared, the circle, and the polygon
 // when ecken >= 3. False if the fortschritt stopped it (see N_Eck).
