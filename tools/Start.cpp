@@ -1,9 +1,9 @@
 #include "Start.h"
 
 #include "Werkzeug.h"
-#include "kern/Figur.h"
-#include "kern/Zeichensatz.h"
+#include "igel/Zeichensatz.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 
 #include <clocale>
 #include <cstdio>
@@ -23,7 +23,7 @@ void beginne(char const* programm)
     if (begonnen)
         return;
     begonnen = true;
-    zarn::utf8_zeichensatz();
+    igel::utf8_zeichensatz();
     sichere_standardkanaele();
     // Of the locale only what the tools use: the character set and the language of messages
     // (ours and the system's). Numbers keep the C locale's point, and the other categories,
@@ -55,16 +55,6 @@ int scheitere(std::string const& message)
     return 2;
 }
 
-std::string zitiert(std::string const& value)
-{
-    return igel::zitat(value);
-}
-
-std::string gezeigt(std::string const& path)
-{
-    return igel::sichtbar(path);
-}
-
 std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool ohne_leere, std::optional<igel::Groesse>& groesse)
 {
     if (!zeile.gesetzt("size"))
@@ -72,14 +62,14 @@ std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool o
     std::string const value = zeile.wert("size");
     groesse = igel::lies_groesse(value);
     if (!groesse)
-        return "--size " + zitiert(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
+        return "--size " + igel::zitat(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
     return ohne_leere ? igel::leer(*groesse) : std::nullopt;
 }
 
 std::string groesse_hilfe()
 {
-    return igel::fuelle(
-        igel::text("Size of the picture (default {}x{})."), { std::to_string(zarn::bild_breite), std::to_string(zarn::bild_hoehe) });
+    return igel::fuelle(igel::text("Size of the picture (default {}x{})."),
+        { std::to_string(igel::standard_groesse.breite), std::to_string(igel::standard_groesse.hoehe) });
 }
 
 std::optional<std::string> pruefe_stdout(int frueher)
