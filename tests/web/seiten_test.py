@@ -281,6 +281,8 @@ class Seiten(unittest.TestCase):
         WebDriverWait(driver, 10).until(lambda d: d.execute_script("return window.kopiert"))
         self.assertTrue(driver.execute_script("return window.kopiert").startswith("image/png "))
         self.assertFalse(driver.execute_script("return document.getElementById('meldung').open"))
+        WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "ansage").get_attribute("textContent").rstrip("\u00a0")
+                                        == "Bild in die Zwischenablage kopiert.")
 
         # "Beenden", then "Neu starten".
         click("beenden")
