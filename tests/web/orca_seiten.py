@@ -119,9 +119,19 @@ def igel_seite(url):
     browser.terminate()
     browser.wait(10)
     prozesse.append(chromium(url + "igel.html"))
-    geoeffnet(ab, lambda g: any("Igel" in s for s in g), "the turtle page at start")
-    # Shift+Tab to the script, wherever the page puts it among its controls; typing needs
-    # focus mode.
+    # The page starts in the script, where a learner types; not on a control beside it.
+    gesagt = geoeffnet(ab, lambda g: any("Skript Eingabefeld" in s for s in g), "the turtle page at start")
+    if not any("Skript Eingabefeld" in s for s in gesagt):
+        fehlt(f"the turtle page at start: the focus is not in the script: {gesagt}")
+    if any("Tempo" in s for s in gesagt):
+        fehlt(f"the turtle page at start: Tempo said: {gesagt}")
+    if not any("Fokus-Modus" in s for s in gesagt):
+        schritt(["KP_Insert+a"], "Orca+A: focus mode", ["Fokus-Modus"])
+    schritt(["ctrl+a"], "Ctrl+A", [])
+    schritt([], "type a script", [], typen="vw 50\ngibpos\n")
+    schritt(["alt+z"], "Alt+Z (Zeichnen)", ["Ausgabe: 50 0 0"])
+    # An error after a run that printed: said once, and alone, not with the lines printed before.
+    # Shift+Tab back to the script, wherever the page puts it among its controls.
     for _ in range(40):
         gesagt = schritt(["shift+Tab"], "Shift+Tab", [], grenze=1)
         if any("Skript Eingabefeld" in s for s in gesagt):
@@ -131,8 +141,14 @@ def igel_seite(url):
     if not any("Fokus-Modus" in s for s in gesagt):
         schritt(["KP_Insert+a"], "Orca+A: focus mode", ["Fokus-Modus"])
     schritt(["ctrl+a"], "Ctrl+A", [])
-    schritt([], "type a script with an error", [], typen="vw 50\nxyz 3\n")
+    schritt([], "type a script with an error", [], typen="gibpos\nxyz 3\n")
+    ab = o.laenge()
     gesagt = schritt(["alt+z"], "Alt+Z (Zeichnen) with an error", ["2: unbekannter Befehl 'xyz'"])
+    time.sleep(2)
+    einmal(ab, "unbekannter Befehl", "the error")
+    for s in gesprochen(ab):
+        if "unbekannter Befehl" in s and ("0 0 0" in s or "50 0 0" in s):
+            fehlt(f"the error said with the lines printed: {s!r}")
     if any("unknown" in s for s in gesagt):
         fehlt(f"the turtle page's error in English: {gesagt}")
     schritt(["ctrl+a"], "Ctrl+A", [])
