@@ -720,6 +720,15 @@ class Seiten(unittest.TestCase):
             self.assert_script(driver, random_script(rng), "at 50 moves a second")
             self.assertTrue(driver.find_element(By.ID, "marke").is_displayed())
 
+            # No move skipped at a slow speed: each picture on the way one command after the last.
+            driver.execute_script(
+                "var marke = IgelAblauf.marke; window.bilder = [];"
+                "IgelAblauf.marke = function (l, b, r) { window.bilder.push(r.schritte); return marke.apply(this, arguments); };")
+            self.assert_script(driver, "# size 100x80\nwh 20 [vw 3 li 18]\n", "every move a picture")
+            shown = driver.execute_script("return window.bilder")
+            self.assertGreaterEqual(len(shown), 40, shown)
+            self.assertEqual(shown[:-1], list(range(1, len(shown))), "pictures on the way")
+
             # Paused on the way, two steps, then on to the end.
             text = random_script(rng) + "wh 30 [vw 2 li 12]\n"
             area = driver.find_element(By.ID, "skript")
