@@ -397,9 +397,16 @@
     frage.onclose = function () {
       frage.onclose = null;
       tasten.forEach(function (t) { t[0].accessKey = t[1]; });
-      if (frage.returnValue === "ja") ja();
-      else if (vorher && vorher.focus && document.contains(vorher)) vorher.focus();
+      if (frage.returnValue === "ja") {
+        ja();
+      } else if (vorher && vorher.focus && document.contains(vorher)) {
+        // Once the page behind is no longer inert, so that a screen reader says where it is.
+        if (document.activeElement === vorher) vorher.blur();
+        setTimeout(function () { vorher.focus(); }, 0);
+      }
     };
+    // The last message is not said again when the page behind comes back.
+    Seite.sage($("ansage"), "");
     frage.showModal();
     $("frage-nein").focus();
   }
