@@ -117,10 +117,10 @@ var IgelAblage = (function () {
 
   // Hands a file to the browser to save, under this name; false where the browser saves no
   // file a page makes (no download attribute).
-  function speichere(blob, name) {
+  function speichere(inhalt, name) {
     if (!("download" in HTMLAnchorElement.prototype)) return false;
     var a = document.createElement("a");
-    a.href = URL.createObjectURL(blob);
+    a.href = URL.createObjectURL(inhalt);
     a.download = name;
     document.body.appendChild(a);
     a.click();
