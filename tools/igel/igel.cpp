@@ -107,6 +107,9 @@ int zeichne(int argc, char* argv[])
     std::optional<werkzeug::Bilddatei> bild;
     bool const svg = zeile.gesetzt("output") && ist_svg(zeile.wert("output"));
     bool const beschreiben = zeile.gesetzt("beschreibung");
+    // igel writes SVG besides the pictures' formats, so its refusal names all three.
+    if (zeile.gesetzt("output") && !svg && werkzeug::format_of(zeile.wert("output")) == werkzeug::Format::Unbekannt)
+        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + igel::text("unknown picture format (use .png, .ppm or .svg)"));
     if (zeile.gesetzt("output") && !svg)
         bild.emplace(zeile.wert("output"));
     // Asked now, so that a picture that cannot be written is not drawn first.
