@@ -106,6 +106,16 @@ private:
         platform::extended y;
     };
     Projected bild(tvektor const& p) const;
+    // d and e of bild, rounded to double (in the plane z = 0 they are x and y).
+    void projektion(tvektor const& p, double& d, double& e) const;
+    // The pixel of any point whose projection lies below 2^50 (on every canvas), quickly: the
+    // pixel setze and ziehe round bild(p) to; false for any other point.
+    bool nahe(tvektor const& p, platform::Point64& pixel) const
+    {
+        double d, e;
+        projektion(p, d, e);
+        return platform::pixel_of_sum(double(width() / 2), d, pixel.x) && platform::pixel_of_sum(double(height() / 2), -e, pixel.y);
+    }
     // The pixel of a point of the plane z = 0 whose projection lies below 2^50 (on every
     // canvas), quickly; false for any other.
     bool nahe_in_ebene(tvektor const& p, platform::Point64& pixel) const
