@@ -70,10 +70,11 @@ inline void drehe(tvektor& a, tvektor& b, Drehwerte d)
         bz = add_to_double(multiply_to_double(-s, a.z), multiply_to_double(c, b.z));
     }
 #if !ZARN_EXTENDED_NATIVE
-    // Each of the four components goes into two products: split once.
+    // Each of the four components goes into two products: split once (with an FMA no split is
+    // needed, and the compiler keeps floating-point steps whose results go unused).
     constexpr double splits_below = 0x1p995;
-    if (std::fabs(a.x) < splits_below && std::fabs(a.y) < splits_below && std::fabs(b.x) < splits_below && std::fabs(b.y) < splits_below
-        && std::isfinite(c) && std::isfinite(s)) [[likely]] {
+    if (!platform::exact_pair::fast_fma && std::fabs(a.x) < splits_below && std::fabs(a.y) < splits_below && std::fabs(b.x) < splits_below
+        && std::fabs(b.y) < splits_below && std::isfinite(c) && std::isfinite(s)) [[likely]] {
         using platform::exact_pair::split;
         platform::exact_pair::halves const ax = split(a.x), ay = split(a.y), bx = split(b.x), by = split(b.y);
         a = { add_to_double(multiply_to_double(d.c_halves, ax), multiply_to_double(d.s_halves, bx)),

@@ -278,10 +278,8 @@ void tigel::sa()
     stiftab = true;
 }
 
-platform::Point64 tigel::bildpunkt_in_ebene(tvektor const& p) const
+platform::Point64 tigel::bildpunkt_fern(tvektor const& p) const
 {
-    if (Point64 pixel; nahe_in_ebene(p, pixel)) [[likely]]
-        return pixel;
     Projected const b = bild(p);
     return { platform::round_to_pixel(b.x), platform::round_to_pixel(b.y) };
 }

@@ -3,8 +3,10 @@
 // Sums and products of two doubles as the 80-bit extended type computes them (a 64-bit
 // significand, rounding to nearest even) and then rounded to double, or to a pixel, without
 // that type: the way platform::add_to_double, multiply_to_double and pixel_of_sum go where
-// the processor has no such type. Every result is the extended type's, bit for bit; where the
-// pairs cannot decide, the functions say so and the caller goes to the model.
+// the processor has no such type; and c x + s y for extended c, s (sum_of_products, below: the
+// turns about the world's axes, the projection off the plane z = 0). Every result is the
+// extended type's, bit for bit; where the pairs cannot decide, the functions say so and the
+// caller goes to the model.
 //
 // How. The exact sum or product x of two doubles is a pair hi + lo: hi = a + b or a * b in
 // doubles (x rounded once to double), lo = x - hi, itself a double and found without error
@@ -96,11 +98,17 @@ inline bool product_rest(double a, double b, double hi, double& lo, bool fused =
 
 // The exact hi + lo (hi = it rounded to double, within the pair range, lo != 0) rounded to 64
 // bits and then to double.
-// Without branches: whether an odd hi moves is as good as random, and a mispredicted branch
-// costs more than the arithmetic.
+// Without branches where the doubles' arithmetic has no FMA (WebAssembly): whether an odd hi
+// moves is as good as random, and a mispredicted branch costs more than the arithmetic there (the
+// pairs' walk at N = 10^4 a quarter less time). With an FMA (ARM) the branch measured faster.
 [[gnu::always_inline]] inline double rounded_twice(double hi, double lo)
 {
     std::uint64_t const bits = platform::bit_cast<std::uint64_t>(hi);
+    if constexpr (fast_fma) {
+        if ((bits & 1) == 0 || std::fabs(lo) < ulp(hi) * (0.5 - 0x1p-12))
+            return hi;
+        return platform::bit_cast<double>(std::signbit(lo) == std::signbit(hi) ? bits + 1 : bits - 1);
+    }
     std::uint64_t const near = std::fabs(lo) >= ulp(hi) * (0.5 - 0x1p-12) ? 1 : 0;
     std::uint64_t const step = bits & near; // 1: to the odd hi's neighbour toward lo
     std::uint64_t const inward = (platform::bit_cast<std::uint64_t>(lo) ^ bits) >> 63; // lo points toward zero
