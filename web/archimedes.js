@@ -13,9 +13,9 @@
     var text = Seite.text(modul, modul._archimedes_schranke(welche));
     var gleich = modul._archimedes_gleich(welche);
     ziel.textContent = "";
-    var mark = document.createElement("mark");
-    mark.textContent = text.substring(0, gleich);
-    ziel.appendChild(mark);
+    var markierung = document.createElement("mark");
+    markierung.textContent = text.substring(0, gleich);
+    ziel.appendChild(markierung);
     ziel.appendChild(document.createTextNode(text.substring(gleich)));
   }
 

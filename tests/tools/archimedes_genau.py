@@ -30,30 +30,30 @@ def sin_cos(x):
     return s, c
 
 
-def werte(n):
-    """(innen, aussen) = (N sin(pi/N), N tan(pi/N)) for N corners."""
+def values(n):
+    """(inner, outer) = (N sin(pi/N), N tan(pi/N)) for N corners."""
     s, c = sin_cos(PI_DOUBLE / n)
     return n * s, n * s / c
 
 
-def fehler(n):
-    """|pi - x| for the inner bound, the outer bound and their mean (2 innen + aussen) / 3."""
-    innen, aussen = werte(n)
-    return abs(PI - innen), abs(PI - aussen), abs(PI - (2 * innen + aussen) / 3)
+def errors(n):
+    """|pi - x| for the inner bound, the outer bound and their mean (2 inner + outer) / 3."""
+    inner, outer = values(n)
+    return abs(PI - inner), abs(PI - outer), abs(PI - (2 * inner + outer) / 3)
 
 
-def schranken(n, stellen):
+def bounds(n, decimals):
     """The bounds with that many decimals, as text with a point: the exact inscribed polygon's
     quotient N sin(180/N) rounded down, the outer one (pi as a double in the angle) rounded up."""
-    _, aussen = werte(n)
-    innen = n * sin_cos(PI / n)[0]
-    skala = Decimal(10) ** stellen
-    unten = (innen * skala).to_integral_value(rounding=decimal.ROUND_FLOOR).scaleb(-stellen)
-    oben = (aussen * skala).to_integral_value(rounding=decimal.ROUND_CEILING).scaleb(-stellen)
-    return format(unten, "f"), format(oben, "f")
+    _, outer = values(n)
+    inner = n * sin_cos(PI / n)[0]
+    scale = Decimal(10) ** decimals
+    lower = (inner * scale).to_integral_value(rounding=decimal.ROUND_FLOOR).scaleb(-decimals)
+    upper = (outer * scale).to_integral_value(rounding=decimal.ROUND_CEILING).scaleb(-decimals)
+    return format(lower, "f"), format(upper, "f")
 
 
-def radius_werte(r, n):
+def radius_values(r, n):
     """Perimeters 2rN sin, 2rN tan and the outer polygon's corner distance r / cos and side 2r tan."""
     s, c = sin_cos(PI_DOUBLE / n)
     r = Decimal(r)

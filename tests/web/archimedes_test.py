@@ -19,10 +19,10 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
-HIER = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HIER)
-sys.path.insert(0, os.path.join(HIER, "..", "tools"))
-import archimedes_genau as genau  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+import archimedes_genau as exact  # noqa: E402
 from seiten_test import browser, canvas_rgba, serve  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -31,32 +31,32 @@ from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 SITE, ZARN_BILD = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
 SVG = "{http://www.w3.org/2000/svg}"
-PI_ZIFFERN = "3.14159265358979323846"
+PI_DIGITS = "3.14159265358979323846"
 
 
-def stellen(n):
+def decimals(n):
     """The sentence's decimals: 7, or two more than the first decimal of the gap."""
-    innen, aussen = genau.werte(n)
-    lucke = aussen - innen
-    return min(18, max(7, int(math.floor(-float(lucke.log10()))) + 3))
+    inner, outer = exact.values(n)
+    gap = outer - inner
+    return min(18, max(7, int(math.floor(-float(gap.log10()))) + 3))
 
 
-def gleich(text):
+def agreeing_digits(text):
     """How many leading characters of a bound (with a point) agree with pi's."""
     k = 0
-    while k < len(text) and k < len(PI_ZIFFERN) and text[k] == PI_ZIFFERN[k]:
+    while k < len(text) and k < len(PI_DIGITS) and text[k] == PI_DIGITS[k]:
         k += 1
     return k if k != 1 else 1
 
 
 def native_picture(n):
-    with tempfile.TemporaryDirectory() as ordner:
-        pfad = os.path.join(ordner, "a.ppm")
-        subprocess.run([ZARN_BILD, "--radius", "150", "--ecken", str(n), "--aussen", "-o", pfad], check=True,
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "a.ppm")
+        subprocess.run([ZARN_BILD, "--radius", "150", "--ecken", str(n), "--aussen", "-o", path], check=True,
                        capture_output=True, env=dict(os.environ, LC_ALL="C"))
-        with open(pfad, "rb") as f:
-            teile = f.read().split(maxsplit=4)
-    return int(teile[1]), int(teile[2]), teile[4]
+        with open(path, "rb") as f:
+            parts = f.read().split(maxsplit=4)
+    return int(parts[1]), int(parts[2]), parts[4]
 
 
 class Archimedes(unittest.TestCase):
@@ -84,108 +84,108 @@ class Archimedes(unittest.TestCase):
     def n(self):
         return int(self.element("ecken").get_attribute("value"))
 
-    def assert_page(self, n, besucht, picture=True):
+    def assert_page(self, n, visited, picture=True):
         """Everything the page shows for N, against the test's own computation."""
         d = self.driver
         self.assertEqual(self.n(), n)
-        unten, oben = genau.schranken(n, stellen(n))
-        satz = "π liegt zwischen %s und %s" % (unten.replace(".", ","), oben.replace(".", ","))
-        self.assertEqual(self.element("satz").text, satz, "N = %d" % n)
+        lower, upper = exact.bounds(n, decimals(n))
+        sentence = "π liegt zwischen %s und %s" % (lower.replace(".", ","), upper.replace(".", ","))
+        self.assertEqual(self.element("satz").text, sentence, "N = %d" % n)
         marks = [m.text for m in d.find_elements(By.CSS_SELECTOR, "#satz mark")]
-        self.assertEqual(marks, [t[:gleich(t)].replace(".", ",") for t in (unten, oben)], "N = %d" % n)
+        self.assertEqual(marks, [t[:agreeing_digits(t)].replace(".", ",") for t in (lower, upper)], "N = %d" % n)
         label = self.element("bild").get_attribute("aria-label")
         self.assertIn("einbeschriebene", label)
         self.assertIn("umbeschriebene", label)
-        self.assertTrue(label.endswith(satz), label)
+        self.assertTrue(label.endswith(sentence), label)
         self.assertEqual(self.element("archimedes-satz").is_displayed(), n == 96)
         if picture:
-            breite, hoehe, rgba = canvas_rgba(d, "bild")
-            soll = native_picture(n)
-            self.assertEqual((breite, hoehe), soll[:2])
-            self.assertTrue(bytes(b for i, b in enumerate(rgba) if i % 4 != 3) == soll[2], "picture for N = %d differs" % n)
+            width, height, rgba = canvas_rgba(d, "bild")
+            wanted = native_picture(n)
+            self.assertEqual((width, height), wanted[:2])
+            self.assertTrue(bytes(b for i, b in enumerate(rgba) if i % 4 != 3) == wanted[2], "picture for N = %d differs" % n)
         # The table: the N visited, ascending, each with its bounds, gap and inner error.
-        zeilen = [[c.text for c in tr.find_elements(By.CSS_SELECTOR, "th, td")] for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")]
-        self.assertEqual([int(z[0]) for z in zeilen], sorted(besucht))
-        for z in zeilen:
+        rows = [[c.text for c in tr.find_elements(By.CSS_SELECTOR, "th, td")] for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")]
+        self.assertEqual([int(z[0]) for z in rows], sorted(visited))
+        for z in rows:
             m = int(z[0])
-            u, o = genau.schranken(m, stellen(m))
+            u, o = exact.bounds(m, decimals(m))
             self.assertEqual(z[1:3], [u.replace(".", ","), o.replace(".", ",")])
-            innen, aussen = genau.werte(m)
-            for text, wert in ((z[3], aussen - innen), (z[4], genau.fehler(m)[0])):
-                self.assertAlmostEqual(float(text.replace(",", ".")) / float(wert), 1, delta=6e-4, msg="N=%d %s" % (m, text))
+            inner, outer = exact.values(m)
+            for text, value in ((z[3], outer - inner), (z[4], exact.errors(m)[0])):
+                self.assertAlmostEqual(float(text.replace(",", ".")) / float(value), 1, delta=6e-4, msg="N=%d %s" % (m, text))
         # The diagram: parsed, the N marked, its curves through the N visited.
-        wurzel = ET.fromstring(d.execute_script("return document.getElementById('diagramm').innerHTML"))
-        marke = [g for g in wurzel.iter(SVG + "g") if g.get("class") == "aktuell"]
-        self.assertEqual(len(marke), 1)
-        self.assertIn("N = %d" % n, "".join(marke[0].itertext()))
-        for nummer, klasse in enumerate(("innen", "aussen", "mittel")):
-            linie = [p for p in wurzel.iter(SVG + "polyline") if p.get("class") == klasse][0]
-            ns = [int(t) for t in linie.get("data-ecken").split()]
-            punkte = dict(zip(ns, (tuple(map(float, p.split(","))) for p in linie.get("points").split())))
+        root = ET.fromstring(d.execute_script("return document.getElementById('diagramm').innerHTML"))
+        mark = [g for g in root.iter(SVG + "g") if g.get("class") == "aktuell"]
+        self.assertEqual(len(mark), 1)
+        self.assertIn("N = %d" % n, "".join(mark[0].itertext()))
+        for index, curve in enumerate(("innen", "aussen", "mittel")):
+            line = [p for p in root.iter(SVG + "polyline") if p.get("class") == curve][0]
+            ns = [int(t) for t in line.get("data-ecken").split()]
+            points = dict(zip(ns, (tuple(map(float, p.split(","))) for p in line.get("points").split())))
             self.assertEqual((ns[0], ns[-1]), (3, 1000000))
-            for m in besucht:
-                x, y = punkte[m]
-                f = float(genau.fehler(m)[nummer])
+            for m in visited:
+                x, y = points[m]
+                f = float(exact.errors(m)[index])
                 self.assertAlmostEqual(x, 90 + 600 * (math.log10(m) - math.log10(3)) / (6 - math.log10(3)), delta=0.0011)
-                gezeichnet = 10 ** (1 - (y - 40) * 19 / 380)
-                self.assertLess(abs(gezeichnet - f), 1e-3 * f + 1e-18, "%s N=%d" % (klasse, m))
+                drawn = 10 ** (1 - (y - 40) * 19 / 380)
+                self.assertLess(abs(drawn - f), 1e-3 * f + 1e-18, "%s N=%d" % (curve, m))
 
-    def ansage(self):
+    def announcement(self):
         return self.element("ansage").get_attribute("textContent")
 
     def assert_announced(self, n):
-        unten, oben = genau.schranken(n, stellen(n))
-        self.assertEqual(self.ansage(), "%d Ecken: π liegt zwischen %s und %s" % (n, unten.replace(".", ","), oben.replace(".", ",")))
+        lower, upper = exact.bounds(n, decimals(n))
+        self.assertEqual(self.announcement(), "%d Ecken: π liegt zwischen %s und %s" % (n, lower.replace(".", ","), upper.replace(".", ",")))
 
     def alt(self, key):
         ActionChains(self.driver).key_down(Keys.ALT).send_keys(key).key_up(Keys.ALT).perform()
 
     def test_steps_by_clicks_keys_and_typing(self):
         d = self.driver
-        besucht = {6}
-        self.assert_page(6, besucht)
-        self.assertEqual(self.ansage(), "")
+        visited = {6}
+        self.assert_page(6, visited)
+        self.assertEqual(self.announcement(), "")
         n = 6
         # +1 and x2 by click and by access key, in an order made up now.
         for _ in range(8):
-            wie = self.rng.choice(["plus", "doppelt", "alt+p", "alt+z"])
-            if wie.startswith("alt+"):
-                self.alt(wie[-1])
+            how = self.rng.choice(["plus", "doppelt", "alt+p", "alt+z"])
+            if how.startswith("alt+"):
+                self.alt(how[-1])
             else:
-                self.element(wie).click()
-            n = n + 1 if wie in ("plus", "alt+p") else n * 2
-            besucht.add(n)
-            self.assertEqual(self.n(), n, wie)
+                self.element(how).click()
+            n = n + 1 if how in ("plus", "alt+p") else n * 2
+            visited.add(n)
+            self.assertEqual(self.n(), n, how)
             self.assert_announced(n)
-        self.assert_page(n, besucht)
+        self.assert_page(n, visited)
         # Typed: a number not in the repository, Enter; then into the field by its access key.
         for _ in range(2):
             n = self.rng.randrange(3, 1000001)
-            feld = self.element("ecken")
-            feld.clear()
-            feld.send_keys(str(n), Keys.ENTER)
-            besucht.add(n)
+            field = self.element("ecken")
+            field.clear()
+            field.send_keys(str(n), Keys.ENTER)
+            visited.add(n)
             self.assert_announced(n)
-            self.assert_page(n, besucht, picture=n < 5000)
+            self.assert_page(n, visited, picture=n < 5000)
         self.element("plus").click()
         self.alt("n")
         self.assertEqual(d.switch_to.active_element.get_attribute("id"), "ecken")
         n = self.rng.randrange(3, 200)
         d.switch_to.active_element.send_keys(Keys.CONTROL, "a")
         d.switch_to.active_element.send_keys(str(n), Keys.ENTER)
-        besucht |= {n, self.n()}
+        visited |= {n, self.n()}
         self.assert_page(n, set(int(tr.find_element(By.TAG_NAME, "th").text) for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")))
         # Refused: N below 3, above a million, not a number; nothing changes.
-        for falsch in ("2", "1000001", "abc", "7.5"):
-            feld = self.element("ecken")
-            feld.clear()
-            feld.send_keys(falsch, Keys.ENTER)
-            self.assertEqual(self.ansage(), "Eine ganze Zahl von 3 bis 1.000.000", falsch)
-            self.assertEqual(self.element("satz").text.split()[3], genau.schranken(n, stellen(n))[0].replace(".", ","))
+        for wrong in ("2", "1000001", "abc", "7.5"):
+            field = self.element("ecken")
+            field.clear()
+            field.send_keys(wrong, Keys.ENTER)
+            self.assertEqual(self.announcement(), "Eine ganze Zahl von 3 bis 1.000.000", wrong)
+            self.assertEqual(self.element("satz").text.split()[3], exact.bounds(n, decimals(n))[0].replace(".", ","))
         # x2 at the top is refused too.
-        feld = self.element("ecken")
-        feld.clear()
-        feld.send_keys("600000", Keys.ENTER)
+        field = self.element("ecken")
+        field.clear()
+        field.send_keys("600000", Keys.ENTER)
         self.element("doppelt").click()
         self.element("doppelt").click()
         self.assertEqual(self.element("ecken").get_attribute("value"), "600000")
@@ -235,15 +235,15 @@ class Archimedes(unittest.TestCase):
         self.element("ecken").send_keys("3", Keys.ENTER)
         self.assert_page(3, {3, 6})
         # The whole outer triangle in view: orange pixels, none on the picture's edge.
-        breite, hoehe, rgba = canvas_rgba(d, "bild")
-        orange = [i // 4 for i in range(0, len(rgba), 4) if rgba[i:i + 3] == b"\xe6\x9f\x00"]
-        self.assertTrue(orange)
-        self.assertTrue(all(0 < p % breite < breite - 1 and 0 < p // breite < hoehe - 1 for p in orange))
+        width, height, rgba = canvas_rgba(d, "bild")
+        orange_pixels = [i // 4 for i in range(0, len(rgba), 4) if rgba[i:i + 3] == b"\xe6\x9f\x00"]
+        self.assertTrue(orange_pixels)
+        self.assertTrue(all(0 < p % width < width - 1 and 0 < p // width < height - 1 for p in orange_pixels))
         self.assertEqual(d.execute_script("return getComputedStyle(document.getElementById('bild')).imageRendering"), "pixelated")
-        self.assertGreater(breite, 305)
+        self.assertGreater(width, 305)
         self.assertEqual(self.element("diagramm").get_attribute("aria-describedby"), "tabelle")
-        for seite in ("index.html", "igel.html"):
-            d.get(self.base + seite)
+        for side in ("index.html", "igel.html"):
+            d.get(self.base + side)
             d.find_element(By.CSS_SELECTOR, "a[href='archimedes.html']").click()
             WebDriverWait(d, 60).until(lambda d: d.execute_script("return window.archimedesBereit === true"))
             self.assertEqual(d.title, "Archimedes: π zwischen zwei Vielecken")
