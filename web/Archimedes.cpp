@@ -164,6 +164,6 @@ EMSCRIPTEN_KEEPALIVE char const* archimedes_diagramm()
     std::vector<std::int32_t> punkte = kurve;
     punkte.insert(punkte.end(), sitzung->besucht().begin(), sitzung->besucht().end());
     std::size_t const alle = punkte.size();
-    return gib(zarn::diagramm::svg(zarn::diagramm::ausduennen(std::move(punkte), alle), sitzung->ecken()));
+    return gib(zarn::diagramm::svg(zarn::diagramm::ausduennen(std::move(punkte), alle), sitzung->ecken(), sitzung->trennzeichen()));
 }
 }

@@ -111,8 +111,14 @@ class Archimedes(unittest.TestCase):
                 wurzel = ET.parse(svg).getroot()
                 self.assertEqual(wurzel.tag, SVG + "svg")
                 texte = " ".join("".join(t.itertext()) for t in wurzel.iter(SVG + "text"))
-                for wort in ("Zahl der Ecken N", "Fehler |π − Näherung|", "innen", "außen", "Mittel", "5 · 10⁻⁷", "double"):
+                for wort in ("Zahl der Ecken N", "Fehler |π − Näherung|", "innen", "außen", "Mittel", "5 · 10⁻⁷",
+                             "Grenze der doppelten Genauigkeit", "1.2 · 10⁻¹⁶"):
                     self.assertIn(wort, texte)
+                self.assertNotIn("double", texte)
+                # No text inside the frame, where the curves and the mark of N run.
+                for t in wurzel.iter(SVG + "text"):
+                    x, y = float(t.get("x")), float(t.get("y"))
+                    self.assertFalse(90 <= x <= 690 and 40 <= y <= 420 + 12, "".join(t.itertext()))
                 gesehen = None
                 for nummer, klasse in enumerate(("innen", "aussen", "mittel")):
                     ns, punkte = self.punkte(wurzel, klasse)
@@ -142,6 +148,13 @@ class Archimedes(unittest.TestCase):
             marke = [g for g in ET.parse(svg).getroot().iter(SVG + "g") if g.get("class") == "aktuell"]
             self.assertEqual(len(marke), 1)
             self.assertIn("N = 96", "".join(marke[0].itertext()))
+            # Its one decimal number has the separator of the language settings, as the table.
+            lauf = subprocess.run([ZARN_BILD, "--radius", "120", "--ecken", "96", "--diagramm", svg],
+                                  env=dict(ENV, LC_ALL="de_DE.UTF-8"), capture_output=True, text=True)
+            self.assertEqual((lauf.returncode, lauf.stdout.split()[-1]), (0, "3,141032"), lauf.stderr)
+            texte = " ".join("".join(t.itertext()) for t in ET.parse(svg).getroot().iter(SVG + "text"))
+            self.assertIn("1,2 · 10⁻¹⁶", texte)
+            self.assertNotIn("1.2", texte)
             for argumente, meldung in (
                     (["--ecken", "3,1000001", "--diagramm", svg + "2"], "the diagram shows N from 3 to 1000000"),
                     (["--ecken", "2", "--diagramm", svg + "2"], "the diagram shows N from 3 to 1000000"),
