@@ -30,17 +30,34 @@
 
   function sage(text) { Seite.sage($("ansage"), text); }
 
-  // The dialog's access keys: while it is open, the buttons behind it take none (the browser
-  // would press them through the modal dialog, as the window never does).
-  function zugriffstasten(an) {
-    knoepfe.forEach(function (k) {
-      if (an && k.dataset.zugriff) k.accessKey = k.dataset.zugriff;
-      else if (!an) {
-        k.dataset.zugriff = k.accessKey;
-        k.removeAttribute("accesskey");
-      }
-    });
+  // Alt and a button's letter press it as in the window: the focus stays where it is, in the
+  // field, so that what one types next goes there. The browsers' own access keys would move the
+  // focus to the button first (and Firefox's are Alt+Shift), so the page takes the keys itself.
+  // Alt+R puts the focus in the field. While a message is open they do nothing, as the window
+  // takes none behind its message.
+  var tasten = {};
+  knoepfe.forEach(function (k) { tasten[k.dataset.taste] = k; });
+  function taste(e) {
+    if (e.key && e.key.length === 1 && /[a-z]/i.test(e.key)) return e.key.toLowerCase();
+    return /^Key[A-Z]$/.test(e.code || "") ? e.code.charAt(3).toLowerCase() : "";
   }
+  document.addEventListener("keydown", function (e) {
+    if (!e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.isComposing) return;
+    var t = taste(e), k = tasten[t];
+    if (!k && t !== "r") return;
+    e.preventDefault();
+    if (dialog.open || feld.disabled) return;
+    // Alt+R: into the field, its text selected as after Tab.
+    if (!k) {
+      feld.focus();
+      feld.select();
+      return;
+    }
+    // Pressed for a moment, as the window's button looks pressed.
+    k.classList.add("gedrueckt");
+    setTimeout(function () { k.classList.remove("gedrueckt"); }, 100);
+    k.click();
+  }, true);
 
   // A modal message; afterwards danach runs, or the focus goes back where it was.
   function melde(titel, text, info, danach) {
@@ -49,10 +66,8 @@
     $("meldung-text").textContent = text;
     $("meldung-info").textContent = info;
     $("meldung-info").hidden = !info;
-    zugriffstasten(false);
     // Cleared when the message has closed and its follow-up has run.
     dialog.onclose = function () {
-      zugriffstasten(true);
       if (danach) danach();
       else if (vorher && vorher.focus && document.contains(vorher)) vorher.focus();
       dialog.onclose = null;

@@ -78,14 +78,6 @@ def leer_beschriftet(ab, was):
             fehlt(f"{was}: an empty caption read: {s!r}")
 
 
-def ins_feld():
-    """Back into the field from the button where an access key left the focus."""
-    for _ in range(4):
-        if any("Radius Eingabefeld" in s for s in schritt(["shift+Tab"], "Shift+Tab", [], grenze=1)):
-            return
-    fehlt("Shift+Tab did not reach the field")
-
-
 def pi_seite(url):
     ab = o.laenge()
     prozesse.append(chromium(url + "index.html"))
@@ -100,8 +92,7 @@ def pi_seite(url):
     time.sleep(1)
     einmal(ab, WERTE, "Alt+A")
     schritt(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
-    ins_feld()
-    # The same description again: said again, though it equals the one before.
+    # The access keys left the focus in the field: Enter there. The same description again: said again, though it equals the one before.
     schritt(["Return"], "Enter after Alt+L", ["Kreis mit Radius 120 Pixel"])
     schritt(["ctrl+a"], "Ctrl+A", [])
     schritt([], "type 200", ["0"], typen="200")
