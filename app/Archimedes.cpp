@@ -156,7 +156,6 @@ Archimedes::Archimedes(char decimal_separator)
 {
     m_turtle.set_size(aussen_breite, aussen_hoehe);
     m_besucht.push_back(m_ecken);
-    zeichne();
 }
 
 bool Archimedes::setze(std::int64_t ecken)
@@ -167,7 +166,6 @@ bool Archimedes::setze(std::int64_t ecken)
     auto const stelle = std::lower_bound(m_besucht.begin(), m_besucht.end(), m_ecken);
     if (stelle == m_besucht.end() || *stelle != m_ecken)
         m_besucht.insert(stelle, m_ecken);
-    zeichne();
     return true;
 }
 
@@ -182,9 +180,13 @@ void Archimedes::vergiss()
     m_besucht.assign(1, m_ecken);
 }
 
-void Archimedes::zeichne()
+igel::tigel const& Archimedes::bild() const
 {
-    zeichne_bild_aussen(m_turtle, archimedes_radius, m_ecken);
+    if (m_gezeichnet != m_ecken) {
+        zeichne_bild_aussen(m_turtle, archimedes_radius, m_ecken);
+        m_gezeichnet = m_ecken;
+    }
+    return m_turtle;
 }
 
 }

@@ -4,6 +4,9 @@ Archimedes page. The angle is pi/N with pi as the double the turtle takes, as in
 
 import decimal
 import math
+import os
+import subprocess
+import tempfile
 from decimal import Decimal
 
 decimal.getcontext().prec = 50
@@ -58,3 +61,46 @@ def radius_werte(r, n):
     s, c = sin_cos(PI_DOUBLE / n)
     r = Decimal(r)
     return r / c, 2 * r * s / c, 2 * r * s
+
+
+def lies_ppm(pfad):
+    with open(pfad, "rb") as f:
+        daten = f.read()
+    teile = daten.split(maxsplit=4)
+    assert teile[0] == b"P6" and teile[3] == b"255"
+    return int(teile[1]), int(teile[2]), teile[4]
+
+
+def vieleck(weite, seite, n):
+    """The turtle's path of a polygon with spokes, as the window draws the inscribed one."""
+    w = float(Decimal(360) / n)
+    t = repr(float(Decimal(w) / 2 + 90))
+    zeilen = ["aufxyz 0 0 0"]
+    for _ in range(n):
+        zeilen += ["vw " + repr(float(weite)), "re " + t, "vw " + repr(float(seite)), "re " + t, "vw " + repr(float(weite)), "re 180"]
+    return zeilen
+
+
+def igel_figur(zarn_bild, igel, r, n):
+    """The picture of both polygons at radius r as igel draws them from a script whose lengths are
+    computed here (the outer polygon in orange, the inner one in blue over it), laid over
+    zarn-bild's bare circle on 640 x 540: the RGB bytes."""
+    env = dict(os.environ, LC_ALL="C")
+    with tempfile.TemporaryDirectory() as ordner:
+        kreis = os.path.join(ordner, "kreis.ppm")
+        linien = os.path.join(ordner, "igel.ppm")
+        subprocess.run([zarn_bild, "--radius", str(r), "--ecken", "2", "--size", "640x540", "-o", kreis], env=env,
+                       check=True, capture_output=True)
+        weite, seite_aussen, seite_innen = radius_werte(r, n)
+        skript = ["# size 640x540", "farben #E69F00 #FFFFFF"] + vieleck(weite, seite_aussen, n)
+        skript += ["farben #0000FF #FFFFFF"] + vieleck(Decimal(r), seite_innen, n)
+        subprocess.run([igel, "-o", linien, "-"], input="\n".join(skript) + "\n", env=env, check=True,
+                       capture_output=True, text=True)
+        b, h, soll = lies_ppm(kreis)
+        _, _, striche = lies_ppm(linien)
+    assert (b, h) == (640, 540)
+    soll = bytearray(soll)
+    for i in range(0, len(striche), 3):
+        if striche[i:i + 3] != b"\xff\xff\xff":
+            soll[i:i + 3] = striche[i:i + 3]
+    return bytes(soll)

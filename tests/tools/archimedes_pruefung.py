@@ -27,28 +27,6 @@ ENV = dict(os.environ, LC_ALL="C")
 SVG = "{http://www.w3.org/2000/svg}"
 
 
-def lies_ppm(pfad):
-    with open(pfad, "rb") as f:
-        daten = f.read()
-    teile = daten.split(maxsplit=4)
-    assert teile[0] == b"P6" and teile[3] == b"255"
-    return int(teile[1]), int(teile[2]), teile[4]
-
-
-def zahl(x):
-    return repr(float(x))
-
-
-def vieleck(weite, seite, n):
-    """The turtle's path of a polygon with spokes, as the window draws the inscribed one."""
-    w = float(Decimal(360) / n)
-    t = repr(float(Decimal(w) / 2 + 90))
-    zeilen = ["aufxyz 0 0 0"]
-    for _ in range(n):
-        zeilen += ["vw " + zahl(weite), "re " + t, "vw " + zahl(seite), "re " + t, "vw " + zahl(weite), "re 180"]
-    return zeilen
-
-
 class Archimedes(unittest.TestCase):
     def zarn_bild(self, *argumente):
         return subprocess.run([ZARN_BILD] + list(argumente), env=ENV, capture_output=True, text=True)
@@ -61,26 +39,10 @@ class Archimedes(unittest.TestCase):
             for r, n in faelle:
                 with self.subTest(r=r, n=n):
                     bild = os.path.join(ordner, "aussen.ppm")
-                    kreis = os.path.join(ordner, "kreis.ppm")
-                    igel = os.path.join(ordner, "igel.ppm")
                     lauf = self.zarn_bild("--radius", str(r), "--ecken", str(n), "--aussen", "-o", bild)
                     self.assertEqual(lauf.returncode, 0, lauf.stderr)
-                    lauf = self.zarn_bild("--radius", str(r), "--ecken", "2", "--size", "640x540", "-o", kreis)
-                    self.assertEqual(lauf.returncode, 0, lauf.stderr)
-                    weite, seite_aussen, seite_innen = genau.radius_werte(r, n)
-                    skript = ["# size 640x540", "farben #E69F00 #FFFFFF"] + vieleck(weite, seite_aussen, n)
-                    skript += ["farben #0000FF #FFFFFF"] + vieleck(Decimal(r), seite_innen, n)
-                    lauf = subprocess.run([IGEL, "-o", igel, "-"], input="\n".join(skript) + "\n", env=ENV,
-                                          capture_output=True, text=True)
-                    self.assertEqual(lauf.returncode, 0, lauf.stderr)
-                    b, h, soll = lies_ppm(kreis)
-                    _, _, linien = lies_ppm(igel)
-                    self.assertEqual((b, h), (640, 540))
-                    soll = bytearray(soll)
-                    for i in range(0, len(linien), 3):
-                        if linien[i:i + 3] != b"\xff\xff\xff":
-                            soll[i:i + 3] = linien[i:i + 3]
-                    breite, hoehe, ist = lies_ppm(bild)
+                    soll = genau.igel_figur(ZARN_BILD, IGEL, r, n)
+                    breite, hoehe, ist = genau.lies_ppm(bild)
                     self.assertEqual((breite, hoehe), (640, 540))
                     anders = sum(1 for i in range(0, len(ist), 3) if ist[i:i + 3] != soll[i:i + 3])
                     self.assertEqual(anders, 0, "%d pixels differ" % anders)

@@ -198,18 +198,20 @@ def in_firefox(url, steps):
 def in_every_engine(url, steps):
     """The steps in Chromium, WebKitGTK and Firefox, one engine at a time: (engine, a function
     that runs them there and gives the values read); Firefox only where ZARN_PUPPETEER names
-    puppeteer-core's folder."""
-    def selenium(make):
+    puppeteer-core's folder. steps may be a function of the engine's name."""
+    for_engine = steps if callable(steps) else lambda name: steps
+
+    def selenium(make, name):
         driver = make()
         try:
             driver.get(url)
-            return run_steps(driver, steps)
+            return run_steps(driver, for_engine(name))
         finally:
             driver.quit()
-    yield "chromium", lambda: selenium(lambda: browser("de-DE", width=1400))
-    yield "webkit", lambda: selenium(webkit)
+    yield "chromium", lambda: selenium(lambda: browser("de-DE", width=1400), "chromium")
+    yield "webkit", lambda: selenium(webkit, "webkit")
     if PUPPETEER:
-        yield "firefox", lambda: in_firefox(url, steps)
+        yield "firefox", lambda: in_firefox(url, for_engine("firefox"))
 
 
 def random_script(rng):

@@ -21,11 +21,15 @@ def main(site, out):
     driver = browser("de-DE", width=1100)
     try:
         driver.get("file://" + os.path.abspath(os.path.join(site, "archimedes.html")))
-        WebDriverWait(driver, 60).until(lambda d: d.execute_script("return window.archimedesBereit === true"))
+        ruhig = "return window.archimedesRuhig === true"
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(ruhig))
         driver.find_element(By.ID, "wie").click()
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(ruhig))
         feld = driver.find_element(By.ID, "ecken")
         feld.clear()
         feld.send_keys("6", Keys.ENTER)
+        # The page has shown the step, its picture too.
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(ruhig))
         # The focus off the field, so that no ring is drawn; then the window as tall as the page.
         driver.execute_script("document.activeElement.blur();")
         hoehe = driver.execute_script("return document.documentElement.scrollHeight")
