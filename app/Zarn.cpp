@@ -1,8 +1,8 @@
 // zarn: the window that approaches pi by the perimeters of inscribed regular polygons.
 
-#include "Uebersetzung.h"
-#include "Zarn_U.h"
-#include "Zeichensatz.h"
+#include "fenster/Uebersetzung.h"
+#include "fenster/Zarn_U.h"
+#include "kern/Zeichensatz.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "Faelle.h"
 
-#include "app/Figur.h"
+#include "kern/Figur.h"
 #include "platform/Bitmap.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "Faelle.h"
 
-#include "app/BildQt.h"
-#include "app/Figur.h"
+#include "bild_qt/BildQt.h"
+#include "kern/Figur.h"
 #include "igel/igel_u.h"
 #include "platform/Bitmap.h"
 

@@ -1,8 +1,8 @@
 #include "Start.h"
 
 #include "Werkzeug.h"
-#include "app/Figur.h"
-#include "app/Zeichensatz.h"
+#include "kern/Figur.h"
+#include "kern/Zeichensatz.h"
 #include "skript/Texte.h"
 
 #include <clocale>

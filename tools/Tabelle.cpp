@@ -1,7 +1,7 @@
 #include "Tabelle.h"
 
-#include "app/Archimedes.h"
-#include "app/Figur.h"
+#include "kern/Archimedes.h"
+#include "kern/Figur.h"
 #include "platform/Extended.h"
 #include "platform/Numbers.h"
 #include "skript/Texte.h"

@@ -6,9 +6,9 @@
 
 #include "Rgba.h"
 #include "Tabelle.h"
-#include "app/Archimedes.h"
-#include "app/Diagramm.h"
-#include "app/Figur.h"
+#include "kern/Archimedes.h"
+#include "kern/Diagramm.h"
+#include "kern/Figur.h"
 
 #include <emscripten/emscripten.h>
 

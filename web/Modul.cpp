@@ -3,10 +3,10 @@
 // Plain C functions; texts go in as UTF-8 with their length in bytes (a NUL is a character like
 // any other) and come out as UTF-8 that stays valid until the next call of the same function.
 
-#include "app/Beschreibung.h"
-#include "app/Figur.h"
-#include "app/Radius.h"
-#include "app/Trennzeichen.h"
+#include "kern/Beschreibung.h"
+#include "kern/Figur.h"
+#include "kern/Radius.h"
+#include "kern/Trennzeichen.h"
 #include "skript/Befehle.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"

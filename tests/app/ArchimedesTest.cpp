@@ -1,5 +1,5 @@
-#include "app/Archimedes.h"
-#include "app/Figur.h"
+#include "kern/Archimedes.h"
+#include "kern/Figur.h"
 
 #include <gtest/gtest.h>
 

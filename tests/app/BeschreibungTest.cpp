@@ -1,4 +1,4 @@
-#include "app/Beschreibung.h"
+#include "kern/Beschreibung.h"
 
 #include <gtest/gtest.h>
 
@@ -37,5 +37,5 @@ TEST(Beschreibung, PolygonNames)
 // Fewer than three corners is a caller's mistake, caught in every build.
 TEST(BeschreibungDeathTest, FewerThanThreeCornersAbortInEveryBuild)
 {
-    EXPECT_DEATH_IF_SUPPORTED((void)zarn::eck_name(2), "app/Beschreibung.cpp:[0-9]+: eck_name: check failed: ecken >= 3");
+    EXPECT_DEATH_IF_SUPPORTED((void)zarn::eck_name(2), "kern/Beschreibung.cpp:[0-9]+: eck_name: check failed: ecken >= 3");
 }

@@ -4,7 +4,7 @@
 // answered with OK, the picture on the screen compared with a bitmap, and the checks that a run
 // really has the locale and scale ctest gave it.
 
-#include "app/Zarn_U.h"
+#include "fenster/Zarn_U.h"
 #include "platform/Bitmap.h"
 
 #include <QAbstractButton>

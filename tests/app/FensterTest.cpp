@@ -2,9 +2,9 @@
 // answered. Runs under the offscreen platform; ctest runs it once more with a German locale and
 // once with the screen scaled by 2.
 
-#include "app/Trennzeichen.h"
-#include "app/Uebersetzung.h"
-#include "app/Zarn_U.h"
+#include "kern/Trennzeichen.h"
+#include "fenster/Uebersetzung.h"
+#include "fenster/Zarn_U.h"
 #include "FensterHilfen.h"
 #include "support/RefPictures.h"
 

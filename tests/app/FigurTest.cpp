@@ -1,4 +1,4 @@
-#include "app/Figur.h"
+#include "kern/Figur.h"
 #include "skript/Lauf.h"
 #include "support/RefPictures.h"
 
@@ -317,5 +317,5 @@ TEST(FigurDeathTest, FewerThanThreeCornersAbortInEveryBuild)
     igel::tigel turtle;
     ASSERT_TRUE(turtle.set_size(305, 297));
     for (std::int32_t const ecken : { 2, 0, -5 })
-        EXPECT_DEATH_IF_SUPPORTED((void)zarn::N_Eck(turtle, 120, ecken), "app/Figur.cpp:[0-9]+: N_Eck: check failed: ecken >= 3") << ecken;
+        EXPECT_DEATH_IF_SUPPORTED((void)zarn::N_Eck(turtle, 120, ecken), "kern/Figur.cpp:[0-9]+: N_Eck: check failed: ecken >= 3") << ecken;
 }

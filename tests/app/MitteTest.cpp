@@ -5,7 +5,7 @@
 // Where the window is comes from the X server itself (xwininfo, xprop), not from Qt.
 
 #include "FensterHilfen.h"
-#include "app/Zarn_U.h"
+#include "fenster/Zarn_U.h"
 
 #include <QApplication>
 #include <QProcess>

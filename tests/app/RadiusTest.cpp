@@ -1,4 +1,4 @@
-#include "app/Radius.h"
+#include "kern/Radius.h"
 
 #include <gtest/gtest.h>
 

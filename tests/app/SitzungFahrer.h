@@ -4,7 +4,7 @@
 // the clicks and keys that carry them to the window.
 
 #include "FensterHilfen.h"
-#include "app/Zarn_U.h"
+#include "fenster/Zarn_U.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -6,8 +6,8 @@
 // counts: which handler reads the field, counts the corners, fills or clears the panels, and
 // what the picture then shows.
 
-#include "app/Figur.h"
-#include "app/Radius.h"
+#include "kern/Figur.h"
+#include "kern/Radius.h"
 #include "platform/Numbers.h"
 
 #include <QString>

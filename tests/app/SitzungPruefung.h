@@ -7,9 +7,9 @@
 #include "FensterHilfen.h"
 #include "SitzungFahrer.h"
 #include "SitzungModell.h"
-#include "app/Figur.h"
-#include "app/Zarn_U.h"
-#include "app/Radius.h"
+#include "kern/Figur.h"
+#include "fenster/Zarn_U.h"
+#include "kern/Radius.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // Prints the decimal separator of the environment's locale twice: as Qt gives it (one ASCII
 // character, else the point) and as dezimaltrenner() gives it.
-#include "app/Trennzeichen.h"
+#include "kern/Trennzeichen.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,7 @@
 // dezimaltrenner() against Qt: the environment read by a fresh process each time, and every
 // language, script and territory Qt knows by name.
-#include "app/Sprachcodes.h"
-#include "app/Trennzeichen.h"
+#include "Sprachcodes.h"
+#include "kern/Trennzeichen.h"
 
 #include <QLocale>
 #include <QString>

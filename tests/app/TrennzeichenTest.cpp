@@ -1,4 +1,4 @@
-#include "app/Trennzeichen.h"
+#include "kern/Trennzeichen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/Zeichensatz.h"
+#include "kern/Zeichensatz.h"
 
 #include <gtest/gtest.h>
 

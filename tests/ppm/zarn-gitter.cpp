@@ -5,7 +5,7 @@
 // with the picture's FNV-1a checksum over its pixels and the panel's three texts. The lines
 // from two processors are compared by scripts/gitter.
 
-#include "app/Figur.h"
+#include "kern/Figur.h"
 #include "platform/Numbers.h"
 
 #include <cerrno>

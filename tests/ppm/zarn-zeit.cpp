@@ -4,7 +4,7 @@
 // module's time in a browser against this program built natively, with and without the
 // extended-precision model.
 
-#include "app/Figur.h"
+#include "kern/Figur.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "Zarn_U.h"
 
-#include "app/Beschreibung.h"
-#include "app/BildQt.h"
-#include "app/Figur.h"
-#include "app/Radius.h"
-#include "app/Trennzeichen.h"
+#include "kern/Beschreibung.h"
+#include "bild_qt/BildQt.h"
+#include "kern/Figur.h"
+#include "kern/Radius.h"
+#include "kern/Trennzeichen.h"
 #include "platform/Numbers.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Made by app/TrennzeichenErzeuger.cpp from the locale data of Qt 6.4.2 (scripts/trennzeichen makes it anew).
+// Made by tools/trennzeichen/TrennzeichenErzeuger.cpp from the locale data of Qt 6.4.2 (scripts/trennzeichen makes it anew).
 // Of every language whose decimal separator is not the point everywhere: the separator of the
 // language alone, and where it differs, that of a territory, of a script, of a script and
 // territory; a script of the language's own is always listed. Sorted for a binary search.

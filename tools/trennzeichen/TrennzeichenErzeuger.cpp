@@ -1,12 +1,12 @@
-// Writes app/TrennzeichenTabelle.h from the locale data of the Qt it is built with, and checks
+// Writes app/kern/TrennzeichenTabelle.h from the locale data of the Qt it is built with, and checks
 // that dezimaltrenner_von() gives what Qt gives for every language, script and territory Qt
 // knows, in every combination.
 //   trennzeichen_erzeuger --schreibe DATEI   the table, after checking its rule against Qt
 //   trennzeichen_erzeuger --pruefe           the built lookup against Qt, every combination
 // scripts/trennzeichen runs both.
 
-#include "app/Sprachcodes.h"
-#include "app/Trennzeichen.h"
+#include "Sprachcodes.h"
+#include "kern/Trennzeichen.h"
 
 #include <QLocale>
 #include <QString>
@@ -169,7 +169,8 @@ int schreibe(char const* datei)
 
     std::ofstream aus(datei);
     aus << "#pragma once\n\n"
-        << "// Made by app/TrennzeichenErzeuger.cpp from the locale data of Qt " << qVersion() << " (scripts/trennzeichen makes it anew).\n"
+        << "// Made by tools/trennzeichen/TrennzeichenErzeuger.cpp from the locale data of Qt " << qVersion()
+        << " (scripts/trennzeichen makes it anew).\n"
         << "// Of every language whose decimal separator is not the point everywhere: the separator of the\n"
         << "// language alone, and where it differs, that of a territory, of a script, of a script and\n"
         << "// territory; a script of the language's own is always listed. Sorted for a binary search.\n\n"

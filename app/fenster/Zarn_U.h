@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Figur.h"
+#include "kern/Figur.h"
 #include "igel/igel_u.h"
 
 #include <QAbstractNativeEventFilter>

@@ -1,4 +1,4 @@
-#include "app/Beschreibung.h"
+#include "Beschreibung.h"
 
 #include "platform/Check.h"
 #include "platform/Numbers.h"
