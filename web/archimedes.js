@@ -294,14 +294,13 @@
       Seite.male(bild, { HEAPU8: new Uint8Array(b.rgba) }, 0, b.breite, b.hoehe);
     }
     zeichnet(false);
-    var warSpiel = laufend.spiel;
     laufend = null;
     if (danach.length || csvDanach) {
       var schritte = danach;
       danach = [];
       sende({ schritte: schritte, csv: csvDanach });
       csvDanach = false;
-    } else if (spielt && warSpiel) {
+    } else if (spielt) {
       naechster();
     }
     ruhig();
@@ -315,6 +314,7 @@
 
   // Playing: a step "+1" each tempo milliseconds, or as fast as the pictures are drawn.
   function naechster() {
+    if (uhr !== null) clearTimeout(uhr);
     var warten = Math.max(0, Number(tempo.value) - (performance.now() - zeichnetSeit));
     uhr = setTimeout(function () {
       uhr = null;
@@ -345,8 +345,8 @@
     spielen.textContent = "Anhalten";
     spielen.setAttribute("aria-pressed", "true");
     zeichnetSeit = 0;
+    // The first step now, or when the order on its way is done.
     if (!laufend) naechster();
-    else laufend.spiel = true;
   }
 
   function abgewiesen() {

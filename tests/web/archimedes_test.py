@@ -245,6 +245,11 @@ class Archimedes(unittest.TestCase):
         self.alt("l")
         self.ruhig()
         self.assertEqual([tr.find_element(By.TAG_NAME, "th").text for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")], [str(n)])
+        # "×2", "Abspielen" and "Anhalten" at once: the step asked for is kept, no step is played.
+        d.execute_script("['doppelt', 'spielen', 'spielen'].forEach(function (k) { document.getElementById(k).click(); });")
+        self.assertEqual(self.n(), 2 * n)
+        time.sleep(0.3)
+        self.assertEqual(self.n(), 2 * n)
 
     def test_picture_size_links_and_large_text(self):
         d = self.driver
