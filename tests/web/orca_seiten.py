@@ -91,6 +91,9 @@ def pi_seite(url):
     schritt(["alt+a"], "Alt+A", [WERTE])
     time.sleep(1)
     einmal(ab, WERTE, "Alt+A")
+    # As in the window the focus stays in the field: no button is said.
+    if any("Druckknopf" in s for s in gesprochen(ab)):
+        fehlt(f"Alt+A: the focus went to the button: {gesprochen(ab)}")
     schritt(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
     # The access keys left the focus in the field: Enter there. The same description again: said again, though it equals the one before.
     schritt(["Return"], "Enter after Alt+L", ["Kreis mit Radius 120 Pixel"])
