@@ -403,6 +403,10 @@
   });
   feld.addEventListener("input", function () { feld.setCustomValidity(""); });
 
+  // Alt and the letters of the table of keys, alike in every browser (seite.js).
+  Seite.zugriffstasten({ n: feld, p: $("plus"), z: $("doppelt"), s: spielen, g: tempo, w: $("wie"), c: $("csv"), l: $("vergessen") },
+    function () { return feld.disabled; });
+
   var rechner = erstelle(antwort);
   window.archimedesRechner = rechner;
   rechner.bereit.then(function () {

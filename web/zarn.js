@@ -31,33 +31,10 @@
   function sage(text) { Seite.sage($("ansage"), text); }
 
   // Alt and a button's letter press it as in the window: the focus stays where it is, in the
-  // field, so that what one types next goes there. The browsers' own access keys would move the
-  // focus to the button first (and Firefox's are Alt+Shift), so the page takes the keys itself.
-  // Alt+R puts the focus in the field. While a message is open they do nothing, as the window
-  // takes none behind its message.
-  var tasten = {};
-  knoepfe.forEach(function (k) { tasten[k.dataset.taste] = k; });
-  function taste(e) {
-    if (e.key && e.key.length === 1 && /[a-z]/i.test(e.key)) return e.key.toLowerCase();
-    return /^Key[A-Z]$/.test(e.code || "") ? e.code.charAt(3).toLowerCase() : "";
-  }
-  document.addEventListener("keydown", function (e) {
-    if (!e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.isComposing) return;
-    var t = taste(e), k = tasten[t];
-    if (!k && t !== "r") return;
-    e.preventDefault();
-    if (dialog.open || feld.disabled) return;
-    // Alt+R: into the field, its text selected as after Tab.
-    if (!k) {
-      feld.focus();
-      feld.select();
-      return;
-    }
-    // Pressed for a moment, as the window's button looks pressed.
-    k.classList.add("gedrueckt");
-    setTimeout(function () { k.classList.remove("gedrueckt"); }, 100);
-    k.click();
-  }, true);
+  // field, so that what one types next goes there; Alt+R puts the focus in the field. While a
+  // message is open they do nothing, as the window takes none behind its message.
+  Seite.zugriffstasten({ a: $("annaehern"), k: $("kopieren"), l: $("loeschen"), b: $("beenden"), r: feld },
+    function () { return dialog.open || feld.disabled; });
 
   // A modal message; afterwards danach runs, or the focus goes back where it was.
   function melde(titel, text, info, danach) {

@@ -333,22 +333,23 @@ class Archimedes(unittest.TestCase):
                     d.quit()
 
     def test_in_every_engine(self):
-        """In Chromium, WebKitGTK and Firefox: clicks, the access keys (Firefox's with Alt+Shift),
-        a typed N, "Wie Archimedes", the CSV; each picture against igel's, each text computed here."""
+        """In Chromium, WebKitGTK and Firefox: clicks, the Alt keys (the same in each, the focus
+        kept), a typed N, "Wie Archimedes", the CSV; each picture against igel's, each text
+        computed here."""
         n = self.rng.randrange(97, 400)
-
-        def schritte(engine):
-            alt = ["Alt", "Shift"] if engine == "firefox" else ["Alt"]
-            return [["warte", RUHIG], ["klick", "#plus"], ["warte", RUHIG], ["lies", ZUSTAND],
-                    ["taste", "z", *alt], ["warte", RUHIG], ["lies", ZUSTAND],
-                    ["klick", "#ecken"], ["js", "document.getElementById('ecken').select()"], ["tippe", str(n)],
+        alt = ["Alt"]
+        schritte = [["warte", RUHIG], ["klick", "#plus"], ["warte", RUHIG], ["lies", ZUSTAND],
+                    ["js", "document.getElementById('tempo').focus()"],
+                    ["taste", "z", *alt], ["warte", RUHIG], ["lies", ZUSTAND], ["lies", "document.activeElement.id"],
+                    ["taste", "n", *alt], ["tippe", str(n)],
                     ["taste", "Enter"], ["warte", RUHIG], ["lies", ZUSTAND],
                     ["taste", "w", *alt], ["warte", RUHIG], ["lies", ZUSTAND],
                     ["js", "window.archimedesCsv = null"], ["klick", "#csv"], ["warte", "window.archimedesCsv"],
                     ["lies", "window.archimedesCsv"]]
         for engine, lauf in in_every_engine(self.base + "archimedes.html", schritte):
             with self.subTest(engine=engine):
-                plus, doppelt, getippt, wie, csv = lauf()
+                plus, doppelt, fokus, getippt, wie, csv = lauf()
+                self.assertEqual(fokus, "tempo", "Alt+Z leaves the focus where it was")
                 self.assertEqual(plus[8], "arbeiter")
                 self.assert_state(plus, 7, {6, 7})
                 self.assert_state(doppelt, 14, {6, 7, 14})
