@@ -18,24 +18,24 @@ namespace {
 constexpr int befehle = 200'000;
 
 // Three decimals, signs mixed, up to three digits before the point.
-std::string zahl(std::mt19937& random)
+std::string zahl(std::mt19937& zufall)
 {
-    std::uniform_int_distribution<int> value(-999'999, 999'999);
-    int const v = value(random);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%d.%03d", v < 0 ? "-" : "", std::abs(v) / 1000, std::abs(v) % 1000);
-    return buffer;
+    std::uniform_int_distribution<int> verteilung(-999'999, 999'999);
+    int const v = verteilung(zufall);
+    char puffer[32];
+    std::snprintf(puffer, sizeof puffer, "%s%d.%03d", v < 0 ? "-" : "", std::abs(v) / 1000, std::abs(v) % 1000);
+    return puffer;
 }
 
 std::string linien_skript()
 {
-    std::mt19937 random(17);
+    std::mt19937 zufall(17);
     std::string text;
     for (int i = 0; i < befehle; ++i) {
         text += "linie";
         for (int k = 0; k < 6; ++k) {
             text += ' ';
-            text += zahl(random);
+            text += zahl(zufall);
         }
         text += "\n";
     }
@@ -44,11 +44,11 @@ std::string linien_skript()
 
 std::string vw_li_skript()
 {
-    std::mt19937 random(18);
+    std::mt19937 zufall(18);
     std::string text;
     for (int i = 0; i < befehle; ++i) {
         text += i % 2 == 0 ? "vw " : "li ";
-        text += zahl(random);
+        text += zahl(zufall);
         text += '\n';
     }
     return text;
@@ -59,14 +59,14 @@ protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-void lesen(benchmark::State& state, std::string const& script)
+void lesen(benchmark::State& state, std::string const& skript)
 {
-    Nichts sink;
-    std::ostream out(&sink);
+    Nichts senke;
+    std::ostream ausgabe(&senke);
     igel::tigel turtle;
     for (auto _ : state) {
-        igel::Skriptlauf lauf(script, igel::Groesse { 1, 1 });
-        if (lauf.fuehre_aus(turtle, out) != igel::Skriptlauf::Ende::Fertig) {
+        igel::Skriptlauf lauf(skript, igel::Groesse { 1, 1 });
+        if (lauf.fuehre_aus(turtle, ausgabe) != igel::Skriptlauf::Ende::Fertig) {
             state.SkipWithError(lauf.meldung("bench").c_str());
             break;
         }
@@ -79,14 +79,14 @@ void lesen(benchmark::State& state, std::string const& script)
 
 void linien_lesen(benchmark::State& state)
 {
-    static std::string const script = linien_skript();
-    lesen(state, script);
+    static std::string const skript = linien_skript();
+    lesen(state, skript);
 }
 
 void vw_li_lesen(benchmark::State& state)
 {
-    static std::string const script = vw_li_skript();
-    lesen(state, script);
+    static std::string const skript = vw_li_skript();
+    lesen(state, skript);
 }
 
 int registriere()

@@ -33,45 +33,45 @@ using benchmark::Counter;
 using platform::Point;
 
 // Per-item and per-pixel figures from the counts of one iteration; rates use the CPU time.
-void zaehle(benchmark::State& state, std::int64_t items, std::int64_t pixels)
+void zaehle(benchmark::State& state, std::int64_t stueck, std::int64_t pixel)
 {
-    double const iterations = double(state.iterations());
-    state.counters["ns/item"] = Counter(iterations * double(items) * 1e-9, Counter::kIsRate | Counter::kInvert);
-    if (pixels > 0) {
-        state.counters["Mpx/s"] = Counter(iterations * double(pixels) * 1e-6, Counter::kIsRate);
-        state.counters["ns/px"] = Counter(iterations * double(pixels) * 1e-9, Counter::kIsRate | Counter::kInvert);
+    double const durchlaeufe = double(state.iterations());
+    state.counters["ns/item"] = Counter(durchlaeufe * double(stueck) * 1e-9, Counter::kIsRate | Counter::kInvert);
+    if (pixel > 0) {
+        state.counters["Mpx/s"] = Counter(durchlaeufe * double(pixel) * 1e-6, Counter::kIsRate);
+        state.counters["ns/px"] = Counter(durchlaeufe * double(pixel) * 1e-9, Counter::kIsRate | Counter::kInvert);
     }
 }
 
-std::int64_t sichtbare_pixel(std::vector<Linie> const& lines, std::int32_t width, std::int32_t height)
+std::int64_t sichtbare_pixel(std::vector<Linie> const& linien, std::int32_t breite, std::int32_t hoehe)
 {
-    std::int64_t pixels = 0;
-    for (Linie const& line : lines)
-        pixels += bench::sichtbare_pixel(line, width, height);
-    return pixels;
+    std::int64_t pixel = 0;
+    for (Linie const& linie : linien)
+        pixel += bench::sichtbare_pixel(linie, breite, hoehe);
+    return pixel;
 }
 
-QPen kosmetischer_stift(QColor color)
+QPen kosmetischer_stift(QColor farbe)
 {
-    QPen pen(color);
-    pen.setWidth(1);
-    pen.setCosmetic(true);
-    return pen;
+    QPen stift(farbe);
+    stift.setWidth(1);
+    stift.setCosmetic(true);
+    return stift;
 }
 
 // A white QImage in our pixel layout with an aliased painter on it.
 struct QtBild {
-    QImage image;
-    QPainter painter;
+    QImage flaeche;
+    QPainter maler;
 
-    QtBild(std::int32_t width, std::int32_t height)
-        : image(width, height, QImage::Format_RGB32)
+    QtBild(std::int32_t breite, std::int32_t hoehe)
+        : flaeche(breite, hoehe, QImage::Format_RGB32)
     {
-        image.fill(Qt::white);
-        painter.begin(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(kosmetischer_stift(Qt::blue));
-        painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+        flaeche.fill(Qt::white);
+        maler.begin(&flaeche);
+        maler.setRenderHint(QPainter::Antialiasing, false);
+        maler.setPen(kosmetischer_stift(Qt::blue));
+        maler.setBrush(QBrush(Qt::white, Qt::SolidPattern));
     }
 };
 
@@ -93,16 +93,16 @@ struct AggBild {
     using Basis = agg::renderer_base<Pixfmt>;
     using Primitive = agg::renderer_primitives<Basis>;
 
-    std::vector<std::uint32_t> pixels;
-    agg::rendering_buffer buffer;
+    std::vector<std::uint32_t> pixel;
+    agg::rendering_buffer puffer;
     Pixfmt format;
     Basis basis;
     Primitive primitive;
 
-    AggBild(std::int32_t width, std::int32_t height)
-        : pixels(std::size_t(width) * std::size_t(height))
-        , buffer(reinterpret_cast<agg::int8u*>(pixels.data()), unsigned(width), unsigned(height), width * 4)
-        , format(buffer)
+    AggBild(std::int32_t breite, std::int32_t hoehe)
+        : pixel(std::size_t(breite) * std::size_t(hoehe))
+        , puffer(reinterpret_cast<agg::int8u*>(pixel.data()), unsigned(breite), unsigned(hoehe), breite * 4)
+        , format(puffer)
         , basis(format)
         , primitive(basis)
     {
@@ -111,7 +111,7 @@ struct AggBild {
     }
 
     // AGG takes line ends in 1/256 pixel and rounds down: a pixel's centre is 128 further on.
-    void linie(Point from, Point to) { primitive.line(from.x * 256 + 128, from.y * 256 + 128, to.x * 256 + 128, to.y * 256 + 128); }
+    void linie(Point von, Point nach) { primitive.line(von.x * 256 + 128, von.y * 256 + 128, nach.x * 256 + 128, nach.y * 256 + 128); }
 
     static inline agg::rgba8 const weiss { 255, 255, 255 };
     static inline agg::rgba8 const blau { 0, 0, 255 };
@@ -120,59 +120,59 @@ struct AggBild {
 
 // ---- lines
 
-void linien_zarn(benchmark::State& state, std::vector<Linie> const& lines, std::int32_t size)
+void linien_zarn(benchmark::State& state, std::vector<Linie> const& linien, std::int32_t seite)
 {
     platform::Bitmap bitmap;
-    bitmap.set_size(size, size);
-    auto& canvas = bitmap.canvas();
-    canvas.set_pen_color(platform::colors::Blue);
+    bitmap.set_size(seite, seite);
+    auto& leinwand = bitmap.canvas();
+    leinwand.set_pen_color(platform::colors::Blue);
     for (auto _ : state) {
-        for (Linie const& line : lines) {
-            canvas.move_to(line.from);
-            canvas.line_to(line.to);
+        for (Linie const& linie : linien) {
+            leinwand.move_to(linie.von);
+            leinwand.line_to(linie.nach);
         }
         benchmark::DoNotOptimize(bitmap.bits());
         benchmark::ClobberMemory();
     }
-    zaehle(state, std::int64_t(lines.size()), sichtbare_pixel(lines, size, size));
+    zaehle(state, std::int64_t(linien.size()), sichtbare_pixel(linien, seite, seite));
 }
 
-void linien_qpainter(benchmark::State& state, std::vector<Linie> const& lines, std::int32_t size)
+void linien_qpainter(benchmark::State& state, std::vector<Linie> const& linien, std::int32_t seite)
 {
-    QtBild bild(size, size);
-    std::vector<QLine> qlines;
-    for (Linie const& line : lines)
-        qlines.emplace_back(qt_punkt(line.from), qt_punkt(line.to));
+    QtBild bild(seite, seite);
+    std::vector<QLine> qlinien;
+    for (Linie const& linie : linien)
+        qlinien.emplace_back(qt_punkt(linie.von), qt_punkt(linie.nach));
     for (auto _ : state) {
-        for (QLine const& line : qlines)
-            bild.painter.drawLine(line);
-        benchmark::DoNotOptimize(bild.image.constBits());
+        for (QLine const& linie : qlinien)
+            bild.maler.drawLine(linie);
+        benchmark::DoNotOptimize(bild.flaeche.constBits());
         benchmark::ClobberMemory();
     }
-    zaehle(state, std::int64_t(lines.size()), sichtbare_pixel(lines, size, size));
+    zaehle(state, std::int64_t(linien.size()), sichtbare_pixel(linien, seite, seite));
 }
 
-void linien_agg(benchmark::State& state, std::vector<Linie> const& lines, std::int32_t size)
+void linien_agg(benchmark::State& state, std::vector<Linie> const& linien, std::int32_t seite)
 {
-    AggBild bild(size, size);
+    AggBild bild(seite, seite);
     for (auto _ : state) {
-        for (Linie const& line : lines)
-            bild.linie(line.from, line.to);
-        benchmark::DoNotOptimize(bild.pixels.data());
+        for (Linie const& linie : linien)
+            bild.linie(linie.von, linie.nach);
+        benchmark::DoNotOptimize(bild.pixel.data());
         benchmark::ClobberMemory();
     }
-    zaehle(state, std::int64_t(lines.size()), sichtbare_pixel(lines, size, size));
+    zaehle(state, std::int64_t(linien.size()), sichtbare_pixel(linien, seite, seite));
 }
 
-void registriere_linien(std::string const& name, std::vector<Linie> const& lines)
+void registriere_linien(std::string const& name, std::vector<Linie> const& linien)
 {
-    benchmark::RegisterBenchmark((name + "/zarn").c_str(), linien_zarn, lines, linienfeld)
+    benchmark::RegisterBenchmark((name + "/zarn").c_str(), linien_zarn, linien, linienfeld)
         ->Unit(benchmark::kMicrosecond)
         ->MeasureProcessCPUTime();
-    benchmark::RegisterBenchmark((name + "/qpainter").c_str(), linien_qpainter, lines, linienfeld)
+    benchmark::RegisterBenchmark((name + "/qpainter").c_str(), linien_qpainter, linien, linienfeld)
         ->Unit(benchmark::kMicrosecond)
         ->MeasureProcessCPUTime();
-    benchmark::RegisterBenchmark((name + "/agg").c_str(), linien_agg, lines, linienfeld)
+    benchmark::RegisterBenchmark((name + "/agg").c_str(), linien_agg, linien, linienfeld)
         ->Unit(benchmark::kMicrosecond)
         ->MeasureProcessCPUTime();
 }
@@ -183,12 +183,12 @@ void kreis_zarn(benchmark::State& state)
 {
     platform::Bitmap bitmap;
     bitmap.set_size(bild_breite, bild_hoehe);
-    auto& canvas = bitmap.canvas();
-    canvas.set_pen_color(platform::colors::Red);
-    canvas.set_brush_color(platform::colors::White);
-    platform::Rect const box = zarn::kreis_box(bild_breite, bild_hoehe, bild_radius);
+    auto& leinwand = bitmap.canvas();
+    leinwand.set_pen_color(platform::colors::Red);
+    leinwand.set_brush_color(platform::colors::White);
+    platform::Rect const kasten = zarn::kreis_box(bild_breite, bild_hoehe, bild_radius);
     for (auto _ : state) {
-        canvas.ellipse(box);
+        leinwand.ellipse(kasten);
         benchmark::DoNotOptimize(bitmap.bits());
         benchmark::ClobberMemory();
     }
@@ -198,11 +198,11 @@ void kreis_zarn(benchmark::State& state)
 void kreis_qpainter(benchmark::State& state)
 {
     QtBild bild(bild_breite, bild_hoehe);
-    bild.painter.setPen(kosmetischer_stift(Qt::red));
-    QRect const box = qt_kasten(zarn::kreis_box(bild_breite, bild_hoehe, bild_radius));
+    bild.maler.setPen(kosmetischer_stift(Qt::red));
+    QRect const kasten = qt_kasten(zarn::kreis_box(bild_breite, bild_hoehe, bild_radius));
     for (auto _ : state) {
-        bild.painter.drawEllipse(box);
-        benchmark::DoNotOptimize(bild.image.constBits());
+        bild.maler.drawEllipse(kasten);
+        benchmark::DoNotOptimize(bild.flaeche.constBits());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, kreis_pixel());
@@ -213,11 +213,11 @@ void kreis_agg(benchmark::State& state)
 {
     AggBild bild(bild_breite, bild_hoehe);
     bild.primitive.line_color(AggBild::rot);
-    platform::Rect const box = zarn::kreis_box(bild_breite, bild_hoehe, bild_radius);
+    platform::Rect const kasten = zarn::kreis_box(bild_breite, bild_hoehe, bild_radius);
     for (auto _ : state) {
-        bild.primitive.ellipse(
-            (box.left + box.right) / 2, (box.top + box.bottom) / 2, (box.right - box.left) / 2, (box.bottom - box.top) / 2);
-        benchmark::DoNotOptimize(bild.pixels.data());
+        bild.primitive.ellipse((kasten.left + kasten.right) / 2, (kasten.top + kasten.bottom) / 2, (kasten.right - kasten.left) / 2,
+            (kasten.bottom - kasten.top) / 2);
+        benchmark::DoNotOptimize(bild.pixel.data());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, kreis_pixel());
@@ -238,10 +238,10 @@ void clearscreen_zarn(benchmark::State& state)
 void clearscreen_qpainter(benchmark::State& state)
 {
     QtBild bild(bild_breite, bild_hoehe);
-    QRect const all(0, 0, bild_breite, bild_hoehe);
+    QRect const alles(0, 0, bild_breite, bild_hoehe);
     for (auto _ : state) {
-        bild.painter.fillRect(all, Qt::white);
-        benchmark::DoNotOptimize(bild.image.constBits());
+        bild.maler.fillRect(alles, Qt::white);
+        benchmark::DoNotOptimize(bild.flaeche.constBits());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, std::int64_t(bild_breite) * bild_hoehe);
@@ -252,7 +252,7 @@ void clearscreen_agg(benchmark::State& state)
     AggBild bild(bild_breite, bild_hoehe);
     for (auto _ : state) {
         bild.basis.clear(AggBild::weiss);
-        benchmark::DoNotOptimize(bild.pixels.data());
+        benchmark::DoNotOptimize(bild.pixel.data());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, std::int64_t(bild_breite) * bild_hoehe);
@@ -264,13 +264,13 @@ void clearscreen_agg(benchmark::State& state)
 // each N is counted once.
 std::int64_t bild_pixel_gemerkt(std::int32_t ecken)
 {
-    static std::mutex mutex;
-    static std::map<std::int32_t, std::int64_t> counted;
-    std::lock_guard const lock(mutex);
-    auto const found = counted.find(ecken);
-    if (found != counted.end())
-        return found->second;
-    return counted[ecken] = bild_pixel(ecken);
+    static std::mutex sperre;
+    static std::map<std::int32_t, std::int64_t> gezaehlt;
+    std::lock_guard const halter(sperre);
+    auto const gefunden = gezaehlt.find(ecken);
+    if (gefunden != gezaehlt.end())
+        return gefunden->second;
+    return gezaehlt[ecken] = bild_pixel(ecken);
 }
 
 void bild_zarn(benchmark::State& state, std::int32_t ecken)
@@ -290,26 +290,26 @@ void bild_zarn(benchmark::State& state, std::int32_t ecken)
 void bild_qpainter(benchmark::State& state, std::int32_t ecken)
 {
     QtBild bild(bild_breite, bild_hoehe);
-    QRect const all(0, 0, bild_breite, bild_hoehe);
-    QRect const box = qt_kasten(zarn::kreis_box(bild_breite, bild_hoehe, bild_radius));
-    QPen const red = kosmetischer_stift(Qt::red);
-    QPen const blue = kosmetischer_stift(Qt::blue);
-    Point const centre = mitte(bild_breite, bild_hoehe);
-    QPoint const m = qt_punkt(centre);
+    QRect const alles(0, 0, bild_breite, bild_hoehe);
+    QRect const kasten = qt_kasten(zarn::kreis_box(bild_breite, bild_hoehe, bild_radius));
+    QPen const rot_stift = kosmetischer_stift(Qt::red);
+    QPen const blau_stift = kosmetischer_stift(Qt::blue);
+    Point const mittelpunkt = mitte(bild_breite, bild_hoehe);
+    QPoint const m = qt_punkt(mittelpunkt);
     for (auto _ : state) {
-        bild.painter.fillRect(all, Qt::white);
-        bild.painter.setPen(red);
-        bild.painter.drawEllipse(box);
-        bild.painter.setPen(blue);
-        QPoint corner = qt_punkt(n_eck_ecke(0, ecken, bild_radius, centre));
+        bild.maler.fillRect(alles, Qt::white);
+        bild.maler.setPen(rot_stift);
+        bild.maler.drawEllipse(kasten);
+        bild.maler.setPen(blau_stift);
+        QPoint ecke = qt_punkt(n_eck_ecke(0, ecken, bild_radius, mittelpunkt));
         for (std::int32_t k = 0; k < ecken; ++k) {
-            QPoint const next = qt_punkt(n_eck_ecke(k + 1, ecken, bild_radius, centre));
-            bild.painter.drawLine(m, corner);
-            bild.painter.drawLine(corner, next);
-            bild.painter.drawLine(next, m);
-            corner = next;
+            QPoint const naechste = qt_punkt(n_eck_ecke(k + 1, ecken, bild_radius, mittelpunkt));
+            bild.maler.drawLine(m, ecke);
+            bild.maler.drawLine(ecke, naechste);
+            bild.maler.drawLine(naechste, m);
+            ecke = naechste;
         }
-        benchmark::DoNotOptimize(bild.image.constBits());
+        benchmark::DoNotOptimize(bild.flaeche.constBits());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, bild_pixel_gemerkt(ecken));
@@ -321,22 +321,22 @@ void bild_qpainter(benchmark::State& state, std::int32_t ecken)
 void bild_agg(benchmark::State& state, std::int32_t ecken)
 {
     AggBild bild(bild_breite, bild_hoehe);
-    platform::Rect const box = zarn::kreis_box(bild_breite, bild_hoehe, bild_radius);
-    Point const centre = mitte(bild_breite, bild_hoehe);
+    platform::Rect const kasten = zarn::kreis_box(bild_breite, bild_hoehe, bild_radius);
+    Point const mittelpunkt = mitte(bild_breite, bild_hoehe);
     for (auto _ : state) {
         bild.basis.clear(AggBild::weiss);
         bild.primitive.line_color(AggBild::rot);
-        bild.primitive.ellipse(
-            (box.left + box.right) / 2, (box.top + box.bottom) / 2, (box.right - box.left) / 2, (box.bottom - box.top) / 2);
+        bild.primitive.ellipse((kasten.left + kasten.right) / 2, (kasten.top + kasten.bottom) / 2, (kasten.right - kasten.left) / 2,
+            (kasten.bottom - kasten.top) / 2);
         bild.primitive.line_color(AggBild::blau);
-        Point corner = n_eck_ecke(0, ecken, bild_radius, centre);
+        Point ecke = n_eck_ecke(0, ecken, bild_radius, mittelpunkt);
         for (std::int32_t k = 0; k < ecken; ++k) {
-            Point const next = n_eck_ecke(k + 1, ecken, bild_radius, centre);
-            bild.linie(centre, corner);
-            bild.linie(corner, next);
-            corner = next;
+            Point const naechste = n_eck_ecke(k + 1, ecken, bild_radius, mittelpunkt);
+            bild.linie(mittelpunkt, ecke);
+            bild.linie(ecke, naechste);
+            ecke = naechste;
         }
-        benchmark::DoNotOptimize(bild.pixels.data());
+        benchmark::DoNotOptimize(bild.pixel.data());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, bild_pixel_gemerkt(ecken));
@@ -348,39 +348,39 @@ void image_ausgabe(benchmark::State& state)
     turtle.set_size(bild_breite, bild_hoehe);
     zarn::zeichne_bild(turtle, bild_radius, 12);
     for (auto _ : state) {
-        QImage image = als_qimage(turtle);
-        benchmark::DoNotOptimize(image.constBits());
+        QImage flaeche = zarn::als_qimage(turtle);
+        benchmark::DoNotOptimize(flaeche.constBits());
     }
     zaehle(state, 1, std::int64_t(bild_breite) * bild_hoehe);
 }
 
 // ---- the turtle without drawing
 
-constexpr int turtle_paare = 1'000'000;
+constexpr int tigel_paare = 1'000'000;
 
-void turtle_rechnen(benchmark::State& state)
+void tigel_rechnen(benchmark::State& state)
 {
     igel::tigel turtle;
     turtle.set_size(bild_breite, bild_hoehe);
     turtle.sh();
     for (auto _ : state) {
-        for (int i = 0; i < turtle_paare; ++i) {
+        for (int i = 0; i < tigel_paare; ++i) {
             turtle.vw(1.5);
             turtle.re(0.7);
         }
         benchmark::DoNotOptimize(turtle.pos);
     }
-    zaehle(state, turtle_paare, 0);
+    zaehle(state, tigel_paare, 0);
 }
 
 }
 
 void registriere_benchmarks()
 {
-    for (int octant = 0; octant < 8; ++octant)
-        registriere_linien("line/short/octant:" + std::to_string(octant), oktant_linien(octant, 10, 256, linienfeld));
-    for (int octant = 0; octant < 8; ++octant)
-        registriere_linien("line/long/octant:" + std::to_string(octant), oktant_linien(octant, 300, 32, linienfeld));
+    for (int oktant = 0; oktant < 8; ++oktant)
+        registriere_linien("line/short/octant:" + std::to_string(oktant), oktant_linien(oktant, 10, 256, linienfeld));
+    for (int oktant = 0; oktant < 8; ++oktant)
+        registriere_linien("line/long/octant:" + std::to_string(oktant), oktant_linien(oktant, 300, 32, linienfeld));
     registriere_linien("line/across", quer_linien(16, linienfeld, linienfeld));
     registriere_linien("line/far", ferne_linien(16, 1'000'000'000, linienfeld, linienfeld));
 
@@ -401,7 +401,7 @@ void registriere_benchmarks()
     }
 
     benchmark::RegisterBenchmark("image/als_qimage", image_ausgabe)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-    benchmark::RegisterBenchmark("turtle/vw_re_pen_up", turtle_rechnen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark("turtle/vw_re_pen_up", tigel_rechnen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }
 
 }

@@ -12,46 +12,46 @@ namespace bench {
 
 namespace {
 
-double zaehler(benchmark::BenchmarkReporter::Run const& run, char const* name)
+double zaehler(benchmark::BenchmarkReporter::Run const& lauf, char const* name)
 {
-    auto const found = run.counters.find(name);
-    return found == run.counters.end() ? 0 : found->second.value;
+    auto const gefunden = lauf.counters.find(name);
+    return gefunden == lauf.counters.end() ? 0 : gefunden->second.value;
 }
 
-double median(std::vector<double> values)
+double median(std::vector<double> werte)
 {
-    if (values.empty())
+    if (werte.empty())
         return 0;
-    std::sort(values.begin(), values.end());
-    std::size_t const half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+    std::sort(werte.begin(), werte.end());
+    std::size_t const haelfte = werte.size() / 2;
+    return werte.size() % 2 ? werte[haelfte] : (werte[haelfte - 1] + werte[haelfte]) / 2;
 }
 
-std::string zahl(double value)
+std::string zahl(double wert)
 {
     char text[32];
-    if (value >= 100)
-        std::snprintf(text, sizeof text, "%.0f", value);
-    else if (value >= 10)
-        std::snprintf(text, sizeof text, "%.1f", value);
+    if (wert >= 100)
+        std::snprintf(text, sizeof text, "%.0f", wert);
+    else if (wert >= 10)
+        std::snprintf(text, sizeof text, "%.1f", wert);
     else
-        std::snprintf(text, sizeof text, "%.2f", value);
+        std::snprintf(text, sizeof text, "%.2f", wert);
     // Thousands apart, for the long rows.
-    std::string const digits = text;
-    std::size_t const point = std::min(digits.find('.'), digits.size());
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && i < point && (point - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
+    std::string const ziffern = text;
+    std::size_t const punkt = std::min(ziffern.find('.'), ziffern.size());
+    std::string gruppiert;
+    for (std::size_t i = 0; i < ziffern.size(); ++i) {
+        if (i > 0 && i < punkt && (punkt - i) % 3 == 0)
+            gruppiert += ',';
+        gruppiert += ziffern[i];
     }
-    return grouped;
+    return gruppiert;
 }
 
-std::string faktor(double value)
+std::string faktor(double wert)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f×", value);
+    std::snprintf(text, sizeof text, "%.2f×", wert);
     return text;
 }
 
@@ -60,55 +60,56 @@ struct Paar {
     Messung zarn;
     Messung qpainter;
     Messung agg; // runs == 0: no AGG row
-    double speedup() const { return zarn.ns_item > 0 ? qpainter.ns_item / zarn.ns_item : 0; }
-    double speedup_agg() const { return zarn.ns_item > 0 ? agg.ns_item / zarn.ns_item : 0; }
+    double beschleunigung() const { return zarn.ns_stueck > 0 ? qpainter.ns_stueck / zarn.ns_stueck : 0; }
+    double beschleunigung_agg() const { return zarn.ns_stueck > 0 ? agg.ns_stueck / zarn.ns_stueck : 0; }
 };
 
 class Ziele {
 public:
-    explicit Ziele(std::ostream& out)
-        : m_out(out)
+    explicit Ziele(std::ostream& ausgabe)
+        : m_ausgabe(ausgabe)
     {
-        m_out << "\n| target | measured | goal | |\n| --- | ---: | --- | --- |\n";
+        m_ausgabe << "\n| target | measured | goal | |\n| --- | ---: | --- | --- |\n";
     }
 
-    void mindestens(std::string const& what, double value, double goal, std::string const& shown)
+    void mindestens(std::string const& was, double wert, double ziel, std::string const& gezeigt)
     {
-        zeile(what, shown, "≥ " + faktor(goal), value >= goal);
+        zeile(was, gezeigt, "≥ " + faktor(ziel), wert >= ziel);
     }
 
-    void hoechstens(std::string const& what, double value, double goal, std::string const& shown, std::string const& goal_shown)
+    void hoechstens(std::string const& was, double wert, double ziel, std::string const& gezeigt, std::string const& ziel_gezeigt)
     {
-        zeile(what, shown, "≤ " + goal_shown, value <= goal);
+        zeile(was, gezeigt, "≤ " + ziel_gezeigt, wert <= ziel);
     }
 
-    void zwischen(std::string const& what, double value, double low, double high, std::string const& shown, std::string const& goal_shown)
+    void zwischen(
+        std::string const& was, double wert, double unten, double oben, std::string const& gezeigt, std::string const& ziel_gezeigt)
     {
-        zeile(what, shown, goal_shown, value >= low && value <= high);
+        zeile(was, gezeigt, ziel_gezeigt, wert >= unten && wert <= oben);
     }
 
-    void fehlt(std::string const& what) { m_out << "| " << what << " | not measured | | |\n"; }
+    void fehlt(std::string const& was) { m_ausgabe << "| " << was << " | not measured | | |\n"; }
 
-    bool alle_gehalten() const { return m_all; }
+    bool alle_gehalten() const { return m_alle; }
 
 private:
-    void zeile(std::string const& what, std::string const& shown, std::string const& goal, bool held)
+    void zeile(std::string const& was, std::string const& gezeigt, std::string const& ziel, bool gehalten)
     {
-        m_all = m_all && held;
-        m_out << "| " << what << " | " << shown << " | " << goal << " | " << (held ? "holds" : "**missed**") << " |\n";
+        m_alle = m_alle && gehalten;
+        m_ausgabe << "| " << was << " | " << gezeigt << " | " << ziel << " | " << (gehalten ? "holds" : "**missed**") << " |\n";
     }
 
-    std::ostream& m_out;
-    bool m_all = true;
+    std::ostream& m_ausgabe;
+    bool m_alle = true;
 };
 
 // The row's name as registered, without what the library appends ("/process_time").
-std::string zeilenname(benchmark::BenchmarkReporter::Run const& run)
+std::string zeilenname(benchmark::BenchmarkReporter::Run const& lauf)
 {
-    std::string name = run.run_name.str();
-    std::string const suffix = "/process_time";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        name.resize(name.size() - suffix.size());
+    std::string name = lauf.run_name.str();
+    std::string const endung = "/process_time";
+    if (name.size() > endung.size() && name.compare(name.size() - endung.size(), endung.size(), endung) == 0)
+        name.resize(name.size() - endung.size());
     return name;
 }
 
@@ -116,14 +117,14 @@ std::string zeilenname(benchmark::BenchmarkReporter::Run const& run)
 
 bool NatuerlicheOrdnung::operator()(std::string const& a, std::string const& b) const
 {
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (digit(a[i]) && digit(b[j])) {
+        if (ziffer(a[i]) && ziffer(b[j])) {
             std::size_t const i0 = i, j0 = j;
-            while (i < a.size() && digit(a[i]))
+            while (i < a.size() && ziffer(a[i]))
                 ++i;
-            while (j < b.size() && digit(b[j]))
+            while (j < b.size() && ziffer(b[j]))
                 ++j;
             // Without leading zeros the longer number is the larger.
             if (i - i0 != j - j0)
@@ -140,17 +141,17 @@ bool NatuerlicheOrdnung::operator()(std::string const& a, std::string const& b) 
     return a.size() - i < b.size() - j;
 }
 
-void Sammler::ReportRuns(std::vector<Run> const& runs)
+void Sammler::ReportRuns(std::vector<Run> const& laeufe)
 {
-    ConsoleReporter::ReportRuns(runs);
-    for (Run const& run : runs) {
-        if (run.error_occurred)
+    ConsoleReporter::ReportRuns(laeufe);
+    for (Run const& lauf : laeufe) {
+        if (lauf.error_occurred)
             continue;
-        Messung const m { zaehler(run, "ns/item"), zaehler(run, "ns/px"), 1 };
-        if (run.run_type == Run::RT_Iteration)
-            m_runs[zeilenname(run)].push_back(m);
-        else if (run.aggregate_name == "median")
-            m_medians[zeilenname(run)] = m;
+        Messung const m { zaehler(lauf, "ns/item"), zaehler(lauf, "ns/px"), 1 };
+        if (lauf.run_type == Run::RT_Iteration)
+            m_laeufe[zeilenname(lauf)].push_back(m);
+        else if (lauf.aggregate_name == "median")
+            m_mediane[zeilenname(lauf)] = m;
     }
 }
 
@@ -159,195 +160,198 @@ namespace {
 constexpr int zahlbreite = 13;
 
 // A counter's column: its name, with the library's own name for items per second spelled out.
-std::string spaltenname(std::string const& counter)
+std::string spaltenname(std::string const& zaehlerwert)
 {
-    return counter == "items_per_second" ? "items/s" : counter;
+    return zaehlerwert == "items_per_second" ? "items/s" : zaehlerwert;
 }
 
-int spaltenbreite(std::string const& counter)
+int spaltenbreite(std::string const& zaehlerwert)
 {
-    return std::max(zahlbreite, int(spaltenname(counter).size()) + 1);
+    return std::max(zahlbreite, int(spaltenname(zaehlerwert).size()) + 1);
 }
 
-std::string klartext(double value, char const* format)
+std::string klartext(double wert, char const* format)
 {
     char text[64];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, format, wert);
     return text;
 }
 
 // Three significant digits or more: 0.0123, 2.31, 23.6, 434, 41235.
-std::string zahl_klar(double value)
+std::string zahl_klar(double wert)
 {
-    double const magnitude = std::fabs(value);
-    return klartext(value, magnitude >= 100 || magnitude == 0 ? "%.0f" : magnitude >= 10 ? "%.1f" : magnitude >= 1 ? "%.2f" : "%.3g");
+    double const betrag = std::fabs(wert);
+    return klartext(wert, betrag >= 100 || betrag == 0 ? "%.0f" : betrag >= 10 ? "%.1f" : betrag >= 1 ? "%.2f" : "%.3g");
 }
 
 }
 
-void Sammler::PrintHeader(Run const& run)
+void Sammler::PrintHeader(Run const& lauf)
 {
-    std::ostringstream line;
-    line << std::left << std::setw(int(name_field_width_)) << "Benchmark" << std::right;
-    for (char const* column : { "Time", "CPU", "Iterations" })
-        line << std::setw(zahlbreite) << column;
-    for (auto const& [name, counter] : run.counters)
-        line << std::setw(spaltenbreite(name)) << spaltenname(name);
-    std::string const text = line.str();
+    std::ostringstream kopfzeile;
+    kopfzeile << std::left << std::setw(int(name_field_width_)) << "Benchmark" << std::right;
+    for (char const* spalte : { "Time", "CPU", "Iterations" })
+        kopfzeile << std::setw(zahlbreite) << spalte;
+    for (auto const& [name, zaehlerwert] : lauf.counters)
+        kopfzeile << std::setw(spaltenbreite(name)) << spaltenname(name);
+    std::string const text = kopfzeile.str();
     GetOutputStream() << text << "\n" << std::string(text.size(), '-') << "\n";
 }
 
-void Sammler::PrintRunData(Run const& run)
+void Sammler::PrintRunData(Run const& lauf)
 {
-    std::ostream& out = GetOutputStream();
-    out << std::left << std::setw(int(name_field_width_)) << run.benchmark_name() << std::right;
-    if (run.error_occurred) {
-        out << " ERROR: " << run.error_message << "\n";
+    std::ostream& ausgabe = GetOutputStream();
+    ausgabe << std::left << std::setw(int(name_field_width_)) << lauf.benchmark_name() << std::right;
+    if (lauf.error_occurred) {
+        ausgabe << " ERROR: " << lauf.error_message << "\n";
         return;
     }
     // The coefficient of variation keeps its ratios in the accumulated times and the counters.
-    bool const percent = run.run_type == Run::RT_Aggregate && run.aggregate_unit == benchmark::kPercentage;
-    if (percent) {
-        out << std::setw(zahlbreite) << klartext(run.real_accumulated_time * 100, "%.2f %%") << std::setw(zahlbreite)
-            << klartext(run.cpu_accumulated_time * 100, "%.2f %%") << std::setw(zahlbreite) << "";
+    bool const prozent = lauf.run_type == Run::RT_Aggregate && lauf.aggregate_unit == benchmark::kPercentage;
+    if (prozent) {
+        ausgabe << std::setw(zahlbreite) << klartext(lauf.real_accumulated_time * 100, "%.2f %%") << std::setw(zahlbreite)
+                << klartext(lauf.cpu_accumulated_time * 100, "%.2f %%") << std::setw(zahlbreite) << "";
     } else {
-        std::string const unit = std::string(" ") + benchmark::GetTimeUnitString(run.time_unit);
-        out << std::setw(zahlbreite) << zahl_klar(run.GetAdjustedRealTime()) + unit << std::setw(zahlbreite)
-            << zahl_klar(run.GetAdjustedCPUTime()) + unit << std::setw(zahlbreite)
-            << (run.run_type == Run::RT_Aggregate ? "" : std::to_string(run.iterations));
+        std::string const einheit = std::string(" ") + benchmark::GetTimeUnitString(lauf.time_unit);
+        ausgabe << std::setw(zahlbreite) << zahl_klar(lauf.GetAdjustedRealTime()) + einheit << std::setw(zahlbreite)
+                << zahl_klar(lauf.GetAdjustedCPUTime()) + einheit << std::setw(zahlbreite)
+                << (lauf.run_type == Run::RT_Aggregate ? "" : std::to_string(lauf.iterations));
     }
-    for (auto const& [name, counter] : run.counters)
-        out << std::setw(spaltenbreite(name)) << (percent ? klartext(counter.value * 100, "%.2f %%") : zahl_klar(counter.value));
-    out << "\n";
+    for (auto const& [name, zaehlerwert] : lauf.counters)
+        ausgabe << std::setw(spaltenbreite(name))
+                << (prozent ? klartext(zaehlerwert.value * 100, "%.2f %%") : zahl_klar(zaehlerwert.value));
+    ausgabe << "\n";
 }
 
 Ergebnisse Sammler::ergebnisse() const
 {
     // The runs themselves where they were shown, else the medians the library computed.
-    Ergebnisse results = m_medians;
-    for (auto const& [name, runs] : m_runs) {
-        std::vector<double> item, px;
-        for (Messung const& m : runs) {
-            item.push_back(m.ns_item);
-            px.push_back(m.ns_px);
+    Ergebnisse messungen = m_mediane;
+    for (auto const& [name, laeufe] : m_laeufe) {
+        std::vector<double> stueck, px;
+        for (Messung const& m : laeufe) {
+            stueck.push_back(m.ns_stueck);
+            px.push_back(m.ns_pixel);
         }
-        results[name] = { median(item), median(px), int(runs.size()) };
+        messungen[name] = { median(stueck), median(px), int(laeufe.size()) };
     }
-    return results;
+    return messungen;
 }
 
-bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results)
+bool drucke_zusammenfassung(std::ostream& ausgabe, Ergebnisse const& messungen)
 {
-    std::vector<Paar> pairs;
-    int runs = 0;
-    for (auto const& [name, zarn] : results) {
-        runs = std::max(runs, zarn.runs);
-        std::string const suffix = "/zarn";
-        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    std::vector<Paar> paare;
+    int laeufe = 0;
+    for (auto const& [name, zarn] : messungen) {
+        laeufe = std::max(laeufe, zarn.laeufe);
+        std::string const endung = "/zarn";
+        if (name.size() <= endung.size() || name.compare(name.size() - endung.size(), endung.size(), endung) != 0)
             continue;
-        std::string const base = name.substr(0, name.size() - suffix.size());
-        auto const anchor = results.find(base + "/qpainter");
-        auto const agg = results.find(base + "/agg");
-        if (anchor != results.end() || agg != results.end())
-            pairs.push_back(
-                { base, zarn, anchor == results.end() ? Messung {} : anchor->second, agg == results.end() ? Messung {} : agg->second });
+        std::string const basis = name.substr(0, name.size() - endung.size());
+        auto const anker = messungen.find(basis + "/qpainter");
+        auto const agg = messungen.find(basis + "/agg");
+        if (anker != messungen.end() || agg != messungen.end())
+            paare.push_back(
+                { basis, zarn, anker == messungen.end() ? Messung {} : anker->second, agg == messungen.end() ? Messung {} : agg->second });
     }
-    if (results.empty())
+    if (messungen.empty())
         return true;
 
-    out << "\n## Summary\n\nCPU time, median of " << runs << (runs == 1 ? " run" : " runs") << " per row, "
-        << std::thread::hardware_concurrency() << " cores; speed-up = the other library's time / ours.\n\n"
-        << "| case | ns/item | QPainter ns/item | AGG ns/item | ns/px | QPainter ns/px | speed-up over QPainter | over AGG |\n"
-        << "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
-    for (Paar const& p : pairs)
-        out << "| " << p.name << " | " << zahl(p.zarn.ns_item) << " | " << (p.qpainter.runs > 0 ? zahl(p.qpainter.ns_item) : "") << " | "
-            << (p.agg.runs > 0 ? zahl(p.agg.ns_item) : "") << " | " << zahl(p.zarn.ns_px) << " | "
-            << (p.qpainter.runs > 0 ? zahl(p.qpainter.ns_px) : "") << " | " << (p.qpainter.runs > 0 ? faktor(p.speedup()) : "") << " | "
-            << (p.agg.runs > 0 ? faktor(p.speedup_agg()) : "") << " |\n";
-    for (auto const& [name, m] : results) {
-        bool const paired = std::any_of(pairs.begin(), pairs.end(), [&](Paar const& p) {
-            return name == p.name + "/zarn" || (p.qpainter.runs > 0 && name == p.name + "/qpainter")
-                || (p.agg.runs > 0 && name == p.name + "/agg");
+    ausgabe << "\n## Summary\n\nCPU time, median of " << laeufe << (laeufe == 1 ? " run" : " runs") << " per row, "
+            << std::thread::hardware_concurrency() << " cores; speed-up = the other library's time / ours.\n\n"
+            << "| case | ns/item | QPainter ns/item | AGG ns/item | ns/px | QPainter ns/px | speed-up over QPainter | over AGG |\n"
+            << "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+    for (Paar const& p : paare)
+        ausgabe << "| " << p.name << " | " << zahl(p.zarn.ns_stueck) << " | " << (p.qpainter.laeufe > 0 ? zahl(p.qpainter.ns_stueck) : "")
+                << " | " << (p.agg.laeufe > 0 ? zahl(p.agg.ns_stueck) : "") << " | " << zahl(p.zarn.ns_pixel) << " | "
+                << (p.qpainter.laeufe > 0 ? zahl(p.qpainter.ns_pixel) : "") << " | "
+                << (p.qpainter.laeufe > 0 ? faktor(p.beschleunigung()) : "") << " | "
+                << (p.agg.laeufe > 0 ? faktor(p.beschleunigung_agg()) : "") << " |\n";
+    for (auto const& [name, m] : messungen) {
+        bool const gepaart = std::any_of(paare.begin(), paare.end(), [&](Paar const& p) {
+            return name == p.name + "/zarn" || (p.qpainter.laeufe > 0 && name == p.name + "/qpainter")
+                || (p.agg.laeufe > 0 && name == p.name + "/agg");
         });
         // A row of ours alone: its own ns/item and ns/px, the other libraries' columns empty.
-        if (!paired)
-            out << "| " << name << " | " << zahl(m.ns_item) << " | | | " << (m.ns_px > 0 ? zahl(m.ns_px) : "") << " | | | |\n";
+        if (!gepaart)
+            ausgabe << "| " << name << " | " << zahl(m.ns_stueck) << " | | | " << (m.ns_pixel > 0 ? zahl(m.ns_pixel) : "") << " | | | |\n";
     }
 
-    Ziele ziele(out);
+    Ziele ziele(ausgabe);
     // The slowest of a group of rows against QPainter, and the slowest per pixel.
-    auto group = [&](std::string const& prefix, std::string const& what, double goal = 1.5, std::string const& except = "") {
-        double slowest = std::numeric_limits<double>::infinity();
-        std::string which;
-        for (Paar const& p : pairs)
-            if (p.name.rfind(prefix, 0) == 0 && p.name != except && p.qpainter.runs > 0 && p.speedup() < slowest) {
-                slowest = p.speedup();
-                which = p.name;
+    auto gruppe = [&](std::string const& praefix, std::string const& was, double ziel = 1.5, std::string const& ausser = "") {
+        double langsamste = std::numeric_limits<double>::infinity();
+        std::string welche;
+        for (Paar const& p : paare)
+            if (p.name.rfind(praefix, 0) == 0 && p.name != ausser && p.qpainter.laeufe > 0 && p.beschleunigung() < langsamste) {
+                langsamste = p.beschleunigung();
+                welche = p.name;
             }
-        if (which.empty())
-            ziele.fehlt(what);
+        if (welche.empty())
+            ziele.fehlt(was);
         else
-            ziele.mindestens(what + " (slowest: " + which + ")", slowest, goal, faktor(slowest));
+            ziele.mindestens(was + " (slowest: " + welche + ")", langsamste, ziel, faktor(langsamste));
     };
-    group("line/long/", "long lines against QPainter");
-    group("line/short/", "short lines against QPainter");
-    group("ellipse/", "the circle's ellipse against QPainter");
+    gruppe("line/long/", "long lines against QPainter");
+    gruppe("line/short/", "short lines against QPainter");
+    gruppe("ellipse/", "the circle's ellipse against QPainter");
     // With three corners clearing and the circle's fill bound the ratio.
-    group("picture/N:3", "the picture with N = 3 against QPainter", 2.5);
-    group("picture/", "the picture with N >= 100 against QPainter", 3.0, "picture/N:3");
+    gruppe("picture/N:3", "the picture with N = 3 against QPainter", 2.5);
+    gruppe("picture/", "the picture with N >= 100 against QPainter", 3.0, "picture/N:3");
     // Against AGG's aliased Bresenham, the fastest library for such lines: every N.
     {
-        double slowest = std::numeric_limits<double>::infinity();
-        std::string which;
-        for (Paar const& p : pairs)
-            if (p.name.rfind("picture/", 0) == 0 && p.agg.runs > 0 && p.speedup_agg() < slowest) {
-                slowest = p.speedup_agg();
-                which = p.name;
+        double langsamste = std::numeric_limits<double>::infinity();
+        std::string welche;
+        for (Paar const& p : paare)
+            if (p.name.rfind("picture/", 0) == 0 && p.agg.laeufe > 0 && p.beschleunigung_agg() < langsamste) {
+                langsamste = p.beschleunigung_agg();
+                welche = p.name;
             }
-        if (which.empty())
+        if (welche.empty())
             ziele.fehlt("the picture against AGG");
         else
-            ziele.mindestens("the picture against AGG, every N (slowest: " + which + ")", slowest, 1.5, faktor(slowest));
+            ziele.mindestens("the picture against AGG, every N (slowest: " + welche + ")", langsamste, 1.5, faktor(langsamste));
     }
 
     double long_px = 0;
-    for (Paar const& p : pairs)
+    for (Paar const& p : paare)
         if (p.name.rfind("line/long/", 0) == 0)
-            long_px = std::max(long_px, p.zarn.ns_px);
+            long_px = std::max(long_px, p.zarn.ns_pixel);
     if (long_px > 0)
         ziele.hoechstens("long lines, ns per drawn pixel (slowest octant)", long_px, 1.0, zahl(long_px), "1");
     else
         ziele.fehlt("long lines, ns per drawn pixel");
 
-    auto const far = results.find("line/far/zarn");
-    auto const across = results.find("line/across/zarn");
-    if (far != results.end() && across != results.end() && across->second.ns_item > 0) {
-        double const ratio = far->second.ns_item / across->second.ns_item;
-        ziele.hoechstens("line with ends 10^9 px away / line across the bitmap", ratio, 2.0, faktor(ratio), faktor(2));
+    auto const weit = messungen.find("line/far/zarn");
+    auto const quer = messungen.find("line/across/zarn");
+    if (weit != messungen.end() && quer != messungen.end() && quer->second.ns_stueck > 0) {
+        double const verhaeltnis = weit->second.ns_stueck / quer->second.ns_stueck;
+        ziele.hoechstens("line with ends 10^9 px away / line across the bitmap", verhaeltnis, 2.0, faktor(verhaeltnis), faktor(2));
     } else {
         ziele.fehlt("line with ends 10^9 px away / line across the bitmap");
     }
 
     // The script reader: at least 2 million commands a second, 500 ns a command.
-    for (char const* row : { "script/linie", "script/vw_li" }) {
-        auto const found = results.find(row);
-        if (found != results.end() && found->second.ns_item > 0)
-            ziele.hoechstens(std::string(row) + ", ns per command", found->second.ns_item, 500, zahl(found->second.ns_item), "500");
+    for (char const* reihe : { "script/linie", "script/vw_li" }) {
+        auto const gefunden = messungen.find(reihe);
+        if (gefunden != messungen.end() && gefunden->second.ns_stueck > 0)
+            ziele.hoechstens(
+                std::string(reihe) + ", ns per command", gefunden->second.ns_stueck, 500, zahl(gefunden->second.ns_stueck), "500");
         else
-            ziele.fehlt(std::string(row) + ", ns per command");
+            ziele.fehlt(std::string(reihe) + ", ns per command");
     }
 
     // Linear growth: the cost of each further corner is the same from 100 to 10,000 corners as
     // from 10,000 to 100,000. (Per corner, not per pixel: lines that repeat pixels already
     // drawn are left out, more of them the more corners there are.)
-    auto picture = [&](int n) { return results.find("picture/N:" + std::to_string(n) + "/zarn"); };
-    auto const p100 = picture(100), p10k = picture(10'000), p100k = picture(100'000);
-    if (p100 != results.end() && p10k != results.end() && p100k != results.end()) {
-        double const low = (p10k->second.ns_item - p100->second.ns_item) / (10'000 - 100);
-        double const high = (p100k->second.ns_item - p10k->second.ns_item) / (100'000 - 10'000);
-        double const ratio = high / low;
-        ziele.zwischen("picture: ns per further corner, N 10,000→100,000 over N 100→10,000 (" + zahl(high) + " / " + zahl(low) + ")", ratio,
-            0.8, 1.25, faktor(ratio), "0.80× … 1.25×");
+    auto bild = [&](int n) { return messungen.find("picture/N:" + std::to_string(n) + "/zarn"); };
+    auto const p100 = bild(100), p10k = bild(10'000), p100k = bild(100'000);
+    if (p100 != messungen.end() && p10k != messungen.end() && p100k != messungen.end()) {
+        double const unten = (p10k->second.ns_stueck - p100->second.ns_stueck) / (10'000 - 100);
+        double const oben = (p100k->second.ns_stueck - p10k->second.ns_stueck) / (100'000 - 10'000);
+        double const verhaeltnis = oben / unten;
+        ziele.zwischen("picture: ns per further corner, N 10,000→100,000 over N 100→10,000 (" + zahl(oben) + " / " + zahl(unten) + ")",
+            verhaeltnis, 0.8, 1.25, faktor(verhaeltnis), "0.80× … 1.25×");
     } else {
         ziele.fehlt("picture: linear growth from N = 100 to 100,000");
     }

@@ -12,9 +12,9 @@ namespace bench {
 // The medians of one row over its repetitions: CPU time per item and per drawn pixel (0 where
 // no pixels are counted).
 struct Messung {
-    double ns_item = 0;
-    double ns_px = 0;
-    int runs = 0;
+    double ns_stueck = 0;
+    double ns_pixel = 0;
+    int laeufe = 0;
 };
 
 // Rows ordered by name with numbers compared as numbers: picture/N:3 before picture/N:100.
@@ -34,20 +34,20 @@ public:
         : benchmark::ConsoleReporter(OO_Tabular)
     {
     }
-    void ReportRuns(std::vector<Run> const& runs) override;
+    void ReportRuns(std::vector<Run> const& laeufe) override;
     Ergebnisse ergebnisse() const;
 
 protected:
-    void PrintHeader(Run const& run) override;
-    void PrintRunData(Run const& run) override;
+    void PrintHeader(Run const& lauf) override;
+    void PrintRunData(Run const& lauf) override;
 
 private:
-    std::map<std::string, std::vector<Messung>> m_runs;
-    Ergebnisse m_medians;
+    std::map<std::string, std::vector<Messung>> m_laeufe;
+    Ergebnisse m_mediane;
 };
 
 // The rows side by side with QPainter, the ratios, and whether each target holds, as Markdown.
 // Returns false when a target does not hold.
-bool drucke_zusammenfassung(std::ostream& out, Ergebnisse const& results);
+bool drucke_zusammenfassung(std::ostream& ausgabe, Ergebnisse const& messungen);
 
 }

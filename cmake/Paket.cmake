@@ -70,6 +70,8 @@ list(JOIN igel_pc_definitionen " " igel_pc_definitionen)
 # (cmake --install --prefix P, or /usr in the package), so that its paths are plain ones.
 set(IGEL_PREFIX "@IGEL_PREFIX@")
 configure_file(${ZARN_PAKET_DIR}/igel.pc.in ${CMAKE_BINARY_DIR}/paket/vorlage/igel.pc @ONLY)
+# The escaped \${...} is for the install script, not a variable missing its brace.
+# cmake-lint: disable=W0106
 install(CODE "
   file(READ \"${CMAKE_BINARY_DIR}/paket/vorlage/igel.pc\" pc)
   string(REPLACE \"@IGEL_PREFIX@\" \"\${CMAKE_INSTALL_PREFIX}\" pc \"\${pc}\")

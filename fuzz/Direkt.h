@@ -20,9 +20,9 @@
 
 namespace fuzz {
 
-inline void pruefe(bool condition)
+inline void pruefe(bool bedingung)
 {
-    if (!condition)
+    if (!bedingung)
         __builtin_trap();
 }
 
@@ -36,10 +36,10 @@ struct Direkt {
 
     double a(std::size_t i) const
     {
-        std::string const& word = w.at(i);
-        char* end = nullptr;
-        double const v = std::strtod(word.c_str(), &end);
-        pruefe(end == word.c_str() + word.size() && std::isfinite(v));
+        std::string const& wort = w.at(i);
+        char* ende = nullptr;
+        double const v = std::strtod(wort.c_str(), &ende);
+        pruefe(ende == wort.c_str() + wort.size() && std::isfinite(v));
         return v;
     }
 
@@ -51,20 +51,20 @@ struct Direkt {
 
     igel::tigel& andere_igel() const
     {
-        auto& other = andere[w.at(1)];
-        if (!other)
-            other = std::make_unique<igel::tigel>();
-        return *other;
+        auto& anderer = andere[w.at(1)];
+        if (!anderer)
+            anderer = std::make_unique<igel::tigel>();
+        return *anderer;
     }
 };
 
-inline std::string zeile(std::initializer_list<double> values)
+inline std::string zeile(std::initializer_list<double> werte)
 {
     std::string text;
-    char buffer[40];
-    for (double v : values) {
-        std::snprintf(buffer, sizeof buffer, "%.17g", v);
-        text += (text.empty() ? "" : " ") + std::string(buffer);
+    char puffer[40];
+    for (double v : werte) {
+        std::snprintf(puffer, sizeof puffer, "%.17g", v);
+        text += (text.empty() ? "" : " ") + std::string(puffer);
     }
     return text + "\n";
 }

@@ -35,21 +35,21 @@ namespace {
 
 using namespace fuzz;
 
-std::vector<std::string> woerter(std::string_view line)
+std::vector<std::string> woerter(std::string_view eingabezeile)
 {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
+    std::vector<std::string> liste;
+    std::string wort;
+    for (char c : eingabezeile) {
         if (c == ' ' || c == '\t' || c == '\r') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
+            if (!wort.empty())
+                liste.push_back(wort);
+            wort.clear();
         } else
-            word += c;
+            wort += c;
     }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
+    if (!wort.empty())
+        liste.push_back(wort);
+    return liste;
 }
 
 bool endlich(igel::tigel const& t)
@@ -62,9 +62,9 @@ bool endlich(igel::tigel const& t)
 
 bool gleiche_pixel(igel::tigel const& a, igel::tigel const& b)
 {
-    std::size_t const bytes = std::size_t(a.width()) * std::size_t(a.height()) * 4;
+    std::size_t const anzahl_bytes = std::size_t(a.width()) * std::size_t(a.height()) * 4;
     // An empty picture has no pixel memory to compare (memcmp must not see a null pointer).
-    return a.width() == b.width() && a.height() == b.height() && (bytes == 0 || std::memcmp(a.bits(), b.bits(), bytes) == 0);
+    return a.width() == b.width() && a.height() == b.height() && (anzahl_bytes == 0 || std::memcmp(a.bits(), b.bits(), anzahl_bytes) == 0);
 }
 
 bool gleiche_pose(igel::tigel const& a, igel::tigel const& b)
@@ -85,39 +85,39 @@ bool nur_einfache_zeilen(std::string_view text)
         return m;
     }();
     while (!text.empty()) {
-        std::size_t const end = std::min(text.find('\n'), text.size());
-        std::vector<std::string> const w = woerter(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+        std::size_t const zeilenende = std::min(text.find('\n'), text.size());
+        std::vector<std::string> const w = woerter(text.substr(0, zeilenende));
+        text.remove_prefix(std::min(zeilenende + 1, text.size()));
         if (w.empty() || w[0][0] == '#')
             continue;
-        auto const found = anzahl.find(w[0]);
-        if (found == anzahl.end() || found->second + 1 != w.size())
+        auto const gefunden = anzahl.find(w[0]);
+        if (gefunden == anzahl.end() || gefunden->second + 1 != w.size())
             return false;
         // Numbers as strtod reads them: "vw 1+2" or "vw (1)" is the language's, not a plain line.
         if (w[0] != "gibkurs" && w[0] != "aufkurs" && w[0] != "farben")
             for (std::size_t i = 1; i < w.size(); ++i) {
-                char* stop = nullptr;
-                std::strtod(w[i].c_str(), &stop);
-                if (stop != w[i].c_str() + w[i].size())
+                char* zahlende = nullptr;
+                std::strtod(w[i].c_str(), &zahlende);
+                if (zahlende != w[i].c_str() + w[i].size())
                     return false;
             }
     }
     return true;
 }
 
-// Calls the accepted lines on the turtle directly; printed is what the runner printed.
-void direkt(std::string_view text, std::int64_t lines, igel::tigel& t, std::string const& printed)
+// Calls the accepted lines on the turtle directly; gedruckt is what the runner printed.
+void direkt(std::string_view text, std::int64_t zeilen, igel::tigel& t, std::string const& gedruckt)
 {
     std::map<std::string, std::unique_ptr<igel::tigel>> andere;
     std::size_t gelesen = 0;
-    auto vergleiche = [&](std::string const& expected) {
-        pruefe(printed.compare(gelesen, expected.size(), expected) == 0);
-        gelesen += expected.size();
+    auto vergleiche = [&](std::string const& erwartet) {
+        pruefe(gedruckt.compare(gelesen, erwartet.size(), erwartet) == 0);
+        gelesen += erwartet.size();
     };
-    for (std::int64_t n = 0; n < lines; ++n) {
-        std::size_t const end = std::min(text.find('\n'), text.size());
-        std::vector<std::string> const w = woerter(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+    for (std::int64_t n = 0; n < zeilen; ++n) {
+        std::size_t const zeilenende = std::min(text.find('\n'), text.size());
+        std::vector<std::string> const w = woerter(text.substr(0, zeilenende));
+        text.remove_prefix(std::min(zeilenende + 1, text.size()));
         if (w.empty() || w[0][0] == '#')
             continue;
         auto const aufruf = direkte_befehle().find(w[0]);
@@ -126,12 +126,12 @@ void direkt(std::string_view text, std::int64_t lines, igel::tigel& t, std::stri
         aufruf->second(d);
         pruefe(endlich(t));
     }
-    pruefe(gelesen == printed.size());
+    pruefe(gelesen == gedruckt.size());
 }
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* daten, std::size_t groesse)
 {
     // Every command of the table has its direct call.
     static bool const abgedeckt = [] {
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return true;
     }();
     (void)abgedeckt;
-    std::string_view text(reinterpret_cast<char const*>(data), size);
+    std::string_view text(reinterpret_cast<char const*>(daten), groesse);
     igel::Skriptlauf lauf(text);
     if (lauf.fehlerzeile() != 0) {
         // Refused at its head (a bad size line, UTF-16): nothing runs.
@@ -153,10 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return 0;
 
     igel::tigel turtle;
-    std::ostringstream out;
+    std::ostringstream ausgabe;
     // About 64 * 2000 commands at most; a plain script of more lines than that is cut too.
     int meldungen = 0;
-    auto const ende = lauf.fuehre_aus(turtle, out, [&](std::int64_t, std::int64_t) { return ++meldungen < 2000; });
+    auto const ende = lauf.fuehre_aus(turtle, ausgabe, [&](std::int64_t, std::int64_t) { return ++meldungen < 2000; });
     // Messages quote a word at most in part, never a whole long line.
     pruefe(lauf.fehler().size() < 400);
     pruefe((ende == igel::Skriptlauf::Ende::Fehler) == (lauf.fehlerzeile() != 0));
@@ -164,14 +164,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (ende == igel::Skriptlauf::Ende::Abgebrochen || !nur_einfache_zeilen(text))
         return 0;
 
-    igel::tigel direct;
-    pruefe(direct.set_size(g.breite, g.hoehe));
-    direct.clearscreen();
+    igel::tigel nachgezeichnet;
+    pruefe(nachgezeichnet.set_size(g.breite, g.hoehe));
+    nachgezeichnet.clearscreen();
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    std::int64_t const accepted = ende == igel::Skriptlauf::Ende::Fertig ? lauf.zeilen() : lauf.fehlerzeile() - 1;
-    direkt(text, accepted, direct, out.str());
-    pruefe(gleiche_pixel(turtle, direct));
-    pruefe(gleiche_pose(turtle, direct));
+    std::int64_t const angenommen = ende == igel::Skriptlauf::Ende::Fertig ? lauf.zeilen() : lauf.fehlerzeile() - 1;
+    direkt(text, angenommen, nachgezeichnet, ausgabe.str());
+    pruefe(gleiche_pixel(turtle, nachgezeichnet));
+    pruefe(gleiche_pose(turtle, nachgezeichnet));
     return 0;
 }

@@ -5,6 +5,8 @@ set(eintraege "")
 list(LENGTH SPRACHEN anzahl)
 if(anzahl GREATER 0)
   math(EXPR letzte "${anzahl} - 1")
+  # RANGE takes one number; the checker wants two.
+  # cmake-lint: disable=E1120
   foreach(i RANGE ${letzte})
     list(GET SPRACHEN ${i} sprache)
     list(GET KATALOGE ${i} mo)

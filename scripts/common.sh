@@ -37,9 +37,10 @@ web_test_packages=(googletest chromium chromium-driver python3-selenium webkit2g
 web_test_npm=(puppeteer-core@23)
 # What scripts/package needs on top: the Debian package tools and the validators.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
-# What scripts/lint needs: the formatter of .clang-format, the checkers of the shell, Python and
-# JavaScript files (eslint reads .eslintrc.json), and git for the list of files.
-lint_packages=(clang-format shellcheck pyflakes3 eslint git)
+# What scripts/lint needs: the formatter of .clang-format, the checkers of the shell, Python,
+# JavaScript (eslint reads .eslintrc.json) and CMake files, python3 for the JSON files, and git
+# for the list of files.
+lint_packages=(clang-format shellcheck pyflakes3 eslint cmake-format python3 git)
 # And scripts/package --check, for a fresh Debian root.
 check_packages=(debootstrap)
 

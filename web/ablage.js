@@ -104,9 +104,9 @@ var IgelAblage = (function () {
   }
 
   // Hands a file to the browser to save, under this name.
-  function speichere(blob, name) {
+  function speichere(inhalt, name) {
     var a = document.createElement("a");
-    a.href = URL.createObjectURL(blob);
+    a.href = URL.createObjectURL(inhalt);
     a.download = name;
     document.body.appendChild(a);
     a.click();

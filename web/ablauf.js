@@ -61,10 +61,10 @@ var IgelAblauf = (function () {
     c.stroke();
   }
 
-  // A run watched move by move. cb.zwischen(r, angesagt) shows a picture on the way (angesagt:
-  // the step is to be announced), cb.ende(r) the end (the last picture, a failure, or
+  // A run watched move by move. rueckruf.zwischen(r, angesagt) shows a picture on the way
+  // (angesagt: the step is to be announced), rueckruf.ende(r) the end (the last picture, a failure, or
   // { gestoppt: true }).
-  function erstelle(rechner, cb) {
+  function erstelle(rechner, rueckruf) {
     var a = { aktiv: false, angehalten: false };
     var text = "", tempo = 10, k = 0, wartet = false, nummer = 0, beginn = 0, beginnK = 0, uhr = null;
 
@@ -75,7 +75,7 @@ var IgelAblauf = (function () {
       wartet = false;
       clearTimeout(uhr);
       ++nummer;
-      cb.ende(r);
+      rueckruf.ende(r);
     }
 
     function anfrage(soll, angesagt) {
@@ -89,7 +89,7 @@ var IgelAblauf = (function () {
           return;
         }
         k = r.schritte;
-        cb.zwischen(r, angesagt || a.angehalten);
+        rueckruf.zwischen(r, angesagt || a.angehalten);
         if (!a.angehalten) weiter();
       });
     }
@@ -106,7 +106,7 @@ var IgelAblauf = (function () {
       anfrage(soll, false);
     }
 
-    a.start = function (skript, t, angehalten) {
+    a.starte = function (skript, t, angehalten) {
       text = skript;
       tempo = t;
       k = 0;

@@ -202,9 +202,9 @@
   // A bound with the characters that agree with pi marked.
   function schranke(ziel, text, gleich) {
     ziel.textContent = "";
-    var mark = document.createElement("mark");
-    mark.textContent = text.substring(0, gleich);
-    ziel.appendChild(mark);
+    var markierung = document.createElement("mark");
+    markierung.textContent = text.substring(0, gleich);
+    ziel.appendChild(markierung);
     ziel.appendChild(document.createTextNode(text.substring(gleich)));
   }
 

@@ -66,10 +66,10 @@
       var m = markiert - erste - 1;
       if (m >= 0 && m < z.length) {
         if (m > 0) zeilenText.appendChild(document.createTextNode(z.slice(0, m).join("\n") + "\n"));
-        var mark = document.createElement("mark");
-        mark.className = markArt;
-        mark.textContent = String(markiert);
-        zeilenText.appendChild(mark);
+        var markierung = document.createElement("mark");
+        markierung.className = markArt;
+        markierung.textContent = String(markiert);
+        zeilenText.appendChild(markierung);
         if (m + 1 < z.length) zeilenText.appendChild(document.createTextNode("\n" + z.slice(m + 1).join("\n")));
       } else {
         zeilenText.textContent = z.join("\n");
@@ -154,7 +154,7 @@
     var dieser = ++laeufe, beginn = Date.now();
     if (tempo() !== null) {
       ablaufSagt = sagen;
-      ablauf.start(skript.value, tempo(), false);
+      ablauf.starte(skript.value, tempo(), false);
       laufend(true);
       return;
     }
@@ -262,13 +262,13 @@
   }
 
   herunterladen.addEventListener("click", function () {
-    bild.toBlob(function (blob) {
-      if (!blob) {
+    bild.toBlob(function (inhalt) {
+      if (!inhalt) {
         ausgabe.textContent += "\nDas Bild konnte nicht als PNG gespeichert werden.";
         return;
       }
       var a = document.createElement("a");
-      a.href = URL.createObjectURL(blob);
+      a.href = URL.createObjectURL(inhalt);
       a.download = "igel.png";
       document.body.appendChild(a);
       a.click();
@@ -294,7 +294,7 @@
       beende();
       ++laeufe;
       gezeichnet = skript.value;
-      ablauf.start(skript.value, tempo() || 10, true);
+      ablauf.starte(skript.value, tempo() || 10, true);
       laufend(true);
     }
     anhalten.textContent = "Weiter";

@@ -89,11 +89,11 @@ var Seite = (function () {
 
   // The largest whole factor not above the screen's pixel ratio: each picture pixel becomes a
   // sharp square of whole screen pixels, never smoothed.
-  function skaliere(canvas) {
+  function skaliere(leinwand) {
     var verhaeltnis = window.devicePixelRatio || 1;
     var faktor = Math.max(1, Math.floor(verhaeltnis + 1e-9));
-    canvas.style.width = (canvas.width * faktor) / verhaeltnis + "px";
-    canvas.style.height = (canvas.height * faktor) / verhaeltnis + "px";
+    leinwand.style.width = (leinwand.width * faktor) / verhaeltnis + "px";
+    leinwand.style.height = (leinwand.height * faktor) / verhaeltnis + "px";
   }
 
   var leinwaende = [];
@@ -108,18 +108,18 @@ var Seite = (function () {
   }
 
   // Puts the RGBA pixels at zeiger (breite x hoehe) on the canvas at their own size.
-  function male(canvas, modul, zeiger, breite, hoehe) {
-    if (leinwaende.indexOf(canvas) < 0) {
+  function male(leinwand, modul, zeiger, breite, hoehe) {
+    if (leinwaende.indexOf(leinwand) < 0) {
       if (leinwaende.length === 0) beobachteZoom();
-      leinwaende.push(canvas);
+      leinwaende.push(leinwand);
     }
-    canvas.width = breite;
-    canvas.height = hoehe;
+    leinwand.width = breite;
+    leinwand.height = hoehe;
     if (breite > 0 && hoehe > 0) {
       var pixel = new Uint8ClampedArray(modul.HEAPU8.buffer, zeiger, breite * hoehe * 4);
-      canvas.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(pixel), breite, hoehe), 0, 0);
+      leinwand.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(pixel), breite, hoehe), 0, 0);
     }
-    skaliere(canvas);
+    skaliere(leinwand);
   }
 
   // The module, or the reason why not. Without WebAssembly (switched off, or an old browser)

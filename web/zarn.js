@@ -7,8 +7,8 @@
   var $ = function (id) { return document.getElementById(id); };
   var feld = $("radius"), grafik = $("grafik"), dialog = $("meldung");
   var knoepfe = [$("annaehern"), $("kopieren"), $("loeschen"), $("beenden")];
-  var panels = [$("ecken"), $("umfang"), $("naeherung")];
-  var captions = ["Ecken: ", "Umfang: ", "N\u00E4herungswert: "];
+  var anzeigen = [$("ecken"), $("umfang"), $("naeherung")];
+  var beschriftungen = ["Ecken: ", "Umfang: ", "N\u00E4herungswert: "];
   var modul = null, trenner = ".", auswaehlen = false;
   var erlaubt = "Erlaubt ist ein Radius von 10 bis 150 Pixel.";
 
@@ -22,8 +22,8 @@
     var satz = [];
     for (var i = 0; i < 3; i++) {
       var wert = Seite.text(modul, modul._zarn_panel(i));
-      panels[i].textContent = wert;
-      if (wert) satz.push(captions[i] + wert);
+      anzeigen[i].textContent = wert;
+      if (wert) satz.push(beschriftungen[i] + wert);
     }
     return satz.join(", ");
   }
@@ -113,7 +113,7 @@
     bereit(false);
     modul._zarn_start(trenner.charCodeAt(0));
     feld.value = "";
-    for (var i = 0; i < 3; i++) panels[i].textContent = "";
+    for (var i = 0; i < 3; i++) anzeigen[i].textContent = "";
     grafik.getContext("2d").clearRect(0, 0, grafik.width, grafik.height);
     grafik.setAttribute("aria-label", "Grafik");
     $("beendet").hidden = false;

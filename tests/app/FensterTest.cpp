@@ -41,7 +41,7 @@ namespace {
 
 QChar trennzeichen()
 {
-    return QChar::fromLatin1(dezimaltrenner());
+    return QChar::fromLatin1(zarn::dezimaltrenner());
 }
 
 // An expected text with '.' standing for the decimal separator of the system locale.
@@ -154,7 +154,7 @@ private slots:
             vorlagen.emplace(std::pair { QString::fromStdString(ref.words.at(3)), std::stoi(ref.words.at(4)) }, std::move(ref));
         QVERIFY(vorlagen.size() >= 30);
         pruefe_umgebung();
-        QVERIFY2(qt_texte_deutsch(), "no qtbase_de.qm: scripts/test installs qt6-translations-l10n");
+        QVERIFY2(zarn::qt_texte_deutsch(), "no qtbase_de.qm: scripts/test installs qt6-translations-l10n");
     }
 
     void init()
@@ -165,7 +165,7 @@ private slots:
 
     void cleanup() { form.reset(); }
 
-    void startzustand()
+    void the_window_opens_as_designed()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("Pi-Bestimmung mit der N-Eck-Methode"));
         QCOMPARE(form->size(), fenster_groesse);
@@ -257,14 +257,14 @@ private slots:
         QCOMPARE(form->radius(), 120.0);
         QCOMPARE(form->ecken(), 2);
         QCOMPARE(form->fehler(), 0);
-        QVERIFY(form->igel());
-        QCOMPARE(form->igel()->width(), 305);
-        QCOMPARE(form->igel()->height(), 297);
+        QVERIFY(form->turtle());
+        QCOMPARE(form->turtle()->width(), 305);
+        QCOMPARE(form->turtle()->height(), 297);
         QCOMPARE(bild_vergleich("120", 2), QString());
         QCOMPARE(QApplication::focusWidget(), edit());
     }
 
-    void tastatur()
+    void tab_and_keys_reach_every_control()
     {
         // Tab walks the field and the four buttons.
         QList<QWidget*> const reihe { knopf(1), knopf(2), knopf(3), knopf(4), edit() };
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(form->ecken(), 4);
     }
 
-    void annaehern_und_neuer_radius()
+    void annaehern_and_a_new_radius_redraw_the_figure()
     {
         struct Schritt {
             int ecken;
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(bild_vergleich("150", 2), QString());
     }
 
-    void enter_taste_data()
+    void enter_redraws_or_refuses_data()
     {
         QTest::addColumn<int>("taste");
         QTest::addColumn<int>("modifiers");
@@ -348,7 +348,7 @@ private slots:
         QTest::newRow("Strg+Shift+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
     }
 
-    void enter_taste()
+    void enter_redraws_or_refuses()
     {
         // Enter redraws with the typed radius, and refuses a wrong one with a message; any other
         // key does neither.
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(edit()->text(), QStringLiteral("abc"));
     }
 
-    void auswahl_im_feld_data()
+    void the_field_selects_its_text_on_keyboard_focus_data()
     {
         QTest::addColumn<QString>("weg");
         QTest::addColumn<QString>("eingabe");
@@ -396,7 +396,7 @@ private slots:
         }
     }
 
-    void auswahl_im_feld()
+    void the_field_selects_its_text_on_keyboard_focus()
     {
         // The field's text is selected when the focus comes by keyboard or from the program, so
         // that typing replaces it; a click into the field, the window becoming active again and a
@@ -466,7 +466,50 @@ private slots:
         QCOMPARE(edit()->text(), markiert ? QStringLiteral("1") : eingabe.left(1) + QStringLiteral("1") + eingabe.mid(2));
     }
 
-    void abgelehnte_eingabe_data()
+    void leaving_the_field_keeps_its_selection_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("Klick auf Annähern") << "Klick";
+    }
+
+    void leaving_the_field_keeps_its_selection()
+    {
+        // Leaving the field changes nothing a screen reader would report: the selection stays
+        // (Qt would drop it, which is read out as "no longer selected"), drawn as none while the
+        // focus is elsewhere; coming back by keyboard selects the whole text as before.
+        QFETCH(QString, weg);
+        QCOMPARE(QApplication::focusWidget(), edit());
+        int wechsel = 0;
+        auto const verbindung = connect(edit(), &QLineEdit::selectionChanged, [&wechsel] { ++wechsel; });
+        // Part of the text selected, as a user may leave it.
+        edit()->setSelection(1, 1);
+        QCoreApplication::processEvents();
+        int const vorher = wechsel;
+        if (weg == QStringLiteral("Tab"))
+            taste(Qt::Key_Tab);
+        else
+            klick(1);
+        QCOMPARE(QApplication::focusWidget(), knopf(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(wechsel, vorher);
+        QCOMPARE(edit()->selectedText(), QStringLiteral("2"));
+        // Drawn as no selection.
+        QImage const verborgen = edit()->grab().toImage();
+        edit()->deselect();
+        QImage const ohne = edit()->grab().toImage();
+        edit()->setSelection(1, 1);
+        QCOMPARE(verborgen, ohne);
+        // Back by Shift+Tab: the whole text selected, and typing replaces it.
+        QTest::keyClick(knopf(1), Qt::Key_Backtab, Qt::ShiftModifier);
+        disconnect(verbindung);
+        QCOMPARE(QApplication::focusWidget(), edit());
+        QCOMPARE(edit()->selectedText(), QStringLiteral("120"));
+        QTest::keyClick(edit(), Qt::Key_9);
+        QCOMPARE(edit()->text(), QStringLiteral("9"));
+    }
+
+    void a_refused_radius_keeps_its_text_data()
     {
         QTest::addColumn<QString>("aktion");
         QTest::addColumn<QString>("eingabe");
@@ -487,7 +530,7 @@ private slots:
                                      << "" << nicht_lesbar << 3 << false;
     }
 
-    void abgelehnte_eingabe()
+    void a_refused_radius_keeps_its_text()
     {
         QFETCH(QString, aktion);
         QFETCH(QString, eingabe);
@@ -531,7 +574,7 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
-    void barrierefreiheit()
+    void assistive_technology_gets_roles_names_and_keys()
     {
         // Roles, names, descriptions and key bindings as assistive technology gets them; the
         // captions keep their designed text, with nothing underlined.
@@ -584,7 +627,7 @@ private slots:
         QCOMPARE(vorgelesen(kind<QWidget>("GroupBox3")), (QStringList { "Ecken:", "", "Umfang:", "", "Näherungswert:", "" }));
     }
 
-    void bild_beschreibung_data()
+    void the_picture_describes_every_redraw_data()
     {
         QTest::addColumn<QString>("radius");
         QTest::addColumn<int>("schritte");
@@ -597,7 +640,7 @@ private slots:
         QTest::newRow("37-Eck") << "150" << 35 << "Kreis mit Radius 150 Pixel und einbeschriebenem 37-Eck mit Speichen";
     }
 
-    void bild_beschreibung()
+    void the_picture_describes_every_redraw()
     {
         // The picture's description follows every redraw: the steps, then Löschen.
         QFETCH(QString, radius);
@@ -612,7 +655,7 @@ private slots:
         QCOMPARE(kind<TBild>("Image1")->accessibleDescription(), QStringLiteral("Kreis mit Radius %1 Pixel").arg(radius));
     }
 
-    void ansage()
+    void each_step_is_announced_without_moving_the_focus()
     {
         // What a step changes is said through the window's notification, which carries the
         // text as its name and is shown anew each time; the focus stays where it was.
@@ -641,6 +684,7 @@ private slots:
                  { "Löschen clicked", [this] { klick(3); }, QStringLiteral("Kreis mit Radius 100 Pixel"), "Button3" },
                  { "Enter without a polygon", [this] { tippe(QStringLiteral("90")), QTest::keyClick(edit(), Qt::Key_Return); },
                      QStringLiteral("Kreis mit Radius 90 Pixel"), "Edit1" },
+                 { "Kopieren clicked", [this] { klick(2); }, QStringLiteral("Bild in die Zwischenablage kopiert."), "Button2" },
              }) {
             int const vorher = ansager->anzahl();
             schritt.tun();
@@ -661,7 +705,7 @@ private slots:
         QCOMPARE(ansager->anzahl(), vorher);
     }
 
-    void feld_fuer_screenreader()
+    void the_field_answers_a_screen_reader()
     {
         // The field's text as a screen reader asks for it: one attribute run over the whole
         // text, and an answer for every place and boundary, places outside the text clamped.
@@ -702,7 +746,7 @@ private slots:
         QCOMPARE(edit()->text(), QStringLiteral("15"));
     }
 
-    void jeder_druck_ein_schritt()
+    void every_press_is_one_step()
     {
         // Each press of Alt+A is a step, however quickly they follow each other, as each click
         // is; the button still looks pressed for a moment.
@@ -717,7 +761,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edit());
     }
 
-    void tastenkuerzel_data()
+    void shortcuts_press_the_buttons_data()
     {
         QTest::addColumn<int>("taste");
         QTest::addColumn<QString>("von");
@@ -732,7 +776,7 @@ private slots:
         QTest::newRow("Alt+B im Feld") << int(Qt::Key_B) << "Edit1" << 3 << "";
     }
 
-    void tastenkuerzel()
+    void shortcuts_press_the_buttons()
     {
         // Alt and a letter press a button and leave the focus where it is, so that what the
         // button changes is said through the focused control; Alt+R puts the focus in the
@@ -763,7 +807,7 @@ private slots:
             QVERIFY(!knopf(n)->text().contains(QLatin1Char('&')));
     }
 
-    void kontextmenue()
+    void the_context_menu_is_german()
     {
         // Qt's own texts are German whatever the locale: the field's context menu.
         std::unique_ptr<QMenu> const menue(edit()->createStandardContextMenu());
@@ -775,7 +819,7 @@ private slots:
             (QStringList { "Rückgängig", "Wiederherstellen", "Ausschneiden", "Kopieren", "Einfügen", "Löschen", "Alles auswählen" }));
     }
 
-    void fokus_sichtbar()
+    void the_focus_shows_at_three_to_one()
     {
         // The focus shows clearly on a button reached with Tab: enough pixels change, and they
         // change by a contrast of at least 3:1.
@@ -804,7 +848,7 @@ private slots:
         QVERIFY2(deutlich >= umfang, qPrintable(QStringLiteral("%1 pixels change clearly, %2 needed").arg(deutlich).arg(umfang)));
     }
 
-    void fokusring_data()
+    void the_focus_ring_colour_stands_out_from_the_face_data()
     {
         // The ring is in the highlight colour where that stands out at least 3:1 from the
         // button face, else in the button text colour. The nearest 8-bit colours on either side
@@ -822,7 +866,7 @@ private slots:
         QTest::newRow("just below, on black") << QColor(Qt::black) << QColor(0x33, 0x64, 0x2c) << QColor(Qt::white) << false;
     }
 
-    void fokusring()
+    void the_focus_ring_colour_stands_out_from_the_face()
     {
         QFETCH(QColor, face);
         QFETCH(QColor, highlight);
@@ -845,7 +889,7 @@ private slots:
                     QStringLiteral("%1,%2 is %3, %4 expected").arg(p.x()).arg(p.y()).arg(bild.pixelColor(p).name(), erwartet.name())));
     }
 
-    void desktopschrift()
+    void a_desktop_font_scales_the_layout()
     {
         // An 18-point desktop font: the designed 8-point layout twice as large, the picture
         // twice too, each of its pixels a block of 2 x 2.
@@ -863,7 +907,7 @@ private slots:
         QCOMPARE(weisse_spalten(), 2 * 305);
     }
 
-    void arbeitsflaeche()
+    void the_window_fits_the_work_area()
     {
         // Scale 4 on a full-HD screen: the window shrinks into the work area, but not below its
         // designed size in the screen's pixels, and the picture takes the whole factor that
@@ -885,7 +929,7 @@ private slots:
         QCOMPARE(form->ecken(), 3);
     }
 
-    void feldrand_data()
+    void the_field_edge_stands_out_in_every_palette_data()
     {
         QTest::addColumn<QPalette>("palette");
         QTest::newRow("the style's own") << QApplication::palette();
@@ -906,7 +950,7 @@ private slots:
         QTest::newRow("high contrast, black on white") << weiss;
     }
 
-    void feldrand()
+    void the_field_edge_stands_out_in_every_palette()
     {
         // The field's edge stands out at least 3:1 from the face around it, without the focus
         // too, in every palette.
@@ -937,7 +981,7 @@ private slots:
         QVERIFY2(schwach == 0, qPrintable(QStringLiteral("%1 pixels of the edge stand out less than 3:1").arg(schwach)));
     }
 
-    void grosse_schrift()
+    void large_text_cuts_nothing()
     {
         // With the desktop's text scaling (QT_FONT_DPI 144 and 192 in the runs of ctest) every
         // caption, value and button text stays whole, and the picture is scaled by a whole
@@ -972,10 +1016,10 @@ private slots:
         QString fehler;
         auto const bitmap = als_bitmap(ausschnitt, 305, 297, fehler);
         QVERIFY2(bitmap, qPrintable(QStringLiteral("scale %1: %2").arg(skala).arg(fehler)));
-        QCOMPARE(vergleiche(als_bild(*bitmap), *form->igel()), QString());
+        QCOMPARE(vergleiche(als_bild(*bitmap), *form->turtle()), QString());
     }
 
-    void dezimaltrennzeichen()
+    void the_radius_takes_the_locale_decimal_separator()
     {
         klick(1);
         QCOMPARE(panels(), (QStringList { "3", z("623.5"), z("2.598076") }));
@@ -997,7 +1041,7 @@ private slots:
         QCOMPARE(form->radius(), 12.5);
     }
 
-    void bilder_wie_die_vorlage()
+    void the_pictures_match_the_references()
     {
         for (char const* radius : { "10", "100", "120", "121", "150" }) {
             tippe(QString::fromLatin1(radius));
@@ -1015,7 +1059,7 @@ private slots:
         }
     }
 
-    void kopieren()
+    void kopieren_puts_the_picture_on_the_clipboard()
     {
         klick(1);
         QGuiApplication::clipboard()->clear();
@@ -1030,7 +1074,7 @@ private slots:
         QCOMPARE(QString::fromStdString(compare_with(vorlagen.at({ "120", 3 }), *bitmap)), QString());
     }
 
-    void kopieren_abgelehnt()
+    void a_clipboard_that_drops_the_picture_is_reported()
     {
         // A clipboard that does not keep the picture (here it drops it as soon as it takes it):
         // the window says so, as the system would, and does not pass it over in silence.
@@ -1041,9 +1085,12 @@ private slots:
             if (ablage->mimeData() && ablage->mimeData()->hasImage())
                 ablage->clear();
         });
+        int const angesagt = kind<TAnsage>("Ansager")->anzahl();
         Meldung const meldung = beantworte(form.get(), [this] { klick(2); });
         disconnect(verwerfen);
         QVERIFY(meldung.gezeigt);
+        // The message box speaks; the notification says nothing of a copy that failed.
+        QCOMPARE(kind<TAnsage>("Ansager")->anzahl(), angesagt);
         QCOMPARE(meldung.text, QStringLiteral("Zwischenablage kann nicht geöffnet werden"));
         QCOMPARE(meldung.icon, QMessageBox::Critical);
         QCOMPARE(meldung.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -1057,7 +1104,7 @@ private slots:
         QCOMPARE(ablage->image().size(), QSize(305, 297));
     }
 
-    void beenden()
+    void beenden_closes_the_window()
     {
         // Closing the window ends the program's event loop.
         QTimer aufgeben;
@@ -1067,10 +1114,10 @@ private slots:
         QTimer::singleShot(0, this, [this] { klick(4); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form->isVisible());
-        QVERIFY(!form->igel());
+        QVERIFY(!form->turtle());
     }
 
-    void nach_beenden_geschieht_nichts()
+    void nothing_happens_after_beenden()
     {
         // A long redraw: many "Annähern" clicks queued, "Beenden" among them, and after it more
         // clicks and keys. What comes after the close does nothing: no drawing, no message, no
@@ -1113,7 +1160,7 @@ private slots:
         meldung = beantworte(form.get(), [] { QCoreApplication::sendPostedEvents(); });
         QVERIFY(!meldung.gezeigt);
         QVERIFY(!form->isVisible());
-        QVERIFY(!form->igel());
+        QVERIFY(!form->turtle());
         QCOMPARE(form->ecken(), 2 + vorher);
         QCOMPARE(form->radius(), 120.0);
         QCOMPARE(form->fehler(), 0);

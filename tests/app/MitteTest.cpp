@@ -80,7 +80,7 @@ private slots:
             "no window manager on this display");
     }
 
-    void in_der_mitte_des_bildschirms()
+    void the_frame_is_centred_on_the_screen()
     {
         auto const bildschirm = x_geometrie({ QStringLiteral("-root") });
         QVERIFY(bildschirm);

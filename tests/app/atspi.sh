@@ -5,13 +5,13 @@
 # own, in which the accessibility bus is started on demand. What is missing is named by its
 # Debian package, and the test fails.
 set -u
-fehlt=
-command -v dbus-run-session >/dev/null 2>&1 || fehlt="$fehlt dbus"
-[ -x /usr/libexec/at-spi-bus-launcher ] && [ -x /usr/libexec/at-spi2-registryd ] || fehlt="$fehlt at-spi2-core"
+missing=
+command -v dbus-run-session >/dev/null 2>&1 || missing="$missing dbus"
+[ -x /usr/libexec/at-spi-bus-launcher ] && [ -x /usr/libexec/at-spi2-registryd ] || missing="$missing at-spi2-core"
 # Debian's Python, where the bindings are, whatever python3 comes first on the path.
-/usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1 || fehlt="$fehlt python3-pyatspi"
-if [ -n "$fehlt" ]; then
-  echo "missing Debian packages:$fehlt (scripts/test installs them)" >&2
+/usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1 || missing="$missing python3-pyatspi"
+if [ -n "$missing" ]; then
+  echo "missing Debian packages:$missing (scripts/test installs them)" >&2
   exit 1
 fi
 exec dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi_pruefung.py" "$@"

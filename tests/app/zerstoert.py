@@ -15,15 +15,15 @@ import subprocess
 import sys
 import time
 
-TITEL = "Pi-Bestimmung mit der N-Eck-Methode"
+TITLE = "Pi-Bestimmung mit der N-Eck-Methode"
 
 
-def fenster_id():
-    baum = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
-    for zeile in baum.splitlines():
-        treffer = re.match(r'\s*(0x[0-9a-f]+) "' + re.escape(TITEL) + '"', zeile)
-        if treffer:
-            return int(treffer.group(1), 16)
+def window_id():
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        match = re.match(r'\s*(0x[0-9a-f]+) "' + re.escape(TITLE) + '"', line)
+        if match:
+            return int(match.group(1), 16)
     return None
 
 
@@ -39,30 +39,30 @@ def main():
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
-    programm = subprocess.Popen([sys.argv[1]], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stderr=subprocess.PIPE, text=True)
-    ende = time.monotonic() + 60
-    fenster = None
-    while fenster is None and time.monotonic() < ende and programm.poll() is None:
-        fenster = fenster_id()
+    program = subprocess.Popen([sys.argv[1]], env=dict(os.environ, QT_QPA_PLATFORM="xcb"), stderr=subprocess.PIPE, text=True)
+    deadline = time.monotonic() + 60
+    window = None
+    while window is None and time.monotonic() < deadline and program.poll() is None:
+        window = window_id()
         time.sleep(0.1)
-    if fenster is None:
-        programm.kill()
-        print(f"FAIL: no window titled {TITEL!r} within 60 s", file=sys.stderr)
+    if window is None:
+        program.kill()
+        print(f"FAIL: no window titled {TITLE!r} within 60 s", file=sys.stderr)
         return 1
     time.sleep(0.5)
-    anzeige = xlib.XOpenDisplay(None)
-    xlib.XDestroyWindow(anzeige, fenster)
-    xlib.XSync(anzeige, 0)
-    xlib.XCloseDisplay(anzeige)
+    display = xlib.XOpenDisplay(None)
+    xlib.XDestroyWindow(display, window)
+    xlib.XSync(display, 0)
+    xlib.XCloseDisplay(display)
     try:
-        _, fehler = programm.communicate(timeout=20)
+        _, errors = program.communicate(timeout=20)
     except subprocess.TimeoutExpired:
-        programm.kill()
-        programm.communicate()
+        program.kill()
+        program.communicate()
         print("FAIL: zarn still runs 20 s after its window was destroyed", file=sys.stderr)
         return 1
-    if programm.returncode != 1 or "the window was destroyed from outside" not in fehler:
-        print(f"FAIL: zarn ended with {programm.returncode} and said {fehler!r}", file=sys.stderr)
+    if program.returncode != 1 or "the window was destroyed from outside" not in errors:
+        print(f"FAIL: zarn ended with {program.returncode} and said {errors!r}", file=sys.stderr)
         return 1
     print("zarn ended when its window was destroyed")
     return 0

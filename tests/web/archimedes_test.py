@@ -20,10 +20,10 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
-HIER = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HIER)
-sys.path.insert(0, os.path.join(HIER, "..", "tools"))
-import archimedes_genau as genau  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+import archimedes_genau as exact  # noqa: E402
 from seiten_test import CANVAS, browser, canvas_rgba, in_every_engine, serve  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -32,20 +32,20 @@ from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 SITE, ZARN_BILD, IGEL = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
 SVG = "{http://www.w3.org/2000/svg}"
-PI_ZIFFERN = "3.14159265358979323846"
+PI_DIGITS = "3.14159265358979323846"
 
 
-def stellen(n):
+def decimals(n):
     """The sentence's decimals: 7, or two more than the first decimal of the gap."""
-    innen, aussen = genau.werte(n)
-    lucke = aussen - innen
-    return min(18, max(7, int(math.floor(-float(lucke.log10()))) + 3))
+    inner, outer = exact.values(n)
+    gap = outer - inner
+    return min(18, max(7, int(math.floor(-float(gap.log10()))) + 3))
 
 
-def gleich(text):
+def agreeing_digits(text):
     """How many leading characters of a bound (with a point) agree with pi's."""
     k = 0
-    while k < len(text) and k < len(PI_ZIFFERN) and text[k] == PI_ZIFFERN[k]:
+    while k < len(text) and k < len(PI_DIGITS) and text[k] == PI_DIGITS[k]:
         k += 1
     return k if k != 1 else 1
 
@@ -53,15 +53,15 @@ def gleich(text):
 # Everything the page shows, as an expression for the steps: the field, the sentence, its marks,
 # the table's rows, the diagram, the picture, the announcement, the browser's language, where the
 # module works.
-ZUSTAND = ("[document.getElementById('ecken').value, document.getElementById('satz').textContent,"
-           " Array.prototype.map.call(document.querySelectorAll('#satz mark'), function (m) { return m.textContent; }),"
-           " Array.prototype.map.call(document.querySelectorAll('#zeilen tr'), function (tr) {"
-           "   return Array.prototype.map.call(tr.querySelectorAll('th, td'), function (c) { return c.textContent; }); }),"
-           " document.getElementById('diagramm').innerHTML, " + CANVAS % "'bild'" + ","
-           " document.getElementById('ansage').textContent, navigator.languages[0] || navigator.language,"
-           " window.archimedesRechner.art, document.getElementById('bild').getAttribute('aria-label'),"
-           " !document.getElementById('archimedes-satz').hidden]")
-RUHIG = "window.archimedesRuhig === true"
+STATE = ("[document.getElementById('ecken').value, document.getElementById('satz').textContent,"
+         " Array.prototype.map.call(document.querySelectorAll('#satz mark'), function (m) { return m.textContent; }),"
+         " Array.prototype.map.call(document.querySelectorAll('#zeilen tr'), function (tr) {"
+         "   return Array.prototype.map.call(tr.querySelectorAll('th, td'), function (c) { return c.textContent; }); }),"
+         " document.getElementById('diagramm').innerHTML, " + CANVAS % "'bild'" + ","
+         " document.getElementById('ansage').textContent, navigator.languages[0] || navigator.language,"
+         " window.archimedesRechner.art, document.getElementById('bild').getAttribute('aria-label'),"
+         " !document.getElementById('archimedes-satz').hidden]")
+SETTLED = "window.archimedesRuhig === true"
 
 
 class Archimedes(unittest.TestCase):
@@ -77,7 +77,7 @@ class Archimedes(unittest.TestCase):
     def setUp(self):
         self.driver = browser("de-DE", width=1400)
         self.driver.get(self.base + "archimedes.html")
-        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script("return " + RUHIG))
+        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script("return " + SETTLED))
         self.rng = random.Random(int.from_bytes(os.urandom(4), "little"))
 
     def tearDown(self):
@@ -87,121 +87,121 @@ class Archimedes(unittest.TestCase):
         return self.driver.find_element(By.ID, name)
 
     def n(self):
-        self.ruhig()
+        self.settle()
         return int(self.element("ecken").get_attribute("value"))
 
-    def ruhig(self):
+    def settle(self):
         """Until the page has shown the last step asked for, its picture too."""
-        WebDriverWait(self.driver, 60, poll_frequency=0.02).until(lambda d: d.execute_script("return " + RUHIG))
+        WebDriverWait(self.driver, 60, poll_frequency=0.02).until(lambda d: d.execute_script("return " + SETTLED))
 
-    def assert_page(self, n, besucht, picture=True):
-        self.ruhig()
-        self.assert_state(self.driver.execute_script("return " + ZUSTAND), n, besucht, picture)
+    def assert_page(self, n, visited, picture=True):
+        self.settle()
+        self.assert_state(self.driver.execute_script("return " + STATE), n, visited, picture)
 
-    def assert_state(self, zustand, n, besucht, picture=True):
+    def assert_state(self, state, n, visited, picture=True):
         """Everything the page shows for N (a ZUSTAND read), against the test's own computation."""
-        feld, satz_text, marks, zeilen, diagramm, (breite, hoehe, rgba), _, sprache, _, label, bruch = zustand
-        trenner = "," if sprache.startswith("de") else "."
-        self.assertTrue(sprache[:2] in ("de", "en") or sprache == "C", sprache)
-        self.assertEqual(int(feld), n)
-        unten, oben = genau.schranken(n, stellen(n))
-        satz = "π liegt zwischen %s und %s" % (unten.replace(".", trenner), oben.replace(".", trenner))
-        self.assertEqual(satz_text, satz, "N = %d" % n)
-        self.assertEqual(marks, [t[:gleich(t)].replace(".", trenner) for t in (unten, oben)], "N = %d" % n)
+        field, sentence_text, marks, rows, diagram, (width, height, rgba), _, language, _, label, fraction = state
+        separator = "," if language.startswith("de") else "."
+        self.assertTrue(language[:2] in ("de", "en") or language == "C", language)
+        self.assertEqual(int(field), n)
+        lower, upper = exact.bounds(n, decimals(n))
+        sentence = "π liegt zwischen %s und %s" % (lower.replace(".", separator), upper.replace(".", separator))
+        self.assertEqual(sentence_text, sentence, "N = %d" % n)
+        self.assertEqual(marks, [t[:agreeing_digits(t)].replace(".", separator) for t in (lower, upper)], "N = %d" % n)
         self.assertIn("einbeschriebene", label)
         self.assertIn("umbeschriebene", label)
-        self.assertTrue(label.endswith(satz), label)
-        self.assertEqual(bruch, n == 96)
+        self.assertTrue(label.endswith(sentence), label)
+        self.assertEqual(fraction, n == 96)
         if picture:
-            self.assertEqual((breite, hoehe), (640, 540))
+            self.assertEqual((width, height), (640, 540))
             rgba = base64.b64decode(rgba)
-            self.assertTrue(bytes(b for i, b in enumerate(rgba) if i % 4 != 3) == genau.igel_figur(ZARN_BILD, IGEL, 150, n),
+            self.assertTrue(bytes(b for i, b in enumerate(rgba) if i % 4 != 3) == exact.igel_figure(ZARN_BILD, IGEL, 150, n),
                             "picture for N = %d differs from igel's" % n)
         # The table: the N visited, ascending, each with its bounds, gap and inner error.
-        self.assertEqual([int(z[0]) for z in zeilen], sorted(besucht))
-        for z in zeilen:
+        self.assertEqual([int(z[0]) for z in rows], sorted(visited))
+        for z in rows:
             m = int(z[0])
-            u, o = genau.schranken(m, stellen(m))
-            self.assertEqual(z[1:3], [u.replace(".", trenner), o.replace(".", trenner)])
-            innen, aussen = genau.werte(m)
-            for text, wert in ((z[3], aussen - innen), (z[4], genau.fehler(m)[0])):
-                self.assertAlmostEqual(float(text.replace(trenner, ".")) / float(wert), 1, delta=6e-4, msg="N=%d %s" % (m, text))
+            u, o = exact.bounds(m, decimals(m))
+            self.assertEqual(z[1:3], [u.replace(".", separator), o.replace(".", separator)])
+            inner, outer = exact.values(m)
+            for text, value in ((z[3], outer - inner), (z[4], exact.errors(m)[0])):
+                self.assertAlmostEqual(float(text.replace(separator, ".")) / float(value), 1, delta=6e-4, msg="N=%d %s" % (m, text))
         # The diagram: parsed, the N marked, its curves through the N visited, the separator the page's.
-        wurzel = ET.fromstring(diagramm)
-        marke = [g for g in wurzel.iter(SVG + "g") if g.get("class") == "aktuell"]
-        self.assertEqual(len(marke), 1)
-        self.assertIn("N = %d" % n, "".join(marke[0].itertext()))
-        self.assertIn("1%s2 · 10⁻¹⁶" % trenner, "".join(wurzel.itertext()))
-        for nummer, klasse in enumerate(("innen", "aussen", "mittel")):
-            linie = [p for p in wurzel.iter(SVG + "polyline") if p.get("class") == klasse][0]
-            ns = [int(t) for t in linie.get("data-ecken").split()]
-            punkte = dict(zip(ns, (tuple(map(float, p.split(","))) for p in linie.get("points").split())))
+        root = ET.fromstring(diagram)
+        mark = [g for g in root.iter(SVG + "g") if g.get("class") == "aktuell"]
+        self.assertEqual(len(mark), 1)
+        self.assertIn("N = %d" % n, "".join(mark[0].itertext()))
+        self.assertIn("1%s2 · 10⁻¹⁶" % separator, "".join(root.itertext()))
+        for index, curve in enumerate(("innen", "aussen", "mittel")):
+            line = [p for p in root.iter(SVG + "polyline") if p.get("class") == curve][0]
+            ns = [int(t) for t in line.get("data-ecken").split()]
+            points = dict(zip(ns, (tuple(map(float, p.split(","))) for p in line.get("points").split())))
             self.assertEqual((ns[0], ns[-1]), (3, 1000000))
-            for m in besucht:
-                x, y = punkte[m]
-                f = float(genau.fehler(m)[nummer])
+            for m in visited:
+                x, y = points[m]
+                f = float(exact.errors(m)[index])
                 self.assertAlmostEqual(x, 90 + 600 * (math.log10(m) - math.log10(3)) / (6 - math.log10(3)), delta=0.0011)
-                gezeichnet = 10 ** (1 - (y - 40) * 19 / 380)
-                self.assertLess(abs(gezeichnet - f), 1e-3 * f + 1e-18, "%s N=%d" % (klasse, m))
+                drawn = 10 ** (1 - (y - 40) * 19 / 380)
+                self.assertLess(abs(drawn - f), 1e-3 * f + 1e-18, "%s N=%d" % (curve, m))
 
-    def ansage(self):
-        self.ruhig()
+    def announcement(self):
+        self.settle()
         return self.element("ansage").get_attribute("textContent")
 
     def assert_announced(self, n):
-        unten, oben = genau.schranken(n, stellen(n))
-        self.assertEqual(self.ansage(), "%d Ecken: π liegt zwischen %s und %s" % (n, unten.replace(".", ","), oben.replace(".", ",")))
+        lower, upper = exact.bounds(n, decimals(n))
+        self.assertEqual(self.announcement(), "%d Ecken: π liegt zwischen %s und %s" % (n, lower.replace(".", ","), upper.replace(".", ",")))
 
     def alt(self, key):
         ActionChains(self.driver).key_down(Keys.ALT).send_keys(key).key_up(Keys.ALT).perform()
 
     def test_steps_by_clicks_keys_and_typing(self):
         d = self.driver
-        besucht = {6}
-        self.assert_page(6, besucht)
-        self.assertEqual(self.ansage(), "")
+        visited = {6}
+        self.assert_page(6, visited)
+        self.assertEqual(self.announcement(), "")
         n = 6
         # +1 and x2 by click and by access key, in an order made up now.
         for _ in range(8):
-            wie = self.rng.choice(["plus", "doppelt", "alt+p", "alt+z"])
-            if wie.startswith("alt+"):
-                self.alt(wie[-1])
+            how = self.rng.choice(["plus", "doppelt", "alt+p", "alt+z"])
+            if how.startswith("alt+"):
+                self.alt(how[-1])
             else:
-                self.element(wie).click()
-            n = n + 1 if wie in ("plus", "alt+p") else n * 2
-            besucht.add(n)
-            self.assertEqual(self.n(), n, wie)
+                self.element(how).click()
+            n = n + 1 if how in ("plus", "alt+p") else n * 2
+            visited.add(n)
+            self.assertEqual(self.n(), n, how)
             self.assert_announced(n)
-        self.assert_page(n, besucht)
+        self.assert_page(n, visited)
         # Typed: a number not in the repository, Enter; then into the field by its access key.
         for _ in range(2):
             n = self.rng.randrange(3, 1000001)
-            feld = self.element("ecken")
-            feld.clear()
-            feld.send_keys(str(n), Keys.ENTER)
-            besucht.add(n)
+            field = self.element("ecken")
+            field.clear()
+            field.send_keys(str(n), Keys.ENTER)
+            visited.add(n)
             self.assert_announced(n)
-            self.assert_page(n, besucht, picture=n < 5000)
+            self.assert_page(n, visited, picture=n < 5000)
         self.element("plus").click()
-        self.ruhig()
+        self.settle()
         self.alt("n")
         self.assertEqual(d.switch_to.active_element.get_attribute("id"), "ecken")
         n = self.rng.randrange(3, 200)
         d.switch_to.active_element.send_keys(Keys.CONTROL, "a")
         d.switch_to.active_element.send_keys(str(n), Keys.ENTER)
-        besucht |= {n, self.n()}
+        visited |= {n, self.n()}
         self.assert_page(n, set(int(tr.find_element(By.TAG_NAME, "th").text) for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")))
         # Refused: N below 3, above a million, not a number; nothing changes.
-        for falsch in ("2", "1000001", "abc", "7.5"):
-            feld = self.element("ecken")
-            feld.clear()
-            feld.send_keys(falsch, Keys.ENTER)
-            self.assertEqual(self.ansage(), "Eine ganze Zahl von 3 bis 1.000.000", falsch)
-            self.assertEqual(self.element("satz").text.split()[3], genau.schranken(n, stellen(n))[0].replace(".", ","))
+        for wrong in ("2", "1000001", "abc", "7.5"):
+            field = self.element("ecken")
+            field.clear()
+            field.send_keys(wrong, Keys.ENTER)
+            self.assertEqual(self.announcement(), "Eine ganze Zahl von 3 bis 1.000.000", wrong)
+            self.assertEqual(self.element("satz").text.split()[3], exact.bounds(n, decimals(n))[0].replace(".", ","))
         # x2 at the top is refused too.
-        feld = self.element("ecken")
-        feld.clear()
-        feld.send_keys("600000", Keys.ENTER)
+        field = self.element("ecken")
+        field.clear()
+        field.send_keys("600000", Keys.ENTER)
         self.element("doppelt").click()
         self.element("doppelt").click()
         self.assertEqual(self.n(), 600000)
@@ -229,8 +229,8 @@ class Archimedes(unittest.TestCase):
                                 capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout
         self.assertEqual(csv, native.replace(",", ";").replace(".", ","))
         # Played at the fastest speed, stopped by the button and by its access key.
-        tempo = self.element("tempo")
-        tempo.find_element(By.CSS_SELECTOR, "option[value='25']").click()
+        speed = self.element("tempo")
+        speed.find_element(By.CSS_SELECTOR, "option[value='25']").click()
         self.element("spielen").click()
         self.assertEqual(self.element("spielen").text, "Anhalten")
         WebDriverWait(d, 20).until(lambda _: self.n() >= 110)
@@ -243,7 +243,7 @@ class Archimedes(unittest.TestCase):
         self.assert_page(n, {6, 12, 24, 48} | set(range(96, n + 1)))
         # "Tabelle leeren" (by its access key) keeps the N shown alone.
         self.alt("l")
-        self.ruhig()
+        self.settle()
         self.assertEqual([tr.find_element(By.TAG_NAME, "th").text for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")], [str(n)])
         # "×2", "Abspielen" and "Anhalten" at once: the step asked for is kept, no step is played.
         d.execute_script("['doppelt', 'spielen', 'spielen'].forEach(function (k) { document.getElementById(k).click(); });")
@@ -257,12 +257,12 @@ class Archimedes(unittest.TestCase):
         self.element("ecken").send_keys("3", Keys.ENTER)
         self.assert_page(3, {3, 6})
         # The whole outer triangle in view: orange pixels, none on the picture's edge.
-        breite, hoehe, rgba = canvas_rgba(d, "bild")
+        width, height, rgba = canvas_rgba(d, "bild")
         orange = [i // 4 for i in range(0, len(rgba), 4) if rgba[i:i + 3] == b"\xe6\x9f\x00"]
         self.assertTrue(orange)
-        self.assertTrue(all(0 < p % breite < breite - 1 and 0 < p // breite < hoehe - 1 for p in orange))
+        self.assertTrue(all(0 < p % width < width - 1 and 0 < p // width < height - 1 for p in orange))
         self.assertEqual(d.execute_script("return getComputedStyle(document.getElementById('bild')).imageRendering"), "pixelated")
-        self.assertGreater(breite, 305)
+        self.assertGreater(width, 305)
         self.assertEqual(self.element("diagramm").get_attribute("aria-describedby"), "tabelle")
         for seite in ("index.html", "igel.html"):
             d.get(self.base + seite)
@@ -276,19 +276,19 @@ class Archimedes(unittest.TestCase):
         playing at once."""
         d = self.driver
         self.assertEqual(d.execute_script("return window.archimedesRechner.art"), "arbeiter")
-        feld = self.element("ecken")
-        feld.clear()
+        field = self.element("ecken")
+        field.clear()
         n = self.rng.randrange(999000, 999900)
-        feld.send_keys(str(n), Keys.ENTER)
+        field.send_keys(str(n), Keys.ENTER)
         # The texts come before the picture; while it is drawn a script on the page runs at once.
         WebDriverWait(d, 10, poll_frequency=0.01).until(lambda _: self.element("ansage").get_attribute("textContent"))
-        gedauert = []
+        durations = []
         for _ in range(5):
-            vorher = time.monotonic()
+            before = time.monotonic()
             busy = d.execute_script("return document.getElementById('bild').getAttribute('aria-busy')")
-            gedauert.append(time.monotonic() - vorher)
+            durations.append(time.monotonic() - before)
         self.assertEqual(busy, "true")
-        self.assertLess(max(gedauert), 0.2, gedauert)
+        self.assertLess(max(durations), 0.2, durations)
         WebDriverWait(d, 10, poll_frequency=0.01).until(lambda _: self.element("fortschritt").is_displayed())
         self.assertEqual(self.element("fortschritt-text").text, "Das Bild des %d-Ecks wird gezeichnet …" % n)
         self.element("plus").click()
@@ -298,37 +298,37 @@ class Archimedes(unittest.TestCase):
         self.assertEqual(self.element("bild").get_attribute("aria-busy"), "false")
         self.assert_page(n + 2, {6, n, n + 1, n + 2}, picture=False)
         # Played, and stopped while a step's picture is drawn: no further step, the button at once.
-        tempo = self.element("tempo")
-        tempo.find_element(By.CSS_SELECTOR, "option[value='25']").click()
+        speed = self.element("tempo")
+        speed.find_element(By.CSS_SELECTOR, "option[value='25']").click()
         self.element("spielen").click()
         WebDriverWait(d, 20, poll_frequency=0.01).until(lambda _: self.element("ecken").get_attribute("value") == str(n + 3))
-        vorher = time.monotonic()
+        before = time.monotonic()
         self.element("spielen").click()
         self.assertEqual(self.element("spielen").text, "Abspielen")
-        self.assertLess(time.monotonic() - vorher, 0.5)
-        gestoppt = self.n()
+        self.assertLess(time.monotonic() - before, 0.5)
+        stopped = self.n()
         time.sleep(1.5)
-        self.assertEqual(self.n(), gestoppt)
-        self.assertIn(gestoppt, (n + 3, n + 4))
-        self.assert_announced(gestoppt)
+        self.assertEqual(self.n(), stopped)
+        self.assertIn(stopped, (n + 3, n + 4))
+        self.assert_announced(stopped)
 
     def test_without_a_worker_and_from_disk(self):
         """Opened from disk the worker is made from the page's own code; a browser without
         workers runs the module on the page. Either way the same page."""
-        for entfernen, wo in (("", "arbeiter"), ("delete window.Worker;", "seite")):
-            with self.subTest(wo=wo):
+        for remove, where in (("", "arbeiter"), ("delete window.Worker;", "seite")):
+            with self.subTest(where=where):
                 d = browser("de-DE", width=1400)
                 try:
-                    if entfernen:
-                        d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": entfernen})
+                    if remove:
+                        d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": remove})
                     d.get("file://" + os.path.abspath(os.path.join(SITE, "archimedes.html")))
-                    WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + RUHIG))
+                    WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + SETTLED))
                     d.find_element(By.ID, "doppelt").click()
                     d.find_element(By.ID, "plus").click()
-                    WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + RUHIG))
-                    zustand = d.execute_script("return " + ZUSTAND)
-                    self.assertEqual(zustand[8], wo)
-                    self.assert_state(zustand, 13, {6, 12, 13})
+                    WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + SETTLED))
+                    state = d.execute_script("return " + STATE)
+                    self.assertEqual(state[8], where)
+                    self.assert_state(state, 13, {6, 12, 13})
                 finally:
                     d.quit()
 
@@ -338,28 +338,28 @@ class Archimedes(unittest.TestCase):
         computed here."""
         n = self.rng.randrange(97, 400)
         alt = ["Alt"]
-        schritte = [["warte", RUHIG], ["klick", "#plus"], ["warte", RUHIG], ["lies", ZUSTAND],
-                    ["js", "document.getElementById('tempo').focus()"],
-                    ["taste", "z", *alt], ["warte", RUHIG], ["lies", ZUSTAND], ["lies", "document.activeElement.id"],
-                    ["taste", "n", *alt], ["tippe", str(n)],
-                    ["taste", "Enter"], ["warte", RUHIG], ["lies", ZUSTAND],
-                    ["taste", "w", *alt], ["warte", RUHIG], ["lies", ZUSTAND],
-                    ["js", "window.archimedesCsv = null"], ["klick", "#csv"], ["warte", "window.archimedesCsv"],
-                    ["lies", "window.archimedesCsv"]]
-        for engine, lauf in in_every_engine(self.base + "archimedes.html", schritte):
+        steps = [["warte", SETTLED], ["klick", "#plus"], ["warte", SETTLED], ["lies", STATE],
+                 ["js", "document.getElementById('tempo').focus()"],
+                 ["taste", "z", *alt], ["warte", SETTLED], ["lies", STATE], ["lies", "document.activeElement.id"],
+                 ["taste", "n", *alt], ["tippe", str(n)],
+                 ["taste", "Enter"], ["warte", SETTLED], ["lies", STATE],
+                 ["taste", "w", *alt], ["warte", SETTLED], ["lies", STATE],
+                 ["js", "window.archimedesCsv = null"], ["klick", "#csv"], ["warte", "window.archimedesCsv"],
+                 ["lies", "window.archimedesCsv"]]
+        for engine, run in in_every_engine(self.base + "archimedes.html", steps):
             with self.subTest(engine=engine):
-                plus, doppelt, fokus, getippt, wie, csv = lauf()
-                self.assertEqual(fokus, "tempo", "Alt+Z leaves the focus where it was")
-                self.assertEqual(plus[8], "arbeiter")
-                self.assert_state(plus, 7, {6, 7})
-                self.assert_state(doppelt, 14, {6, 7, 14})
-                self.assert_state(getippt, n, {6, 7, 14, n})
-                self.assert_state(wie, 96, {6, 7, 12, 14, 24, 48, 96, n})
-                trenner = "," if plus[7].startswith("de") else "."
-                self.assertEqual(wie[6], "96 Ecken: π liegt zwischen 3%s1410319 und 3%s1427146" % (trenner, trenner))
+                after_plus, after_double, focus, after_typing, after_like, csv = run()
+                self.assertEqual(focus, "tempo", "Alt+Z leaves the focus where it was")
+                self.assertEqual(after_plus[8], "arbeiter")
+                self.assert_state(after_plus, 7, {6, 7})
+                self.assert_state(after_double, 14, {6, 7, 14})
+                self.assert_state(after_typing, n, {6, 7, 14, n})
+                self.assert_state(after_like, 96, {6, 7, 12, 14, 24, 48, 96, n})
+                separator = "," if after_plus[7].startswith("de") else "."
+                self.assertEqual(after_like[6], "96 Ecken: π liegt zwischen 3%s1410319 und 3%s1427146" % (separator, separator))
                 native = subprocess.run([ZARN_BILD, "--radius", "150", "--ecken", ",".join(map(str, sorted({6, 7, 12, 14, 24, 48, 96, n}))),
                                          "--format", "csv"], check=True, capture_output=True, text=True,
-                                        env=dict(os.environ, LC_ALL="de_DE.UTF-8" if trenner == "," else "C")).stdout
+                                        env=dict(os.environ, LC_ALL="de_DE.UTF-8" if separator == "," else "C")).stdout
                 self.assertEqual(csv, native)
 
     def test_diagram_texts_never_overlap(self):
@@ -368,11 +368,11 @@ class Archimedes(unittest.TestCase):
         d = self.driver
         for n in [3, 96, 1000000] + [self.rng.randrange(3, 1000001) for _ in range(4)]:
             with self.subTest(n=n):
-                feld = self.element("ecken")
-                feld.clear()
-                feld.send_keys(str(n), Keys.ENTER)
-                self.ruhig()
-                kaesten = d.execute_script(
+                field = self.element("ecken")
+                field.clear()
+                field.send_keys(str(n), Keys.ENTER)
+                self.settle()
+                boxes = d.execute_script(
                     "var svg = document.querySelector('#diagramm svg');"
                     "var r = svg.querySelector('rect[stroke=\"#000000\"]').getBBox();"
                     "var m = svg.querySelector('g.aktuell line').getBBox();"
@@ -381,16 +381,16 @@ class Archimedes(unittest.TestCase):
                     "   var b = t.getBoundingClientRect(), s = svg.getBoundingClientRect(), k = svg.viewBox.baseVal.width / s.width;"
                     "   return [(b.left - s.left) * k, (b.top - s.top) * k, b.width * k, b.height * k, t.textContent]; }),"
                     " svg.viewBox.baseVal.width, svg.viewBox.baseVal.height]")
-                rahmen, marke, texte, breite, hoehe = kaesten
+                frame, mark, texts, width, height = boxes
 
-                def schneiden(a, b):
+                def intersect(a, b):
                     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
-                self.assertAlmostEqual(marke[0], 90 + 600 * (math.log10(n) - math.log10(3)) / (6 - math.log10(3)), delta=0.01)
-                for i, t in enumerate(texte):
-                    self.assertTrue(0 <= t[0] and t[0] + t[2] <= breite and 0 <= t[1] and t[1] + t[3] <= hoehe, t)
-                    self.assertFalse(schneiden(t, rahmen), t)
-                    for u in texte[i + 1:]:
-                        self.assertFalse(schneiden(t, u), (t, u))
+                self.assertAlmostEqual(mark[0], 90 + 600 * (math.log10(n) - math.log10(3)) / (6 - math.log10(3)), delta=0.01)
+                for i, t in enumerate(texts):
+                    self.assertTrue(0 <= t[0] and t[0] + t[2] <= width and 0 <= t[1] and t[1] + t[3] <= height, t)
+                    self.assertFalse(intersect(t, frame), t)
+                    for u in texts[i + 1:]:
+                        self.assertFalse(intersect(t, u), (t, u))
 
     def test_at_200_percent_the_picture_is_twice_as_large(self):
         d = browser("de-DE", scale=2, width=720)

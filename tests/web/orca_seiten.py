@@ -16,133 +16,134 @@ import threading
 import time
 
 import orca_sitzung as o
-from orca_sitzung import fehlt, gesprochen, prozesse, schritt, warte_auf
+from orca_sitzung import fail, spoken, processes, step, wait_for
 
-aus, site = sys.argv[1], sys.argv[2]
-o.beginne(aus)
+out_dir, site = sys.argv[1], sys.argv[2]
+o.begin(out_dir)
 
 
-class Still(http.server.SimpleHTTPRequestHandler):
+class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
 
 def serve():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Still, directory=site))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return f"http://127.0.0.1:{server.server_address[1]}/"
 
 
 def chromium(url):
-    profil = os.path.join(aus, "profil")
-    os.makedirs(os.path.join(profil, "Default"), exist_ok=True)
-    with open(os.path.join(profil, "Default", "Preferences"), "w") as f:
+    profile = os.path.join(out_dir, "profil")
+    os.makedirs(os.path.join(profile, "Default"), exist_ok=True)
+    with open(os.path.join(profile, "Default", "Preferences"), "w") as f:
         json.dump({"translate": {"enabled": False}, "browser": {"has_seen_welcome_page": True},
                    "intl": {"accept_languages": "de-DE,de", "selected_languages": "de-DE,de"}}, f)
     return subprocess.Popen(
         ["/usr/bin/chromium", "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--disable-gpu",
          "--force-renderer-accessibility", "--password-store=basic", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--disable-features=Translate,TranslateUI,MediaRouter",
-         f"--user-data-dir={profil}", "--lang=de-DE", "--window-size=1000,740", "--window-position=0,0", url],
-        stdout=open(os.path.join(aus, "chromium.txt"), "w"), stderr=subprocess.STDOUT)
+         f"--user-data-dir={profile}", "--lang=de-DE", "--window-size=1000,740", "--window-position=0,0", url],
+        stdout=open(os.path.join(out_dir, "chromium.txt"), "w"), stderr=subprocess.STDOUT)
 
 
-def geoeffnet(ab, passt, was):
+def opened(since, matches, what):
     """Waits for a page's first words; should the browser's window not get the focus in
     time, it is activated once more."""
-    gesagt = warte_auf(ab, passt, was, 30)
-    if gesagt is None:
+    said = wait_for(since, matches, what, 30)
+    if said is None:
         subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "chromium", "windowactivate"], check=False)
-        gesagt = warte_auf(ab, passt, was, 20)
+        said = wait_for(since, matches, what, 20)
     time.sleep(1)
-    gesagt = gesprochen(ab)
-    o.notiere(was, gesagt)
-    return gesagt
+    said = spoken(since)
+    o.note(what, said)
+    return said
 
 
 # A caption read without its value: "Ecken:" alone or followed by the next caption.
-LEERE_BESCHRIFTUNG = re.compile(r"(Ecken|Umfang|Näherungswert):\s*($|[^\s\d])")
-WERTE = "Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076"
+EMPTY_LABEL = re.compile(r"(Ecken|Umfang|Näherungswert):\s*($|[^\s\d])")
+VALUES = "Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076"
 
 
-def einmal(ab, text, was):
-    gesagt = gesprochen(ab)
-    n = sum(s.count(text) for s in gesagt)
+def once(since, text, what):
+    said = spoken(since)
+    n = sum(s.count(text) for s in said)
     if n != 1:
-        fehlt(f"{was}: {text!r} said {n} times, not once: {gesagt}")
+        fail(f"{what}: {text!r} said {n} times, not once: {said}")
 
 
-def leer_beschriftet(ab, was):
-    for s in gesprochen(ab):
-        if LEERE_BESCHRIFTUNG.search(s):
-            fehlt(f"{was}: an empty caption read: {s!r}")
+def empty_labelled(since, what):
+    for s in spoken(since):
+        if EMPTY_LABEL.search(s):
+            fail(f"{what}: an empty caption read: {s!r}")
 
 
-def pi_seite(url):
-    ab = o.laenge()
-    prozesse.append(chromium(url + "index.html"))
-    gesagt = geoeffnet(ab, lambda g: any("Eingabefeld 120" in s for s in g), "the π page at start")
-    if not any("Radius Eingabefeld 120" in s for s in gesagt):
-        fehlt(f"π page at start: the field's 120 not said: {gesagt}")
-    einmal(ab, "10 bis 150 Pixel", "π page at start")
-    leer_beschriftet(ab, "π page at start")
-    schritt(["Return"], "Enter in the field without a polygon", ["Kreis mit Radius 120 Pixel"])
-    ab = o.laenge()
-    schritt(["alt+a"], "Alt+A", [WERTE])
+def pi_page(url):
+    since = o.log_length()
+    processes.append(chromium(url + "index.html"))
+    said = opened(since, lambda g: any("Eingabefeld 120" in s for s in g), "the π page at start")
+    if not any("Radius Eingabefeld 120" in s for s in said):
+        fail(f"π page at start: the field's 120 not said: {said}")
+    once(since, "10 bis 150 Pixel", "π page at start")
+    empty_labelled(since, "π page at start")
+    step(["Return"], "Enter in the field without a polygon", ["Kreis mit Radius 120 Pixel"])
+    since = o.log_length()
+    step(["alt+a"], "Alt+A", [VALUES])
     time.sleep(1)
-    einmal(ab, WERTE, "Alt+A")
+    once(since, VALUES, "Alt+A")
     # As in the window the focus stays in the field: no button is said.
-    if any("Druckknopf" in s for s in gesprochen(ab)):
-        fehlt(f"Alt+A: the focus went to the button: {gesprochen(ab)}")
-    schritt(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
-    # The access keys left the focus in the field: Enter there. The same description again: said again, though it equals the one before.
-    schritt(["Return"], "Enter after Alt+L", ["Kreis mit Radius 120 Pixel"])
-    schritt(["ctrl+a"], "Ctrl+A", [])
-    schritt([], "type 200", ["0"], typen="200")
-    ab = o.laenge()
-    schritt(["Return"], "Enter with 200 (refused)", ["Erlaubt ist ein Radius von 10 bis 150 Pixel."], grenze=3)
-    leer_beschriftet(ab, "the refusal")
-    ab = o.laenge()
-    schritt(["Escape"], "Escape closes the dialog", ["200"])
-    leer_beschriftet(ab, "after the dialog")
+    if any("Druckknopf" in s for s in spoken(since)):
+        fail(f"Alt+A: the focus went to the button: {spoken(since)}")
+    step(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
+    # The keys left the focus in the field: Enter there. The same description again: said again,
+    # though it equals the one before.
+    step(["Return"], "Enter after Alt+L", ["Kreis mit Radius 120 Pixel"])
+    step(["ctrl+a"], "Ctrl+A", [])
+    step([], "type 200", ["0"], typed="200")
+    since = o.log_length()
+    step(["Return"], "Enter with 200 (refused)", ["Erlaubt ist ein Radius von 10 bis 150 Pixel."], limit=3)
+    empty_labelled(since, "the refusal")
+    since = o.log_length()
+    step(["Escape"], "Escape closes the dialog", ["200"])
+    empty_labelled(since, "after the dialog")
 
 
-def igel_seite(url):
-    ab = o.laenge()
-    browser = prozesse.pop()
+def turtle_page(url):
+    since = o.log_length()
+    browser = processes.pop()
     browser.terminate()
     browser.wait(10)
-    prozesse.append(chromium(url + "igel.html"))
-    geoeffnet(ab, lambda g: any("Igel" in s for s in g), "the turtle page at start")
+    processes.append(chromium(url + "igel.html"))
+    opened(since, lambda g: any("Igel" in s for s in g), "the turtle page at start")
     # Shift+Tab to the script, wherever the page puts it among its controls; typing needs
     # focus mode.
     for _ in range(40):
-        gesagt = schritt(["shift+Tab"], "Shift+Tab", [], grenze=1)
-        if any("Skript Eingabefeld" in s for s in gesagt):
+        said = step(["shift+Tab"], "Shift+Tab", [], limit=1)
+        if any("Skript Eingabefeld" in s for s in said):
             break
     else:
-        fehlt("Shift+Tab did not reach the script")
-    if not any("Fokus-Modus" in s for s in gesagt):
-        schritt(["KP_Insert+a"], "Orca+A: focus mode", ["Fokus-Modus"])
-    schritt(["ctrl+a"], "Ctrl+A", [])
-    schritt([], "type a script with an error", [], typen="vw 50\nxyz 3\n")
-    gesagt = schritt(["alt+z"], "Alt+Z (Zeichnen) with an error", ["2: unbekannter Befehl 'xyz'"])
-    if any("unknown" in s for s in gesagt):
-        fehlt(f"the turtle page's error in English: {gesagt}")
-    schritt(["ctrl+a"], "Ctrl+A", [])
-    schritt([], "type a script", [], typen="vw 50\ngibpos\n")
-    schritt(["alt+z"], "Alt+Z (Zeichnen)", ["Ausgabe: 50 0 0"])
+        fail("Shift+Tab did not reach the script")
+    if not any("Fokus-Modus" in s for s in said):
+        step(["KP_Insert+a"], "Orca+A: focus mode", ["Fokus-Modus"])
+    step(["ctrl+a"], "Ctrl+A", [])
+    step([], "type a script with an error", [], typed="vw 50\nxyz 3\n")
+    said = step(["alt+z"], "Alt+Z (Zeichnen) with an error", ["2: unbekannter Befehl 'xyz'"])
+    if any("unknown" in s for s in said):
+        fail(f"the turtle page's error in English: {said}")
+    step(["ctrl+a"], "Ctrl+A", [])
+    step([], "type a script", [], typed="vw 50\ngibpos\n")
+    step(["alt+z"], "Alt+Z (Zeichnen)", ["Ausgabe: 50 0 0"])
 
 
 def main():
-    o.starte_orca()
+    o.start_orca()
     url = serve()
-    pi_seite(url)
-    igel_seite(url)
-    if o.fehler:
-        o.ende(1)
+    pi_page(url)
+    turtle_page(url)
+    if o.failures:
+        o.finish(1)
     print("what Orca said on both pages: all checks passed")
-    o.ende(0)
+    o.finish(0)
 
 
 if __name__ == "__main__":

@@ -21,21 +21,21 @@ def main(site, out):
     driver = browser("de-DE", width=1100)
     try:
         driver.get("file://" + os.path.abspath(os.path.join(site, "archimedes.html")))
-        ruhig = "return window.archimedesRuhig === true"
-        WebDriverWait(driver, 60).until(lambda d: d.execute_script(ruhig))
+        settled = "return window.archimedesRuhig === true"
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(settled))
         driver.find_element(By.ID, "wie").click()
-        WebDriverWait(driver, 60).until(lambda d: d.execute_script(ruhig))
-        feld = driver.find_element(By.ID, "ecken")
-        feld.clear()
-        feld.send_keys("6", Keys.ENTER)
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(settled))
+        field = driver.find_element(By.ID, "ecken")
+        field.clear()
+        field.send_keys("6", Keys.ENTER)
         # The page has shown the step, its picture too.
-        WebDriverWait(driver, 60).until(lambda d: d.execute_script(ruhig))
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(settled))
         # The focus off the field, so that no ring is drawn; then the window as tall as the page.
         driver.execute_script("document.activeElement.blur();")
-        hoehe = driver.execute_script("return document.documentElement.scrollHeight")
-        driver.set_window_size(1100, hoehe + 200)
-        innen = driver.execute_script("return window.innerHeight")
-        driver.set_window_size(1100, hoehe + 200 + (hoehe - innen))
+        page_height = driver.execute_script("return document.documentElement.scrollHeight")
+        driver.set_window_size(1100, page_height + 200)
+        inner_height = driver.execute_script("return window.innerHeight")
+        driver.set_window_size(1100, page_height + 200 + (page_height - inner_height))
         driver.save_screenshot(out)
     finally:
         driver.quit()
