@@ -338,14 +338,14 @@ class Archimedes(unittest.TestCase):
         computed here."""
         n = self.rng.randrange(97, 400)
         alt = ["Alt"]
-        steps = [["warte", SETTLED], ["klick", "#plus"], ["warte", SETTLED], ["lies", STATE],
-                 ["js", "document.getElementById('tempo').focus()"],
-                 ["taste", "z", *alt], ["warte", SETTLED], ["lies", STATE], ["lies", "document.activeElement.id"],
-                 ["taste", "n", *alt], ["tippe", str(n)],
-                 ["taste", "Enter"], ["warte", SETTLED], ["lies", STATE],
-                 ["taste", "w", *alt], ["warte", SETTLED], ["lies", STATE],
-                 ["js", "window.archimedesCsv = null"], ["klick", "#csv"], ["warte", "window.archimedesCsv"],
-                 ["lies", "window.archimedesCsv"]]
+        steps = [["wait", SETTLED], ["click", "#plus"], ["wait", SETTLED], ["read", STATE],
+                 ["run", "document.getElementById('tempo').focus()"],
+                 ["key", "z", *alt], ["wait", SETTLED], ["read", STATE], ["read", "document.activeElement.id"],
+                 ["key", "n", *alt], ["type", str(n)],
+                 ["key", "Enter"], ["wait", SETTLED], ["read", STATE],
+                 ["key", "w", *alt], ["wait", SETTLED], ["read", STATE],
+                 ["run", "window.archimedesCsv = null"], ["click", "#csv"], ["wait", "window.archimedesCsv"],
+                 ["read", "window.archimedesCsv"]]
         for engine, run in in_every_engine(self.base + "archimedes.html", steps):
             with self.subTest(engine=engine):
                 after_plus, after_double, focus, after_typing, after_like, csv = run()

@@ -157,12 +157,12 @@ SELENIUM_KEYS = {"Alt": Keys.ALT, "Control": Keys.CONTROL, "Shift": Keys.SHIFT, 
 
 def run_steps(driver, steps):
     """The steps of tests/web/firefox_schritte.mjs on a selenium driver (Chromium, WebKitGTK), so
-    that one list of steps runs in all three engines; the values the "lies" steps read."""
+    that one list of steps runs in all three engines; the values the "read" steps read."""
     read = []
     for kind, *what in steps:
-        if kind == "warte":
+        if kind == "wait":
             WebDriverWait(driver, 60).until(lambda d: d.execute_script("return (%s)" % what[0]))
-        elif kind == "taste":
+        elif kind == "key":
             key, modifiers = what[0], what[1:]
             chain = ActionChains(driver)
             for m in modifiers:
@@ -171,13 +171,13 @@ def run_steps(driver, steps):
             for m in reversed(modifiers):
                 chain.key_up(SELENIUM_KEYS[m])
             chain.perform()
-        elif kind == "tippe":
+        elif kind == "type":
             ActionChains(driver).send_keys(what[0]).perform()
-        elif kind == "klick":
+        elif kind == "click":
             driver.find_element(By.CSS_SELECTOR, what[0]).click()
-        elif kind == "lies":
+        elif kind == "read":
             read.append(driver.execute_script("return (%s)" % what[0]))
-        elif kind == "js":
+        elif kind == "run":
             driver.execute_script(what[0])
         else:
             raise ValueError(kind)
@@ -545,16 +545,16 @@ class Seiten(unittest.TestCase):
         state = ("[document.activeElement.id, document.getElementById('radius').value,"
                  " ['ecken', 'umfang', 'naeherung'].map(function (i) { return document.getElementById(i).textContent; }),"
                  " document.getElementById('meldung').open, %s]" % (CANVAS % "'grafik'"))
-        steps = [["warte", "!document.getElementById('annaehern').disabled"], ["lies", "Seite.trennzeichen(window.zarnModul)"],
-                 ["lies", state],
-                 ["taste", "End"], ["taste", "a", "Alt"], ["lies", state],
-                 ["tippe", "5"], ["taste", "a", "Alt"], ["lies", state],
-                 ["taste", "l", "Alt"], ["taste", "b", "Alt"], ["lies", state],
-                 ["taste", "Enter"], ["warte", "!document.getElementById('meldung').open"],
-                 ["taste", "Backspace"], ["taste", "l", "Alt"], ["lies", state],
-                 ["taste", "a", "Alt"], ["taste", "a", "Alt"], ["lies", state],
-                 ["taste", "r", "Alt"],
-                 ["lies", "[document.activeElement.id, document.getElementById('radius').selectionStart,"
+        steps = [["wait", "!document.getElementById('annaehern').disabled"], ["read", "Seite.trennzeichen(window.zarnModul)"],
+                 ["read", state],
+                 ["key", "End"], ["key", "a", "Alt"], ["read", state],
+                 ["type", "5"], ["key", "a", "Alt"], ["read", state],
+                 ["key", "l", "Alt"], ["key", "b", "Alt"], ["read", state],
+                 ["key", "Enter"], ["wait", "!document.getElementById('meldung').open"],
+                 ["key", "Backspace"], ["key", "l", "Alt"], ["read", state],
+                 ["key", "a", "Alt"], ["key", "a", "Alt"], ["read", state],
+                 ["key", "r", "Alt"],
+                 ["read", "[document.activeElement.id, document.getElementById('radius').selectionStart,"
                           " document.getElementById('radius').selectionEnd]"]]
         picture = lambda s: fnv_of_rgba(base64.b64decode(s[4][2]))
         for engine, run in in_every_engine(self.base + "index.html", steps):
