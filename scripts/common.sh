@@ -27,8 +27,9 @@ picture_packages=(xdotool x11-apps netpbm)
 bench_packages=(libbenchmark-dev libagg-dev time)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-float-dev)
-# What scripts/web needs: emscripten with the headers-only libraries the core uses.
-web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build gettext)
+# What scripts/web needs: emscripten with the headers-only libraries the core uses, and zopfli,
+# which deflates the module into its script.
+web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build gettext zopfli)
 # And scripts/web --test: GoogleTest's sources, the native build, the browsers and their drivers
 # (WebKitGTK's under Xvfb; Firefox over WebDriver BiDi by puppeteer-core from npm, into
 # build-web/npm, as web_test_npm says), and the screen reader that listens to two pages.
