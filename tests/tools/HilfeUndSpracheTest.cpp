@@ -107,7 +107,7 @@ TEST(Tools, SpeakGermanUnderAGermanLocaleAndEnglishOtherwise)
              Fall { de + IGEL_TOOL " --size 5", "", "igel: --size '5': erwartet BREITExHÖHE, jede Seite von 1 bis 65536\n" },
              Fall { de + IGEL_TOOL " a b", "", "igel: nur ein Skript auf einmal\n" },
              Fall { de + IGEL_TOOL " --farbe", "", "igel: Unbekannte Option 'farbe'.\n" },
-             Fall { de + IGEL_TOOL " -o x.gif", "", "igel: x.gif: unbekanntes Bildformat (.png oder .ppm verwenden)\n" },
+             Fall { de + IGEL_TOOL " -o x.gif", "", "igel: x.gif: unbekanntes Bildformat (.png, .ppm oder .svg verwenden)\n" },
              Fall { de + ZARN_BILD_TOOL " --radius 120", "", "zarn-bild: --radius und --ecken sind nötig (siehe --help)\n" },
              Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 6 --format x", "", "zarn-bild: --format 'x': erwartet csv oder markdown\n" },
              Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 9..4", "",
