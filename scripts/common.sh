@@ -171,6 +171,25 @@ prepare_aarch64() {
   touch "$gtest_prefix/.built"
 }
 
+# prepare_web [--tests]: what the preset web needs: Boost and fast_float in folders of their own
+# (em++ searches only its own sysroot), acorn for emscripten's tools, and with --tests
+# GoogleTest built for WebAssembly from Debian's sources into build-web/googletest.
+prepare_web() {
+  local web_dir="$root_dir/build-web"
+  mkdir -p "$web_dir/include/boost" "$web_dir/include/fast_float"
+  ln -sfn /usr/include/boost "$web_dir/include/boost/boost"
+  ln -sfn /usr/include/fast_float "$web_dir/include/fast_float/fast_float"
+  export NODE_PATH=/usr/share/nodejs
+  [ "${1:-}" = --tests ] || return 0
+  local gtest_prefix="$web_dir/googletest"
+  [ -f "$gtest_prefix/.built" ] && return 0
+  emcmake cmake -S /usr/src/googletest -B "$web_dir/googletest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=OFF >/dev/null
+  cmake --build "$web_dir/googletest-build" -j 2
+  cmake --install "$web_dir/googletest-build" >/dev/null
+  touch "$gtest_prefix/.built"
+}
+
 # configure_and_build PRESET [-B DIR] [cmake options...] [-- TARGET...]: configures with one of
 # the presets in CMakePresets.json (in its folder, or in DIR) and builds its targets, or these.
 configure_and_build() {
