@@ -118,7 +118,7 @@ struct Ziel {
     struct stat info { };
 };
 
-Ziel finde(std::string const& path)
+Ziel ziel_von(std::string const& path)
 {
     Ziel ziel;
     ziel.pfad = path;
@@ -197,7 +197,7 @@ std::string vorlage(std::string const& path)
     return (path.find('/') == std::string::npos ? std::string() : (dir == "/" ? dir : dir + "/")) + name + ".XXXXXX";
 }
 
-// Zieldatei::pruefe for what finde found.
+// Zieldatei::pruefe for what ziel_von found.
 int pruefe_ziel(Ziel const& ziel)
 {
     if (ziel.fehler)
@@ -229,13 +229,13 @@ std::string fehlertext(int errnum)
 
 int Zieldatei::pruefe(std::string const& path)
 {
-    return pruefe_ziel(finde(path));
+    return pruefe_ziel(ziel_von(path));
 }
 
 int Zieldatei::oeffne(std::string const& path)
 {
     verwirf();
-    Ziel const ziel = finde(path);
+    Ziel const ziel = ziel_von(path);
     if (int const error = pruefe_ziel(ziel))
         return error;
     m_ziel = ziel.pfad;
