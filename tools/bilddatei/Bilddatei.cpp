@@ -10,20 +10,20 @@
 
 namespace werkzeug {
 
-Format format_of(std::string const& path)
+Bildformat bildformat(std::string const& path)
 {
     std::string const last = path.substr(path.rfind('/') + 1);
     std::size_t const dot = last.rfind('.');
     if (dot == std::string::npos)
-        return Format::Unbekannt;
+        return Bildformat::Unbekannt;
     std::string suffix = last.substr(dot + 1);
     for (char& c : suffix)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     if (suffix == "png")
-        return Format::Png;
+        return Bildformat::Png;
     if (suffix == "ppm")
-        return Format::Ppm;
-    return Format::Unbekannt;
+        return Bildformat::Ppm;
+    return Bildformat::Unbekannt;
 }
 
 std::optional<std::string> Bilddatei::grund(int error) const
@@ -35,10 +35,10 @@ std::optional<std::string> Bilddatei::grund(int error) const
 
 std::optional<std::string> Bilddatei::pruefe() const
 {
-    Format const format = format_of(m_pfad);
-    if (format == Format::Unbekannt)
+    Bildformat const format = bildformat(m_pfad);
+    if (format == Bildformat::Unbekannt)
         return igel::sichtbar(m_pfad) + ": " + igel::text("unknown picture format (use .png or .ppm)");
-    if (int const error = format == Format::Png ? png_ladbar() : 0)
+    if (int const error = format == Bildformat::Png ? png_ladbar() : 0)
         return grund(error);
     return grund(Zieldatei::pruefe(m_pfad));
 }
@@ -49,8 +49,8 @@ std::optional<std::string> Bilddatei::schreibe(platform::Bitmap const& bitmap, i
         return igel::sichtbar(m_pfad) + ": " + igel::text("an empty picture cannot be written");
     int error = m_ziel.oeffne(m_pfad);
     if (!error)
-        error = format_of(m_pfad) == Format::Png ? schreibe_png(bitmap, m_ziel.datei(), fortschritt)
-                                                 : igel::schreibe_ppm(bitmap, m_ziel.datei(), fortschritt);
+        error = bildformat(m_pfad) == Bildformat::Png ? schreibe_png(bitmap, m_ziel.datei(), fortschritt)
+                                                      : igel::schreibe_ppm(bitmap, m_ziel.datei(), fortschritt);
     if (error)
         m_ziel.verwirf();
     return grund(error);

@@ -13,9 +13,9 @@
 
 namespace werkzeug {
 
-enum class Format { Unbekannt, Png, Ppm };
+enum class Bildformat { Unbekannt, Png, Ppm };
 // From the suffix of the name's last part, in any case: "a/b.PNG" -> Png, "a.png/b" -> Unbekannt.
-Format format_of(std::string const& path);
+Bildformat bildformat(std::string const& path);
 
 class Bilddatei {
 public:
