@@ -615,7 +615,7 @@ public:
     }
 
     bool offen() const { return !m_offen_texte.empty(); }
-    std::optional<Skript::Fehler> zeile(std::string_view line, std::int64_t nummer);
+    std::optional<Skript::Fehler> fuehre_zeile_aus(std::string_view line, std::int64_t nummer);
     std::optional<Skript::Fehler> schluss();
     // The pose kept for the turtle of that name, made at home on first use; nothing (and why)
     // beyond the limits.
@@ -1277,7 +1277,7 @@ std::optional<Lesefehler> Sprache::variable(std::string_view name, std::uint32_t
     return {};
 }
 
-std::optional<Skript::Fehler> Sprache::zeile(std::string_view line, std::int64_t nummer)
+std::optional<Skript::Fehler> Sprache::fuehre_zeile_aus(std::string_view line, std::int64_t nummer)
 {
     if (ist_kommentar(line))
         return {};
@@ -1722,7 +1722,7 @@ std::optional<Skript::Fehler> Skript::lies(std::string_view line, std::int64_t n
         }
         m_fuellte_bild = false;
         bool const allein = !m_sprache->offen();
-        auto ergebnis = m_sprache->zeile(line, nummer);
+        auto ergebnis = m_sprache->fuehre_zeile_aus(line, nummer);
         // A plain command's mistake is told as always, not as the language reads the line.
         if (ergebnis && !ergebnis->abgebrochen && allein && !fehler.empty() && !sprachlich(line, m_sprache->m_prozedur_index))
             ergebnis->text = std::move(fehler);
@@ -1737,7 +1737,7 @@ std::optional<Skript::Fehler> Skript::schluss()
     return m_sprache->schluss();
 }
 
-std::optional<std::string> Skript::zeile(std::string_view line)
+std::optional<std::string> Skript::fuehre_zeile_aus(std::string_view line)
 {
     auto ergebnis = lies(line, ++m_gezaehlt);
     if (!ergebnis)

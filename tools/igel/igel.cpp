@@ -83,7 +83,7 @@ bool ist_svg(std::string const& pfad)
 int zeichne(int argc, char* argv[])
 {
     werkzeug::beginne("igel");
-    werkzeug::Befehlszeile zeile(
+    werkzeug::Befehlszeile befehlszeile(
         std::string(igel::text("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
                                "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
                                "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
@@ -95,25 +95,25 @@ int zeichne(int argc, char* argv[])
             { { "output", "o" }, "FILE", igel::text("Write the picture to FILE (.png or .ppm), or its lines as SVG (.svg).") },
             { { "beschreibung" }, "", igel::text("Print a description of the drawing in German after what the script printed.") } },
         werkzeug::Argument { "SCRIPT", igel::text("The script; standard input when absent or -."), "[SCRIPT]" });
-    if (auto const erledigt = werkzeug::starte("igel", argc, argv, zeile))
+    if (auto const erledigt = werkzeug::starte("igel", argc, argv, befehlszeile))
         return *erledigt;
-    std::vector<std::string> const& freie = zeile.freie();
+    std::vector<std::string> const& freie = befehlszeile.freie();
     if (freie.size() > 1)
         return scheitere(igel::text("only one script at a time"));
 
     std::optional<igel::Groesse> groesse_option;
-    if (auto const problem = werkzeug::lies_groessenoption(zeile, false, groesse_option))
+    if (auto const problem = werkzeug::lies_groessenoption(befehlszeile, false, groesse_option))
         return scheitere(*problem);
     std::optional<werkzeug::Bilddatei> bild;
-    bool const svg = zeile.gesetzt("output") && ist_svg(zeile.wert("output"));
-    bool const beschreiben = zeile.gesetzt("beschreibung");
-    if (zeile.gesetzt("output") && !svg)
-        bild.emplace(zeile.wert("output"));
+    bool const svg = befehlszeile.gesetzt("output") && ist_svg(befehlszeile.wert("output"));
+    bool const beschreiben = befehlszeile.gesetzt("beschreibung");
+    if (befehlszeile.gesetzt("output") && !svg)
+        bild.emplace(befehlszeile.wert("output"));
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (auto const problem = bild ? bild->pruefe() : std::nullopt)
         return scheitere(*problem);
-    if (int const fehler = svg ? werkzeug::Zieldatei::pruefe(zeile.wert("output")) : 0)
-        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
+    if (int const fehler = svg ? werkzeug::Zieldatei::pruefe(befehlszeile.wert("output")) : 0)
+        return scheitere(igel::sichtbar(befehlszeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
 
     bool const aus_stdin = freie.empty() || freie.front() == "-";
     std::string const pfad = aus_stdin ? std::string("-") : freie.front();
@@ -121,8 +121,9 @@ int zeichne(int argc, char* argv[])
     std::FILE* const datei = aus_stdin ? stdin : std::fopen(pfad.c_str(), "rb");
     if (!datei)
         return scheitere(gezeigter_name + ": " + werkzeug::fehlertext(errno));
-    if (zeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(datei), zeile.wert("output")))
-        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
+    if (befehlszeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(datei), befehlszeile.wert("output")))
+        return scheitere(
+            igel::sichtbar(befehlszeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(datei, groesse_option);
@@ -162,16 +163,16 @@ int zeichne(int argc, char* argv[])
     werkzeug::Zieldatei svg_datei;
     if (svg) {
         std::string const inhalt = igel::zeichnung_svg(striche, groesse, beschreibung);
-        int fehler = striche.voll ? EFBIG : svg_datei.oeffne(zeile.wert("output"));
+        int fehler = striche.voll ? EFBIG : svg_datei.oeffne(befehlszeile.wert("output"));
         if (!fehler && std::fwrite(inhalt.data(), 1, inhalt.size(), svg_datei.datei()) != inhalt.size())
             fehler = errno ? errno : EIO;
         if (fehler) {
             svg_datei.verwirf();
             if (striche.voll)
-                return scheitere(igel::sichtbar(zeile.wert("output")) + ": "
+                return scheitere(igel::sichtbar(befehlszeile.wert("output")) + ": "
                     + igel::fuelle(
                         igel::text("the drawing has more than {} lines, too many for an SVG"), { std::to_string(striche.hoechstens) }));
-            return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
+            return scheitere(igel::sichtbar(befehlszeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
         }
     }
     if (bild) {
@@ -187,7 +188,7 @@ int zeichne(int argc, char* argv[])
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);
     if (int const fehler = svg ? svg_datei.uebernimm() : 0)
-        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
+        return scheitere(igel::sichtbar(befehlszeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
     return 0;
 }
 

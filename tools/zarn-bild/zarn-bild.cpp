@@ -73,12 +73,13 @@ constexpr std::int64_t namen_vorab = 100000;
 int main(int argc, char* argv[])
 {
     werkzeug::beginne("zarn-bild");
-    werkzeug::Befehlszeile zeile(igel::text("The picture and the values of the window after N-2 approximation steps.\n"
-                                            "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
-                                            "decimal separator of the regional settings; with --output it also draws the picture.\n"
-                                            "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
-                                            "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient,\n"
-                                            "their mean and the inner bound's error."),
+    werkzeug::Befehlszeile befehlszeile(
+        igel::text("The picture and the values of the window after N-2 approximation steps.\n"
+                   "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
+                   "decimal separator of the regional settings; with --output it also draws the picture.\n"
+                   "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
+                   "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient,\n"
+                   "their mean and the inner bound's error."),
         {
             { { "radius" }, "TEXT",
                 igel::fuelle(igel::text("The radius as typed into the window, {} to {}."),
@@ -100,32 +101,32 @@ int main(int argc, char* argv[])
                 igel::text("Write the convergence picture of the N of --ecken (3 to 1000000) to FILE as SVG: the errors of the "
                            "inner and the outer bound and of their mean against N, both axes logarithmic.") },
         });
-    if (auto const erledigt = werkzeug::starte("zarn-bild", argc, argv, zeile))
+    if (auto const erledigt = werkzeug::starte("zarn-bild", argc, argv, befehlszeile))
         return *erledigt;
-    if (!zeile.freie().empty())
-        return scheitere(igel::text("unexpected argument ") + igel::zitat(zeile.freie().front()));
-    if (!zeile.gesetzt("radius") || !zeile.gesetzt("ecken"))
+    if (!befehlszeile.freie().empty())
+        return scheitere(igel::text("unexpected argument ") + igel::zitat(befehlszeile.freie().front()));
+    if (!befehlszeile.gesetzt("radius") || !befehlszeile.gesetzt("ecken"))
         return scheitere(igel::text("--radius and --ecken are required (see --help)"));
 
     char const trenner = zarn::dezimaltrenner();
     zarn::Eingabepruefung const radius
-        = zarn::pruefe_eingabe(zeile.wert("radius"), trenner, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
+        = zarn::pruefe_eingabe(befehlszeile.wert("radius"), trenner, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
     if (radius.fehler != 0) {
         std::fprintf(stderr, "%s\n", std::string(zarn::eingabe_meldung(radius.fehler)).c_str());
         return 2;
     }
 
-    std::string const ecken_meldung = "--ecken " + igel::zitat(zeile.wert("ecken")) + ": ";
-    tabelle::Gelesen const gelesen = tabelle::lies_ecken(zeile.wert("ecken"));
+    std::string const ecken_meldung = "--ecken " + igel::zitat(befehlszeile.wert("ecken")) + ": ";
+    tabelle::Gelesen const gelesen = tabelle::lies_ecken(befehlszeile.wert("ecken"));
     if (!gelesen.liste)
         return scheitere(ecken_meldung + gelesen.fehler);
     tabelle::Eckenliste const& liste = *gelesen.liste;
 
     std::optional<tabelle::Format> format;
-    if (zeile.gesetzt("format")) {
-        format = tabelle::lies_format(zeile.wert("format"));
+    if (befehlszeile.gesetzt("format")) {
+        format = tabelle::lies_format(befehlszeile.wert("format"));
         if (!format)
-            return scheitere("--format " + igel::zitat(zeile.wert("format")) + ": " + igel::text("expected csv or markdown"));
+            return scheitere("--format " + igel::zitat(befehlszeile.wert("format")) + ": " + igel::text("expected csv or markdown"));
     } else if (liste.reihe) {
         format = tabelle::Format::Spalten;
     }
@@ -133,20 +134,20 @@ int main(int argc, char* argv[])
         return scheitere(ecken_meldung + igel::text("a table needs at least 3 corners"));
 
     std::optional<igel::Groesse> vorgegeben;
-    if (auto const problem = werkzeug::lies_groessenoption(zeile, true, vorgegeben))
+    if (auto const problem = werkzeug::lies_groessenoption(befehlszeile, true, vorgegeben))
         return scheitere(*problem);
-    bool const aussen = zeile.gesetzt("aussen");
+    bool const aussen = befehlszeile.gesetzt("aussen");
     igel::Groesse const groesse = vorgegeben.value_or(
         aussen ? igel::Groesse { zarn::aussen_breite, zarn::aussen_hoehe } : igel::Groesse { zarn::bild_breite, zarn::bild_hoehe });
-    std::string const ausgabe = zeile.wert("output");
-    bool const mit_ausgabe = zeile.gesetzt("output");
+    std::string const ausgabe = befehlszeile.wert("output");
+    bool const mit_ausgabe = befehlszeile.gesetzt("output");
     // A size no bitmap takes is refused for its size alone, before memory is asked about.
     if (mit_ausgabe && !platform::Bitmap::fits(groesse.breite, groesse.hoehe))
         return scheitere(igel::zu_gross(groesse));
     if (aussen && !mit_ausgabe)
         return scheitere(igel::text("--aussen draws the picture: it needs --output FILE"));
-    std::string const diagramm = zeile.wert("diagramm");
-    bool const mit_diagramm = zeile.gesetzt("diagramm");
+    std::string const diagramm = befehlszeile.wert("diagramm");
+    bool const mit_diagramm = befehlszeile.gesetzt("diagramm");
     std::vector<std::int32_t> diagramm_ecken;
     if (mit_diagramm) {
         if (liste.groesstes() > zarn::diagramm::groesstes || liste.bereiche.front().von < 3)
@@ -234,7 +235,7 @@ int main(int argc, char* argv[])
         if (stdout_terminal)
             anzeige.loesche();
         if (schreiber) {
-            gib_aus(schreiber->zeile(tabelle::zeile(radius.wert, ecken, trenner)));
+            gib_aus(schreiber->zeile(tabelle::zeilenwerte(radius.wert, ecken, trenner)));
         } else if (ecken >= 3) {
             zarn::Anzeige const texte = zarn::auswertung(radius.wert, ecken, trenner);
             gib_aus(texte.ecken + "\n" + texte.umfang + "\n" + texte.naeherung + "\n");
