@@ -2,7 +2,7 @@
 
 #include "Ausdruck.h"
 #include "Befehle.h"
-#include "Lauf.h"
+#include "Skriptlauf.h"
 #include "Texte.h"
 #include "Zeichen.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 #include "igel/Ppm.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "bilddatei/Bilddatei.h"
 #include "werkzeug/Start.h"
 #include "werkzeug/Werkzeug.h"
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
 #include "skript/Zeichnung.h"

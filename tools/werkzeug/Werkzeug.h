@@ -4,7 +4,7 @@
 // appear whole or not at all, a progress line on the terminal, an end by signal that leaves
 // nothing behind, and checks of memory and standard output.
 
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 
 #include <csignal>
 #include <cstdint>
