@@ -80,7 +80,9 @@ struct Strom {
     int fehler;
 };
 
-extern "C" void schreibe_daten(png_structp png, png_bytep data, png_size_t size)
+// The encoder's callbacks: C functions, of this file alone.
+extern "C" {
+static void schreibe_daten(png_structp png, png_bytep data, png_size_t size)
 {
     auto* const strom = static_cast<Strom*>(png_funktionen()->get_io_ptr(png));
     errno = 0;
@@ -90,18 +92,19 @@ extern "C" void schreibe_daten(png_structp png, png_bytep data, png_size_t size)
     }
 }
 
-extern "C" void leere_nicht(png_structp)
+static void leere_nicht(png_structp)
 {
 }
 
 // The encoder's messages are not shown: a failure is reported by its errno.
-extern "C" void fehler_still(png_structp png, png_const_charp)
+static void fehler_still(png_structp png, png_const_charp)
 {
     png_funktionen()->longjmp(png, 1);
 }
 
-extern "C" void warnung_still(png_structp, png_const_charp)
+static void warnung_still(png_structp, png_const_charp)
 {
+}
 }
 
 // The encoding itself, apart from anything with a destructor: the encoder's errors come back

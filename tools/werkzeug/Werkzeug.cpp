@@ -43,7 +43,9 @@ volatile std::sig_atomic_t g_zeile_zeigt = 0;
 
 constexpr char loesch_folge[] = "\r\033[K";
 
-extern "C" void beende_durch_signal(int signal_number)
+// A C function, of this file alone.
+extern "C" {
+static void beende_durch_signal(int signal_number)
 {
     if (g_zeile_zeigt) {
         [[maybe_unused]] auto const n = ::write(STDERR_FILENO, loesch_folge, sizeof loesch_folge - 1);
@@ -52,6 +54,7 @@ extern "C" void beende_durch_signal(int signal_number)
         ::unlink(g_temp);
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
+}
 }
 
 // Whether fange_signale was called, and whether its handlers are in place. They are put in
