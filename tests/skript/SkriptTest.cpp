@@ -84,9 +84,9 @@ std::string same_picture(tigel const& a, tigel const& b)
     return "";
 }
 
-}
-
 class TurtleScripts : public testing::TestWithParam<std::string> { };
+
+}
 
 TEST_P(TurtleScripts, MatchReference)
 {
