@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace referenzbilder;
+
 namespace {
 
 int fail(std::string const& message)

@@ -27,6 +27,7 @@
 
 using namespace igel;
 using namespace std::string_literals;
+using namespace referenzbilder;
 
 namespace {
 
