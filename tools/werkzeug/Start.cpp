@@ -49,9 +49,9 @@ std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlsz
     return problem ? scheitere(*problem) : 0;
 }
 
-int scheitere(std::string const& message)
+int scheitere(std::string const& meldung)
 {
-    std::fprintf(stderr, "%s: %s\n", g_programm, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", g_programm, meldung.c_str());
     return 2;
 }
 
@@ -59,10 +59,10 @@ std::optional<std::string> lies_groessenoption(Befehlszeile const& befehlszeile,
 {
     if (!befehlszeile.gesetzt("size"))
         return std::nullopt;
-    std::string const value = befehlszeile.wert("size");
-    groesse = igel::lies_groesse(value);
+    std::string const wert = befehlszeile.wert("size");
+    groesse = igel::lies_groesse(wert);
     if (!groesse)
-        return "--size " + igel::zitat(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
+        return "--size " + igel::zitat(wert) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
     return ohne_leere ? igel::leer(*groesse) : std::nullopt;
 }
 
@@ -74,8 +74,8 @@ std::string groesse_hilfe()
 
 std::optional<std::string> pruefe_stdout(int frueher)
 {
-    if (int const error = beende_stdout(frueher))
-        return igel::text("standard output: ") + fehlertext(error);
+    if (int const fehler = beende_stdout(frueher))
+        return igel::text("standard output: ") + fehlertext(fehler);
     return std::nullopt;
 }
 

@@ -23,7 +23,7 @@ void beginne(char const* programm);
 std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& befehlszeile);
 
 // Prints "NAME: message" on standard error and gives the exit status 2 of refused input.
-int scheitere(std::string const& message);
+int scheitere(std::string const& meldung);
 
 // The option --size WxH, if given: the size in groesse, or why not:
 //   "--size 'text': expected WIDTHxHEIGHT, each side from 1 to 65536"
