@@ -2,7 +2,7 @@
 
 #include "fenster/Uebersetzung.h"
 #include "fenster/Zarn_U.h"
-#include "kern/Zeichensatz.h"
+#include "igel/Zeichensatz.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
             std::printf("zarn %s\n", ZARN_VERSION);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         }
-    zarn::utf8_zeichensatz();
+    igel::utf8_zeichensatz();
     voriger_handler = qInstallMessageHandler(beim_start);
     QApplication app(argc, argv);
     qInstallMessageHandler(voriger_handler);
@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zarn.png")));
     QApplication::setApplicationName(QStringLiteral("zarn"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zarn"));
-    if (!qt_texte_deutsch())
+    if (!zarn::qt_texte_deutsch())
         std::fprintf(stderr,
             "zarn: Qt's German texts (qtbase_de.qm, Debian package qt6-translations-l10n) are missing; "
             "the context menus stay English\n");

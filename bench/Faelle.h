@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "skript/Groesse.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,9 +14,9 @@ struct Linie {
     platform::Point nach;
 };
 
-// The window's picture: 305 x 297 with the circle of radius 150.
-inline constexpr std::int32_t bild_breite = 305;
-inline constexpr std::int32_t bild_hoehe = 297;
+// The window's picture (igel::standard_groesse) with the circle of radius 150.
+inline constexpr std::int32_t bild_breite = igel::standard_groesse.breite;
+inline constexpr std::int32_t bild_hoehe = igel::standard_groesse.hoehe;
 inline constexpr double bild_radius = 150;
 
 // The square the line cases are drawn on: room for 300-pixel lines in every direction.

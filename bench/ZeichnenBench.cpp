@@ -348,7 +348,7 @@ void image_ausgabe(benchmark::State& state)
     turtle.set_size(bild_breite, bild_hoehe);
     zarn::zeichne_bild(turtle, bild_radius, 12);
     for (auto _ : state) {
-        QImage flaeche = als_qimage(turtle);
+        QImage flaeche = zarn::als_qimage(turtle);
         benchmark::DoNotOptimize(flaeche.constBits());
     }
     zaehle(state, 1, std::int64_t(bild_breite) * bild_hoehe);

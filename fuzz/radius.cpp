@@ -3,7 +3,7 @@
 // here by a matcher of its own) and its value fits a double, and the value must agree with
 // strtold on the same number.
 
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 #include "platform/Numbers.h"
 
 #include <cfloat>

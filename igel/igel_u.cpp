@@ -118,10 +118,7 @@ void tigel::aufxyz(double x, double y, double z)
 
 void tigel::gibkurs(tigel& other) const
 {
-    other.vor = vor;
-    other.links = links;
-    other.oben = oben;
-    other.pos = pos;
+    other.setze_lage(lage());
 }
 
 void tigel::aufkurs(tigel const& other)
@@ -185,6 +182,26 @@ void tigel::vw(double s)
     tvektor t;
     skaliere(vor, s, t);
     addiere(pos, t, pos);
+    gehe_zu_pos();
+}
+
+bool tigel::vw_endlich(double s)
+{
+    Rechenumgebung const umgebung;
+    tvektor t;
+    skaliere(vor, s, t);
+    tvektor ziel;
+    addiere(pos, t, ziel);
+    if (!std::isfinite(ziel.x) || !std::isfinite(ziel.y) || !std::isfinite(ziel.z))
+        return false;
+    pos = ziel;
+    gehe_zu_pos();
+    return true;
+}
+
+// In the caller's Rechenumgebung.
+void tigel::gehe_zu_pos()
+{
     // Near and in the plane z = 0 (the window's polygon): on the canvas, the pixel at once.
     if (Point64 pixel; !m_has_far && nahe_in_ebene(pos, pixel)) [[likely]] {
         if (stiftab) {

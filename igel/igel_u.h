@@ -68,6 +68,8 @@ public:
     void linie(double x1, double y1, double z1, double x2, double y2, double z2);
 
     void vw(double s);
+    // vw(s) if the position it reaches is finite; else nothing moves or is drawn, and false.
+    [[nodiscard]] bool vw_endlich(double s);
     void rw(double s);
     void li(double w); // turn left
     void re(double w);
@@ -97,6 +99,19 @@ public:
     tvektor pos;
     bool stiftab = true;
 
+    // The pose as one value, to keep and to give back (gibkurs and aufkurs copy it).
+    struct Lage {
+        tvektor vor, links, oben, pos;
+    };
+    Lage lage() const { return { vor, links, oben, pos }; }
+    void setze_lage(Lage const& lage)
+    {
+        vor = lage.vor;
+        links = lage.links;
+        oben = lage.oben;
+        pos = lage.pos;
+    }
+
 private:
     // Where a world point is drawn: (Width div 2) + d and (Height div 2) - e with
     // d = x - cos(pi/4) * z/2 and e = y - sin(pi/4) * z/2 rounded to double, the sums not;
@@ -117,6 +132,8 @@ private:
     // the current position (which may lie farther out than the canvas holds).
     void setze(Projected to);
     void ziehe(Projected to);
+    // The canvas's position to pos, drawing while the pen is down: the second half of vw.
+    void gehe_zu_pos();
 
     // The true pixel of the canvas position while the canvas holds a stand-in for it (a point
     // beyond its coordinate limit): m_far, stood in for by m_stand_in.

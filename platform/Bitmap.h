@@ -57,6 +57,8 @@ public:
         ZARN_CHECK(y >= 0 && y < m_height);
         return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
     }
+    // All rows, one after the other: width * height words.
+    std::uint32_t* bits() { return m_pixels.data(); }
     std::uint32_t const* bits() const { return m_pixels.data(); }
 
 private:

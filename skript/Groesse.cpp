@@ -57,6 +57,16 @@ std::string kein_speicher(Groesse groesse)
         { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string((bytes + (1 << 20) - 1) >> 20) });
 }
 
+std::optional<std::string> speicher_fehlt(Groesse groesse, std::optional<std::uint64_t> verfuegbar)
+{
+    std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
+    if (!verfuegbar || bytes <= *verfuegbar)
+        return std::nullopt;
+    return fuelle(text("a picture of {}x{} pixels needs {} MiB of memory, but only {} MiB are available"),
+        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string((bytes + (1 << 20) - 1) >> 20),
+            std::to_string(*verfuegbar >> 20) });
+}
+
 std::string zu_gross(Groesse groesse)
 {
     return fuelle(text("a picture of {} pixels is too large; at most {} pixels, {}"),

@@ -14,6 +14,10 @@ struct Groesse {
     friend bool operator==(Groesse const&, Groesse const&) = default;
 };
 
+// The window's picture, and a script's when neither --size nor a size line gives one: the one
+// place of this size (the window, the web pages, the tools and the benchmarks take it from here).
+inline constexpr Groesse standard_groesse { 305, 297 };
+
 // "200x150" -> 200 x 150; sides from 0 to 65536 (a bitmap's largest side), anything else is refused.
 std::optional<Groesse> lies_groesse(std::string_view text);
 
@@ -24,6 +28,12 @@ std::string erlaubte_seiten();
 // Why a picture of this size would be empty; nothing if it is not:
 //   0x5 -> "a picture of 0x5 pixels would be empty; each side from 1 to 65536",  5x5 -> nothing
 std::optional<std::string> leer(Groesse groesse);
+
+// Why a bitmap of this size (4 bytes a pixel) cannot be made with `verfuegbar` bytes
+// available: nothing if it can, or if what is available is not known; in MiB, the need rounded
+// up and what is available rounded down:
+//   4097x4096 with 64 MiB -> "a picture of 4097x4096 pixels needs 65 MiB of memory, but only 64 MiB are available"
+std::optional<std::string> speicher_fehlt(Groesse groesse, std::optional<std::uint64_t> verfuegbar);
 
 // What is said of a size no bitmap takes:
 //   40000x40000 -> "a picture of 40000x40000 pixels is too large; at most 268435456 pixels, each side from 1 to 65536"

@@ -1,6 +1,7 @@
 #include "Lauf.h"
 
 #include "Texte.h"
+#include "Zeichen.h"
 #include "platform/Bitmap.h"
 
 #include <algorithm>
@@ -76,6 +77,7 @@ Skriptlauf::Skriptlauf(std::FILE* file, std::optional<Groesse> vorgabe)
 
 void Skriptlauf::lies_kopf(std::optional<Groesse> vorgabe)
 {
+    m_groesse_vorgegeben = vorgabe.has_value();
     if (sieht_nach_utf16_aus(m_rest)) {
         m_fehlerzeile = 1;
         m_fehler = text("the script is UTF-16 text; save it as UTF-8");
@@ -98,6 +100,30 @@ void Skriptlauf::lies_kopf(std::optional<Groesse> vorgabe)
     }
     if (vorgabe)
         m_groesse = *vorgabe;
+}
+
+std::optional<std::string> Skriptlauf::bereite_vor(tigel& turtle, std::optional<std::uint64_t> verfuegbar)
+{
+    if (m_fehlerzeile != 0)
+        return std::nullopt;
+    if (auto problem = leer(m_groesse))
+        return problem;
+    // A size no bitmap takes is refused for its size alone, before memory is weighed: a size
+    // line's at line 1, as the script's own fault.
+    if (!platform::Bitmap::fits(m_groesse.breite, m_groesse.hoehe)) {
+        if (m_groesse_vorgegeben)
+            return zu_gross(m_groesse);
+        m_fehlerzeile = 1;
+        m_fehler = zu_gross(m_groesse);
+        return std::nullopt;
+    }
+    if (auto problem = speicher_fehlt(m_groesse, verfuegbar))
+        return problem;
+    // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
+    if (!turtle.set_size(m_groesse.breite, m_groesse.hoehe))
+        return kein_speicher(m_groesse);
+    m_bereit = &turtle;
+    return std::nullopt;
 }
 
 bool Skriptlauf::lade_nach()
@@ -152,15 +178,14 @@ std::optional<std::string_view> Skriptlauf::naechste_zeile()
 
 Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, Fortschritt const& fortschritt)
 {
+    if (m_bereit != &turtle) {
+        if (auto problem = bereite_vor(turtle)) {
+            m_fehlerzeile = 1;
+            m_fehler = std::move(*problem);
+        }
+    }
     if (m_fehlerzeile != 0)
         return Ende::Fehler;
-    // A size no bitmap takes is refused for its size alone; one that fits but could not be had
-    // says so, whatever the bitmap held before.
-    if (!platform::Bitmap::fits(m_groesse.breite, m_groesse.hoehe) || !turtle.set_size(m_groesse.breite, m_groesse.hoehe)) {
-        m_fehlerzeile = 1;
-        m_fehler = platform::Bitmap::fits(m_groesse.breite, m_groesse.hoehe) ? kein_speicher(m_groesse) : zu_gross(m_groesse);
-        return Ende::Fehler;
-    }
     turtle.clearscreen();
 
     Skript skript(turtle, out);

@@ -13,12 +13,11 @@
 
 namespace igel {
 
-// The picture size when neither --size nor a size line gives one.
-inline constexpr Groesse standard_groesse { 305, 297 };
-
 // One run of a turtle script, as the igel tool makes it:
 //   igel::Skriptlauf lauf(text, size_option);   // reads the head: byte-order mark, size line
 //   igel::Skriptlauf lauf(file, size_option);   // the same, the script read as it runs
+//   if (auto problem = lauf.bereite_vor(turtle, available_bytes))
+//       return fail(*problem);                  // the size given cannot be drawn
 //   if (lauf.fehlerzeile() == 0)                // the head is fine; lauf.groesse() is the size
 //       lauf.fuehre_aus(turtle, std::cout, progress);
 //   if (lauf.fehlerzeile() != 0)
@@ -46,6 +45,17 @@ public:
     // Progress is reported every this many lines and after every line that fills the picture.
     static constexpr std::int64_t melde_alle = 64;
     static constexpr std::size_t laengste_zeile = std::size_t(1) << 20;
+
+    // Everything before the first line runs: the turtle sized for the script, or why not, in this
+    // order: an empty size; a size no bitmap takes; more than `verfuegbar` bytes (nothing: not
+    // known, not weighed); memory the process may not have. The message, or nothing: then the
+    // turtle has the size, or the script's own size line (which a bitmap does not take) is its
+    // line 1's fault (fehlerzeile() 1), or the head had already failed.
+    //   --size 0x5       -> "a picture of 0x5 pixels would be empty; each side from 1 to 65536"
+    //   --size 40000x40000 -> "a picture of 40000x40000 pixels is too large; ..."
+    //   "# size 40000x40000" -> nothing, fehlerzeile() 1, fehler() "a picture of 40000x40000 pixels is too large; ..."
+    // fuehre_aus calls it when the caller has not, and reports its message at line 1.
+    std::optional<std::string> bereite_vor(tigel& turtle, std::optional<std::uint64_t> verfuegbar = std::nullopt);
 
     // Progress is told as (line, lines) for a script in memory, (bytes read, bytes) for a
     // regular file (see laenge()) and (line, -1) for any other stream.
@@ -93,6 +103,8 @@ private:
     int m_lesefehler = 0;
 
     Groesse m_groesse = standard_groesse;
+    bool m_groesse_vorgegeben = false;
+    tigel const* m_bereit = nullptr; // the turtle bereite_vor sized
     std::int64_t m_zeilen = 0;
     std::int64_t m_zeilen_gelesen = 0;
     std::int64_t m_fehlerzeile = 0;

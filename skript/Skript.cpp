@@ -4,6 +4,7 @@
 #include "Befehle.h"
 #include "Lauf.h"
 #include "Texte.h"
+#include "Zeichen.h"
 
 #include "platform/Charconv.h"
 
@@ -121,54 +122,20 @@ void seventeen_digits(std::string& line, double v)
     line.append(buffer, std::size_t(n));
 }
 
-// Code points that show as nothing or as a blank that is not a space, or that reorder text.
-bool unsichtbar(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4
-        || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F)
-        || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0
-        || (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
-}
-
-// Appends text[i...] as sichtbar shows it; returns the number of bytes taken (at least 1).
-std::size_t haenge_an(std::string& out, std::string_view text, std::size_t i)
-{
-    char buffer[16];
-    Zeichen const z = utf8_zeichen(text, i);
-    if (z.laenge == 0 || (z.laenge == 1 && unsichtbar(z.code))) {
-        std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned char>(text[i]));
-        out += buffer;
-        return 1;
-    }
-    if (unsichtbar(z.code)) {
-        std::snprintf(buffer, sizeof buffer, "\\u{%04X}", unsigned(z.code));
-        out += buffer;
-    } else
-        out.append(text.substr(i, z.laenge));
-    return z.laenge;
-}
-
 enum class Art { Zahlen, Farben, Name, Keine };
 
 // What a named turtle keeps: its pose, as gibkurs gives it.
-struct Pose {
-    tvektor vor;
-    tvektor links;
-    tvektor oben;
-    tvektor pos;
-};
-
-Pose heimpose()
+tigel::Lage heimpose()
 {
     static tigel const heim;
-    return { heim.vor, heim.links, heim.oben, heim.pos };
+    return heim.lage();
 }
 
 // What a command gets: its numbers or colours, the turtle named, where to print.
 struct Argumente {
     std::array<double, 6> z {};
     std::array<platform::Color, 2> f {};
-    Pose* andere = nullptr;
+    tigel::Lage* andere = nullptr;
     Druckzeilen const* out = nullptr;
 };
 
@@ -210,31 +177,20 @@ bool endlich(tigel const& t)
 }
 
 // A move by s along the heading, refused before it draws if the new position would not be finite.
-// The position is computed as tigel::vw computes it.
 Ergebnis schritt(tigel& t, double s)
 {
-    tvektor weg;
-    skaliere(t.vor, s, weg);
-    tvektor ziel;
-    addiere(t.pos, weg, ziel);
-    if (!endlich(ziel))
-        return Ergebnis::Position;
-    t.vw(s);
-    return Ergebnis::Gut;
+    return t.vw_endlich(s) ? Ergebnis::Gut : Ergebnis::Position;
 }
 
 // A change of the pose that draws nothing: made, and taken back if the pose is not finite then.
 template <typename Aenderung>
 Ergebnis drehung(tigel& t, Aenderung aenderung)
 {
-    tvektor const vor = t.vor, links = t.links, oben = t.oben, pos = t.pos;
+    tigel::Lage const vorher = t.lage();
     aenderung();
     if (endlich(t))
         return Ergebnis::Gut;
-    t.vor = vor;
-    t.links = links;
-    t.oben = oben;
-    t.pos = pos;
+    t.setze_lage(vorher);
     return Ergebnis::Lage;
 }
 
@@ -293,8 +249,8 @@ constexpr std::array befehle_tabelle {
     Befehl { "aufpos", Art::Zahlen, 3, "X Y Z", "move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
     Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z", "home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
     Befehl { "gibpos", Art::Keine, 0, "", "print the position", [](tigel& t, Argumente const& a) { double x, y, z; t.gibpos(x, y, z); return drucke(*a.out, x, y, z); } },
-    Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { *a.andere = { t.vor, t.links, t.oben, t.pos }; return Ergebnis::Gut; } },
-    Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.vor = a.andere->vor; t.links = a.andere->links; t.oben = a.andere->oben; t.pos = a.andere->pos; return Ergebnis::Gut; } },
+    Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { *a.andere = t.lage(); return Ergebnis::Gut; } },
+    Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.setze_lage(*a.andere); return Ergebnis::Gut; } },
     Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH", "set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); return Ergebnis::Gut; } },
     Befehl { "clearscreen", Art::Keine, 0, "", "fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; }, true },
     Befehl { "clear", Art::Keine, 0, "", "fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; }, true },
@@ -400,53 +356,6 @@ Lesung lies(std::string_view word, double& value)
     return Lesung::Gut;
 }
 
-}
-
-Zeichen utf8_zeichen(std::string_view text, std::size_t i)
-{
-    auto const byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    unsigned const c = byte(i);
-    if (c < 0x80)
-        return { c, 1 };
-    std::size_t const n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0)
-        return {};
-    char32_t code = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return {};
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-    unsigned const second = byte(i + 1);
-    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90) || (c == 0xF4 && second >= 0x90))
-        return {};
-    return { code, n };
-}
-
-std::string sichtbar(std::string_view text)
-{
-    std::string shown;
-    shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();)
-        i += haenge_an(shown, text, i);
-    return shown;
-}
-
-std::string zitat(std::string_view word)
-{
-    constexpr std::size_t laengste = 40;
-    bool const gekuerzt = word.size() > laengste;
-    std::string text = "'";
-    for (std::size_t i = 0; i < word.size();) {
-        std::size_t const n = std::max<std::size_t>(utf8_zeichen(word, i).laenge, 1);
-        if (gekuerzt && i + n > laengste)
-            break;
-        i += haenge_an(text, word, i);
-    }
-    if (gekuerzt)
-        text += "…";
-    return text + "'";
 }
 
 std::optional<double> lies_zahl(std::string_view word)
@@ -710,10 +619,10 @@ public:
     std::optional<Skript::Fehler> schluss();
     // The pose kept for the turtle of that name, made at home on first use; nothing (and why)
     // beyond the limits.
-    Pose* turtle(std::string_view name, std::string& fehler);
+    tigel::Lage* turtle(std::string_view name, std::string& fehler);
     std::function<bool()> m_weiter;
 
-    std::map<std::string, Pose, std::less<>> m_turtles;
+    std::map<std::string, tigel::Lage, std::less<>> m_turtles;
     std::size_t m_namensbytes = 0;
 
     // Reads a complete piece (a line, or the lines of a list or definition) and runs it.
@@ -755,7 +664,7 @@ public:
     std::int64_t m_seit_meldung = 0;
 };
 
-Pose* Sprache::turtle(std::string_view name, std::string& fehler)
+tigel::Lage* Sprache::turtle(std::string_view name, std::string& fehler)
 {
     auto const found = m_turtles.find(name);
     if (found != m_turtles.end())

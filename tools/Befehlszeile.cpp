@@ -1,6 +1,6 @@
 #include "Befehlszeile.h"
 
-#include "skript/Skript.h"
+#include "skript/Zeichen.h"
 #include "skript/Texte.h"
 
 #include <algorithm>

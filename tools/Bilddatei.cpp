@@ -3,6 +3,7 @@
 #include "Png.h"
 #include "Start.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 #include "igel/Ppm.h"
 
 #include <cctype>
@@ -29,20 +30,20 @@ std::optional<std::string> Bilddatei::grund(int error) const
 {
     if (error == 0)
         return std::nullopt;
-    return gezeigt(m_pfad) + ": " + fehlertext(error);
+    return igel::sichtbar(m_pfad) + ": " + fehlertext(error);
 }
 
 std::optional<std::string> Bilddatei::pruefe() const
 {
     if (format_of(m_pfad) == Format::Unbekannt)
-        return gezeigt(m_pfad) + ": " + igel::text("unknown picture format (use .png or .ppm)");
+        return igel::sichtbar(m_pfad) + ": " + igel::text("unknown picture format (use .png or .ppm)");
     return grund(Zieldatei::pruefe(m_pfad));
 }
 
 std::optional<std::string> Bilddatei::schreibe(platform::Bitmap const& bitmap, igel::Fortschritt const& fortschritt)
 {
     if (bitmap.width() == 0 || bitmap.height() == 0)
-        return gezeigt(m_pfad) + ": " + igel::text("an empty picture cannot be written");
+        return igel::sichtbar(m_pfad) + ": " + igel::text("an empty picture cannot be written");
     int error = m_ziel.oeffne(m_pfad);
     if (!error)
         error = format_of(m_pfad) == Format::Png ? schreibe_png(bitmap, m_ziel.datei(), fortschritt)

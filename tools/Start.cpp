@@ -1,9 +1,9 @@
 #include "Start.h"
 
 #include "Werkzeug.h"
-#include "kern/Figur.h"
-#include "kern/Zeichensatz.h"
+#include "igel/Zeichensatz.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 
 #include <clocale>
 #include <cstdio>
@@ -18,7 +18,7 @@ char const* g_programm = "";
 
 void beginne(char const* programm)
 {
-    zarn::utf8_zeichensatz();
+    igel::utf8_zeichensatz();
     sichere_standardkanaele();
     g_programm = programm;
     std::setlocale(LC_ALL, "");
@@ -48,16 +48,6 @@ int scheitere(std::string const& message)
     return 2;
 }
 
-std::string zitiert(std::string const& value)
-{
-    return igel::zitat(value);
-}
-
-std::string gezeigt(std::string const& path)
-{
-    return igel::sichtbar(path);
-}
-
 std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool ohne_leere, std::optional<igel::Groesse>& groesse)
 {
     if (!zeile.gesetzt("size"))
@@ -65,14 +55,14 @@ std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool o
     std::string const value = zeile.wert("size");
     groesse = igel::lies_groesse(value);
     if (!groesse)
-        return "--size " + zitiert(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
+        return "--size " + igel::zitat(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
     return ohne_leere ? igel::leer(*groesse) : std::nullopt;
 }
 
 std::string groesse_hilfe()
 {
-    return igel::fuelle(
-        igel::text("Size of the picture (default {}x{})."), { std::to_string(zarn::bild_breite), std::to_string(zarn::bild_hoehe) });
+    return igel::fuelle(igel::text("Size of the picture (default {}x{})."),
+        { std::to_string(igel::standard_groesse.breite), std::to_string(igel::standard_groesse.hoehe) });
 }
 
 std::optional<std::string> pruefe_stdout(int frueher)

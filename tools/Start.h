@@ -4,14 +4,14 @@
 // locale, the command line with its help and version, the option --size, and messages.
 
 #include "Befehlszeile.h"
-#include "skript/Skript.h"
+#include "skript/Groesse.h"
 
 #include <optional>
 #include <string>
 
 namespace werkzeug {
 
-// Everything before the tool's own work: UTF-8 for the console (zarn::utf8_zeichensatz),
+// Everything before the tool's own work: UTF-8 for the console (igel::utf8_zeichensatz),
 // standard channels that the caller closed made safe, the tool's name for messages, the
 // locale of the environment with the point for numbers (as scripts write them and as they are
 // printed), then the command line read and -h/--help, --help-all and --version answered.
@@ -23,12 +23,6 @@ std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlsz
 
 // Prints "NAME: message" on standard error and gives the exit status 2 of refused input.
 int scheitere(std::string const& message);
-
-// A value from the command line as messages quote it: shortened, in quotes.
-std::string zitiert(std::string const& value);
-
-// A path as messages show it: bytes that are not UTF-8 as \xHH.
-std::string gezeigt(std::string const& path);
 
 // The option --size WxH, if given: the size in groesse, or why not:
 //   "--size 'text': expected WIDTHxHEIGHT, each side from 1 to 65536"

@@ -373,17 +373,6 @@ std::optional<std::uint64_t> verfuegbarer_speicher()
     return std::nullopt;
 }
 
-std::optional<std::string> speicher_fehlt(igel::Groesse groesse)
-{
-    std::uint64_t const bytes = std::uint64_t(groesse.breite) * std::uint64_t(groesse.hoehe) * 4;
-    auto const available = verfuegbarer_speicher();
-    if (!available || bytes <= *available)
-        return std::nullopt;
-    return igel::fuelle(igel::text("a picture of {}x{} pixels needs {} MiB of memory, but only {} MiB are available"),
-        { std::to_string(groesse.breite), std::to_string(groesse.hoehe), std::to_string((bytes + (1 << 20) - 1) >> 20),
-            std::to_string(*available >> 20) });
-}
-
 int Zeilenausgabe::schreibe(std::string_view zeilen)
 {
     if (m_puffer.size() + zeilen.size() > PIPE_BUF)

@@ -91,13 +91,9 @@ private:
     double m_zuletzt = -1;
 };
 
-// MemAvailable of /proc/meminfo in bytes; nothing where it cannot be read.
+// MemAvailable of /proc/meminfo in bytes, what igel::speicher_fehlt weighs a picture against;
+// nothing where it cannot be read.
 std::optional<std::uint64_t> verfuegbarer_speicher();
-
-// Why a bitmap of this size (4 bytes a pixel) cannot be made here: more memory than is
-// available; nothing if it can, or if what is available cannot be read.
-//   4097x4096 with 64 MiB available -> "a picture of 4097x4096 pixels needs 65 MiB of memory, but only 64 MiB are available"
-std::optional<std::string> speicher_fehlt(igel::Groesse groesse);
 
 // Writes a whole line (or lines) to standard output with one write where it can, so that a
 // program ended by a signal leaves whole lines only: up to PIPE_BUF bytes are collected and

@@ -5,8 +5,8 @@
 #include "Werkzeug.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 #include "skript/Zeichnung.h"
-#include "platform/Bitmap.h"
 
 #include <cctype>
 #include <cerrno>
@@ -113,7 +113,7 @@ int zeichne(int argc, char* argv[])
     if (auto const problem = bild ? bild->pruefe() : std::nullopt)
         return scheitere(*problem);
     if (int const error = svg ? werkzeug::Zieldatei::pruefe(zeile.wert("output")) : 0)
-        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
 
     bool const from_stdin = positional.empty() || positional.front() == "-";
     std::string const path = from_stdin ? std::string("-") : positional.front();
@@ -122,28 +122,16 @@ int zeichne(int argc, char* argv[])
     if (!file)
         return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
     if (zeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
-        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
+        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
 
     // Read as it runs: the head now, the lines while the turtle draws them.
     igel::Skriptlauf lauf(file, size);
+    igel::tigel turtle;
+    if (auto const problem = lauf.bereite_vor(turtle, werkzeug::verfuegbarer_speicher()))
+        return scheitere(*problem);
     if (lauf.fehlerzeile() != 0)
         return melde(lauf, shown_name);
     igel::Groesse const groesse = lauf.groesse();
-    if (auto const problem = igel::leer(groesse))
-        return scheitere(*problem);
-    // A --size that no bitmap takes is the option's fault; a size line's is reported at line 1
-    // by the run. Either is refused for the size alone, before memory is asked about.
-    bool const passt = platform::Bitmap::fits(groesse.breite, groesse.hoehe);
-    if (size && !passt)
-        return scheitere(igel::zu_gross(groesse));
-    igel::tigel turtle;
-    if (passt) {
-        if (auto const problem = werkzeug::speicher_fehlt(groesse))
-            return scheitere(*problem);
-        // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
-        if (!turtle.set_size(groesse.breite, groesse.hoehe))
-            return scheitere(igel::kein_speicher(groesse));
-    }
 
     werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.
@@ -180,10 +168,10 @@ int zeichne(int argc, char* argv[])
         if (error) {
             svg_datei.verwirf();
             if (striche.voll)
-                return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": "
+                return scheitere(igel::sichtbar(zeile.wert("output")) + ": "
                     + igel::fuelle(
                         igel::text("the drawing has more than {} lines, too many for an SVG"), { std::to_string(striche.hoechstens) }));
-            return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+            return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
         }
     }
     if (bild) {
@@ -199,7 +187,7 @@ int zeichne(int argc, char* argv[])
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);
     if (int const error = svg ? svg_datei.uebernimm() : 0)
-        return scheitere(werkzeug::gezeigt(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
     return 0;
 }
 

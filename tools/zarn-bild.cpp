@@ -8,10 +8,11 @@
 #include "Werkzeug.h"
 #include "kern/Diagramm.h"
 #include "kern/Figur.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 #include "kern/Trennzeichen.h"
 #include "skript/Skript.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 #include "platform/Bitmap.h"
 
 #include <cerrno>
@@ -22,7 +23,6 @@
 #include <unistd.h>
 
 using werkzeug::scheitere;
-using werkzeug::zitiert;
 
 namespace {
 
@@ -55,7 +55,7 @@ std::optional<std::string> schreibe_datei(std::string const& path, std::string c
     if (!error)
         return std::nullopt;
     ziel.verwirf();
-    return werkzeug::gezeigt(path) + ": " + werkzeug::fehlertext(error);
+    return igel::sichtbar(path) + ": " + werkzeug::fehlertext(error);
 }
 
 // The diagram's points: a long series is thinned to this many N, evenly spread in lg N.
@@ -103,11 +103,11 @@ int main(int argc, char* argv[])
     if (auto const done = werkzeug::starte("zarn-bild", argc, argv, zeile))
         return *done;
     if (!zeile.freie().empty())
-        return scheitere(igel::text("unexpected argument ") + zitiert(zeile.freie().front()));
+        return scheitere(igel::text("unexpected argument ") + igel::zitat(zeile.freie().front()));
     if (!zeile.gesetzt("radius") || !zeile.gesetzt("ecken"))
         return scheitere(igel::text("--radius and --ecken are required (see --help)"));
 
-    char const separator = dezimaltrenner();
+    char const separator = zarn::dezimaltrenner();
     zarn::Eingabepruefung const radius
         = zarn::pruefe_eingabe(zeile.wert("radius"), separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
     if (radius.fehler != 0) {
@@ -115,7 +115,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    std::string const ecken_meldung = "--ecken " + zitiert(zeile.wert("ecken")) + ": ";
+    std::string const ecken_meldung = "--ecken " + igel::zitat(zeile.wert("ecken")) + ": ";
     tabelle::Gelesen const gelesen = tabelle::lies_ecken(zeile.wert("ecken"));
     if (!gelesen.liste)
         return scheitere(ecken_meldung + gelesen.fehler);
@@ -125,7 +125,7 @@ int main(int argc, char* argv[])
     if (zeile.gesetzt("format")) {
         format = tabelle::lies_format(zeile.wert("format"));
         if (!format)
-            return scheitere("--format " + zitiert(zeile.wert("format")) + ": " + igel::text("expected csv or markdown"));
+            return scheitere("--format " + igel::zitat(zeile.wert("format")) + ": " + igel::text("expected csv or markdown"));
     } else if (liste.reihe) {
         format = tabelle::Format::Spalten;
     }
@@ -152,7 +152,7 @@ int main(int argc, char* argv[])
         if (liste.groesstes() > zarn::diagramm::groesstes || liste.bereiche.front().von < 3)
             return scheitere(ecken_meldung + igel::text("the diagram shows N from 3 to 1000000"));
         if (int const error = werkzeug::Zieldatei::pruefe(diagramm))
-            return scheitere(werkzeug::gezeigt(diagramm) + ": " + werkzeug::fehlertext(error));
+            return scheitere(igel::sichtbar(diagramm) + ": " + werkzeug::fehlertext(error));
         liste.fuer_jedes([&](std::int32_t ecken) {
             diagramm_ecken.push_back(ecken);
             return true;
@@ -162,7 +162,7 @@ int main(int argc, char* argv[])
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (with_output) {
         if (liste.reihe && output.find("{N}") == std::string::npos)
-            return scheitere(werkzeug::gezeigt(output) + ": " + igel::text("one picture per N needs {N} in the name, e.g. bild-{N}.png"));
+            return scheitere(igel::sichtbar(output) + ": " + igel::text("one picture per N needs {N} in the name, e.g. bild-{N}.png"));
         // Every name before the first picture (of a very long series the first ones and the last).
         std::optional<std::string> problem;
         std::int64_t geprueft = 0;
@@ -173,7 +173,7 @@ int main(int argc, char* argv[])
         if (!problem)
             problem = werkzeug::Bilddatei(bildname(output, liste.bereiche.back().bis)).pruefe();
         if (!problem)
-            problem = werkzeug::speicher_fehlt(size);
+            problem = igel::speicher_fehlt(size, werkzeug::verfuegbarer_speicher());
         if (problem)
             return scheitere(*problem);
     }

@@ -5,7 +5,6 @@
 #include "Rgba.h"
 #include "Tabelle.h"
 #include "kern/Archimedes.h"
-#include "kern/Diagramm.h"
 #include "kern/Figur.h"
 
 #include <emscripten/emscripten.h>
@@ -20,13 +19,11 @@ namespace {
 std::unique_ptr<zarn::Archimedes> sitzung;
 std::vector<std::uint8_t> rgba;
 std::string text;
-// The curves of the diagram over the whole range, at these N (and at every N visited).
-std::vector<std::int32_t> kurve;
 
-void als_rgba(platform::Bitmap const& bild)
+void fuelle_rgba(platform::Bitmap const& bild)
 {
     rgba.resize(std::size_t(bild.width()) * std::size_t(bild.height()) * 4);
-    ::als_rgba(bild, rgba.data());
+    zarn::als_rgba(bild, rgba.data());
 }
 
 char const* gib(std::string wert)
@@ -43,14 +40,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void archimedes_start(char trennzeichen)
 {
     sitzung = std::make_unique<zarn::Archimedes>(trennzeichen);
-    if (kurve.empty()) {
-        std::vector<std::int32_t> alle;
-        for (double n = 3; n <= zarn::archimedes_groesstes; n *= 1.03)
-            alle.push_back(std::int32_t(n));
-        alle.push_back(zarn::archimedes_groesstes);
-        kurve = zarn::diagramm::ausduennen(std::move(alle), 400);
-    }
-    als_rgba(sitzung->bild());
+    fuelle_rgba(sitzung->bild());
 }
 
 // The steps: 1 when N changed, 0 when it would leave 3 to 1,000,000 (nothing changes then).
@@ -58,7 +48,7 @@ EMSCRIPTEN_KEEPALIVE int archimedes_setze(double ecken)
 {
     if (!(ecken == ecken) || ecken < -1e12 || ecken > 1e12 || !sitzung->setze(std::int64_t(ecken)))
         return 0;
-    als_rgba(sitzung->bild());
+    fuelle_rgba(sitzung->bild());
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE int archimedes_plus_eins()
@@ -72,7 +62,7 @@ EMSCRIPTEN_KEEPALIVE int archimedes_mal_zwei()
 EMSCRIPTEN_KEEPALIVE void archimedes_wie_archimedes()
 {
     sitzung->wie_archimedes();
-    als_rgba(sitzung->bild());
+    fuelle_rgba(sitzung->bild());
 }
 EMSCRIPTEN_KEEPALIVE void archimedes_vergiss()
 {
@@ -136,14 +126,7 @@ EMSCRIPTEN_KEEPALIVE int archimedes_gleich(int welche)
 // down), außen (rounded up), Abstand, Fehler innen.
 EMSCRIPTEN_KEEPALIVE char const* archimedes_tabelle()
 {
-    char const trenner = sitzung->trennzeichen();
-    std::string zeilen;
-    for (std::int32_t const n : sitzung->besucht()) {
-        zarn::Schranken const s = zarn::schranken(n);
-        zeilen += std::to_string(n) + "\t" + zarn::untere_schranke(n, trenner).text + "\t" + zarn::obere_schranke(n, trenner).text + "\t"
-            + zarn::wissenschaftlich(s.abstand(), trenner) + "\t" + zarn::wissenschaftlich(s.fehler_innen(), trenner) + "\n";
-    }
-    return gib(zeilen);
+    return gib(sitzung->tabelle());
 }
 
 // The table as zarn-bild --radius 150 --ecken N,N,... --format csv writes it.
@@ -161,9 +144,6 @@ EMSCRIPTEN_KEEPALIVE char const* archimedes_csv()
 // The diagram over the whole range with the N visited among its points, the N shown marked.
 EMSCRIPTEN_KEEPALIVE char const* archimedes_diagramm()
 {
-    std::vector<std::int32_t> punkte = kurve;
-    punkte.insert(punkte.end(), sitzung->besucht().begin(), sitzung->besucht().end());
-    std::size_t const alle = punkte.size();
-    return gib(zarn::diagramm::svg(zarn::diagramm::ausduennen(std::move(punkte), alle), sitzung->ecken()));
+    return gib(sitzung->diagramm());
 }
 }

@@ -3,16 +3,15 @@
 // Plain C functions; texts go in as UTF-8 with their length in bytes (a NUL is a character like
 // any other) and come out as UTF-8 that stays valid until the next call of the same function.
 
-#include "kern/Beschreibung.h"
 #include "kern/Figur.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
+#include "kern/Sitzung.h"
 #include "kern/Trennzeichen.h"
 #include "skript/Befehle.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"
 #include "skript/Zeichnung.h"
 #include "igel/igel_u.h"
-#include "platform/Numbers.h"
 
 #include "Rgba.h"
 
@@ -34,50 +33,18 @@ void deutsch()
     (void)genommen;
 }
 
-// The window's state and commands, as the desktop window has them: the radius in force, the
-// number of corners (2: no polygon), the result of the last radius check, the one turtle.
-struct Fenster {
-    char trennzeichen = '.';
-    double radius = zarn::start_radius;
-    std::int32_t ecken = 2;
-    int fehler = 0;
-    igel::tigel turtle;
-    zarn::Anzeige panels;
-    // What the picture shows: after a refused "Löschen" that is still the old polygon.
-    double bild_radius = 0;
-    std::int32_t bild_ecken = 0;
-    std::vector<std::uint8_t> rgba;
-    std::string text;
+// The window's state and commands, the desktop window's own (zarn::Sitzung), and the picture
+// as the canvas takes it.
+std::unique_ptr<zarn::Sitzung> fenster;
+std::vector<std::uint8_t> fenster_rgba;
+std::string fenster_text;
 
-    explicit Fenster(char separator)
-        : trennzeichen(separator)
-    {
-        turtle.set_size(zarn::bild_breite, zarn::bild_hoehe);
-        rgba.resize(std::size_t(zarn::bild_breite) * zarn::bild_hoehe * 4);
-        zeichnen();
-    }
-
-    void zeichnen()
-    {
-        zarn::zeichne_bild(turtle, radius, ecken);
-        als_rgba(turtle, rgba.data());
-        bild_radius = radius;
-        bild_ecken = ecken;
-    }
-
-    bool radius_pruefen(std::string_view eingabe)
-    {
-        zarn::Eingabepruefung const ergebnis
-            = zarn::pruefe_eingabe(eingabe, trennzeichen, radius, zarn::kleinster_radius, zarn::groesster_radius);
-        fehler = ergebnis.fehler;
-        radius = ergebnis.wert;
-        return fehler == 0;
-    }
-
-    void panels_fuellen() { panels = zarn::auswertung(radius, ecken, trennzeichen); }
-};
-
-std::unique_ptr<Fenster> fenster;
+// Hands the session's picture to the canvas; returns the command's radius check.
+int zeige(int fehler)
+{
+    zarn::als_rgba(*fenster->turtle(), fenster_rgba.data());
+    return fehler;
+}
 
 // The last turtle script's run.
 struct Lauf {
@@ -107,53 +74,38 @@ extern "C" {
 // (0 accepted, 1 not a number, 2 out of range), as the window's handlers do.
 EMSCRIPTEN_KEEPALIVE void zarn_start(char trennzeichen)
 {
-    fenster = std::make_unique<Fenster>(trennzeichen);
+    fenster = std::make_unique<zarn::Sitzung>(trennzeichen);
+    fenster_rgba.resize(std::size_t(zarn::bild_breite) * zarn::bild_hoehe * 4);
+    zeige(0);
 }
 
 EMSCRIPTEN_KEEPALIVE int zarn_annaehern(char const* eingabe, std::size_t laenge)
 {
-    if (!fenster->radius_pruefen({ eingabe, laenge }))
-        return fenster->fehler;
-    ++fenster->ecken;
-    fenster->panels_fuellen();
-    fenster->zeichnen();
-    return 0;
+    return zeige(fenster->annaehern({ eingabe, laenge }));
 }
 
 EMSCRIPTEN_KEEPALIVE int zarn_loeschen(char const* eingabe, std::size_t laenge)
 {
-    // The corners and the panels go back to the start even when the radius is refused.
-    fenster->ecken = 2;
-    fenster->panels = {};
-    if (!fenster->radius_pruefen({ eingabe, laenge }))
-        return fenster->fehler;
-    fenster->zeichnen();
-    return 0;
+    return zeige(fenster->loeschen({ eingabe, laenge }));
 }
 
 EMSCRIPTEN_KEEPALIVE int zarn_enter(char const* eingabe, std::size_t laenge)
 {
-    if (!fenster->radius_pruefen({ eingabe, laenge }))
-        return fenster->fehler;
-    // As in the desktop window, the panels follow the radius the picture shows.
-    if (fenster->ecken > 2)
-        fenster->panels_fuellen();
-    fenster->zeichnen();
-    return 0;
+    return zeige(fenster->enter({ eingabe, laenge }));
 }
 
 // The radius in force as the field shows it (Escape, the start).
 EMSCRIPTEN_KEEPALIVE char const* zarn_radius_text()
 {
-    fenster->text = platform::real_to_text_general(fenster->radius, fenster->trennzeichen);
-    return fenster->text.c_str();
+    fenster_text = fenster->radius_text();
+    return fenster_text.c_str();
 }
 
 // The decimal separator of a language as the tools take it from a locale's name: the browser's
 // language tag ("de-DE", "sr-Latn-RS") is such a name.
 EMSCRIPTEN_KEEPALIVE char zarn_trennzeichen_von(char const* sprache, std::size_t laenge)
 {
-    return dezimaltrenner_von({ sprache, laenge });
+    return zarn::dezimaltrenner_von({ sprache, laenge });
 }
 
 EMSCRIPTEN_KEEPALIVE char const* zarn_meldung(int code)
@@ -166,28 +118,34 @@ EMSCRIPTEN_KEEPALIVE char const* zarn_meldung(int code)
 // Panel 0, 1, 2: corners, perimeter, approximation; empty while no polygon is shown.
 EMSCRIPTEN_KEEPALIVE char const* zarn_panel(int nummer)
 {
-    zarn::Anzeige const& p = fenster->panels;
+    zarn::Anzeige const& p = fenster->panels();
     return (nummer == 0 ? p.ecken : nummer == 1 ? p.umfang : p.naeherung).c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE char const* zarn_beschreibung()
 {
-    fenster->text = zarn::bild_beschreibung(fenster->bild_radius, fenster->bild_ecken, fenster->trennzeichen);
-    return fenster->text.c_str();
+    fenster_text = fenster->beschreibung();
+    return fenster_text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE std::uint8_t const* zarn_rgba()
 {
-    return fenster->rgba.data();
+    return fenster_rgba.data();
 }
 
-// For the benchmark: draws the picture of this radius and corners `mal` times on the window's
-// turtle and returns the milliseconds it took (the browser's clock is coarse: draw many).
+// For the benchmark: draws the picture of this radius and corners `mal` times on a turtle of
+// the window's picture's size and returns the milliseconds it took (the browser's clock is
+// coarse: draw many).
 EMSCRIPTEN_KEEPALIVE double zarn_zeit(double radius, int ecken, int mal)
 {
+    static std::unique_ptr<igel::tigel> const turtle = [] {
+        auto t = std::make_unique<igel::tigel>();
+        t->set_size(zarn::bild_breite, zarn::bild_hoehe);
+        return t;
+    }();
     double const start = emscripten_get_now();
     for (int i = 0; i < mal; ++i)
-        zarn::zeichne_bild(fenster->turtle, radius, ecken);
+        zarn::zeichne_bild(*turtle, radius, ecken);
     return emscripten_get_now() - start;
 }
 EMSCRIPTEN_KEEPALIVE int zarn_breite()
@@ -254,7 +212,7 @@ int zeichne(std::string_view skript, igel::Fortschritt const& fortschritt, std::
     lauf->breite = lauf->turtle.width();
     lauf->hoehe = lauf->turtle.height();
     // The bitmap is not drawn on again: its words become the canvas's bytes in place.
-    als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(lauf->turtle.bits())));
+    zarn::als_rgba(lauf->turtle, reinterpret_cast<std::uint8_t*>(lauf->turtle.bits()));
     return ende == igel::Skriptlauf::Ende::Fertig ? 0 : 2;
 }
 

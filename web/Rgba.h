@@ -8,6 +8,8 @@
 
 // R, G, B, A bytes from the bitmap's 0xFFRRGGBB words. Each word is read before its own four
 // bytes are written, so ziel may be the bitmap's own memory.
+namespace zarn {
+
 inline void als_rgba(platform::Bitmap const& bild, std::uint8_t* ziel)
 {
     for (std::int32_t y = 0; y < bild.height(); ++y) {
@@ -20,4 +22,6 @@ inline void als_rgba(platform::Bitmap const& bild, std::uint8_t* ziel)
             ziel[3] = 0xFF;
         }
     }
+}
+
 }

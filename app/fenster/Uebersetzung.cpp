@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace zarn {
+
 bool qt_texte_deutsch()
 {
     auto* uebersetzung = new QTranslator(QCoreApplication::instance());
@@ -12,4 +14,6 @@ bool qt_texte_deutsch()
         return true;
     delete uebersetzung;
     return false;
+}
+
 }

@@ -4,4 +4,8 @@
 // user's locale: installs Qt's German translation, qtbase_de.qm from Qt's translations folder
 // (Debian: qt6-translations-l10n). Needs the application object; false when the file is
 // missing or unreadable, and Qt's texts then stay English.
+namespace zarn {
+
 bool qt_texte_deutsch();
+
+}

@@ -1,17 +1,17 @@
 #include "Zarn_U.h"
 
-#include "kern/Beschreibung.h"
+#include "FokusStil.h"
+#include "Zugang.h"
 #include "bild_qt/BildQt.h"
 #include "kern/Figur.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 #include "kern/Trennzeichen.h"
-#include "platform/Numbers.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -20,9 +20,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleOption>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -40,6 +38,8 @@ namespace {
 
 // What the system says when the clipboard cannot be taken.
 constexpr char const* zwischenablage_fehler = "Zwischenablage kann nicht geöffnet werden";
+// What a screen reader is told when it took the picture.
+constexpr char const* kopiert = "Bild in die Zwischenablage kopiert.";
 
 QString text_von(std::string_view text)
 {
@@ -52,346 +52,6 @@ QString erlaubte_radien()
     return QStringLiteral("%1 bis %2 Pixel").arg(zarn::kleinster_radius).arg(zarn::groesster_radius);
 }
 
-// The panel as screen readers see it: static text whose name is its value, labelled by its
-// caption (Qt relates the label whose buddy it is); an empty panel has no name (Qt would name
-// it after its label), so it is read as nothing.
-class PanelZugang : public QAccessibleWidget {
-public:
-    explicit PanelZugang(QLabel* panel)
-        : QAccessibleWidget(panel, QAccessible::StaticText)
-    {
-    }
-
-    QString text(QAccessible::Text art) const override
-    {
-        if (art == QAccessible::Name)
-            return static_cast<QLabel const*>(widget())->text();
-        return QAccessibleWidget::text(art);
-    }
-};
-
-// The picture as screen readers see it: a graphic whose name is what it shows ("Kreis mit
-// Radius 120 Pixel"), which is what they read for it.
-class BildZugang : public QAccessibleWidget {
-public:
-    explicit BildZugang(QWidget* bild)
-        : QAccessibleWidget(bild, QAccessible::Graphic)
-    {
-    }
-
-    QString text(QAccessible::Text art) const override
-    {
-        if (art == QAccessible::Name)
-            return widget()->accessibleDescription();
-        if (art == QAccessible::Description)
-            return {};
-        return QAccessibleWidget::text(art);
-    }
-};
-
-// The notification that carries what the window says after a step.
-class AnsageZugang : public QAccessibleWidget {
-public:
-    explicit AnsageZugang(TAnsage* ansage)
-        : QAccessibleWidget(ansage, QAccessible::Notification)
-    {
-    }
-
-    QString text(QAccessible::Text art) const override
-    {
-        if (art == QAccessible::Name)
-            return static_cast<TAnsage const*>(widget())->text();
-        return QAccessibleWidget::text(art);
-    }
-};
-
-// The radius field as screen readers see it. Qt's own text interface for a line edit gives an
-// empty attribute run for every character (a screen reader then takes a wrong line: "12" of
-// "120") and loops without end when asked for the word or sentence at the end of the text.
-// This one gives the whole text as one run and clamps every offset to the text.
-class FeldZugang : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
-public:
-    explicit FeldZugang(QLineEdit* feld)
-        : QAccessibleWidget(feld, QAccessible::EditableText)
-    {
-    }
-
-    QString text(QAccessible::Text art) const override
-    {
-        if (art == QAccessible::Value)
-            return feld()->text();
-        return QAccessibleWidget::text(art);
-    }
-
-    void setText(QAccessible::Text art, QString const& text) override
-    {
-        if (art == QAccessible::Value)
-            feld()->setText(text);
-        else
-            QAccessibleWidget::setText(art, text);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State zustand = QAccessibleWidget::state();
-        zustand.editable = !feld()->isReadOnly();
-        zustand.readOnly = feld()->isReadOnly();
-        zustand.selectableText = true;
-        return zustand;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType art) override
-    {
-        if (art == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (art == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(art);
-    }
-
-    // The text interface.
-    QString text(int anfang, int ende) const override
-    {
-        int const a = klemme(anfang);
-        return inhalt().mid(a, std::max(0, klemme(ende) - a));
-    }
-    int characterCount() const override { return int(inhalt().size()); }
-    void selection(int nummer, int* anfang, int* ende) const override
-    {
-        *anfang = *ende = 0;
-        if (nummer == 0 && feld()->hasSelectedText()) {
-            *anfang = feld()->selectionStart();
-            *ende = feld()->selectionEnd();
-        }
-    }
-    int selectionCount() const override { return feld()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int anfang, int ende) override { setSelection(0, anfang, ende); }
-    void removeSelection(int nummer) override
-    {
-        if (nummer == 0)
-            feld()->deselect();
-    }
-    void setSelection(int nummer, int anfang, int ende) override
-    {
-        if (nummer != 0)
-            return;
-        int const a = klemme(anfang);
-        feld()->setSelection(a, std::max(0, klemme(ende) - a));
-    }
-    int cursorPosition() const override { return feld()->cursorPosition(); }
-    void setCursorPosition(int stelle) override { feld()->setCursorPosition(klemme(stelle)); }
-    QString attributes(int stelle, int* anfang, int* ende) const override
-    {
-        // One run over the whole text, in the window's language.
-        (void)stelle;
-        *anfang = 0;
-        *ende = characterCount();
-        return QStringLiteral("language:de;");
-    }
-    QRect characterRect(int stelle) const override
-    {
-        QLineEdit const* const f = feld();
-        QString const text = inhalt();
-        if (text.isEmpty())
-            return {};
-        int const i = std::min(klemme(stelle), int(text.size()) - 1);
-        QFontMetrics const masse = f->fontMetrics();
-        QRect const innen = innenflaeche();
-        QPoint const oben(innen.x() + masse.horizontalAdvance(text.left(i)), innen.y() + (innen.height() - masse.height() + 1) / 2);
-        return QRect(f->mapToGlobal(oben), QSize(masse.horizontalAdvance(text.at(i)), masse.height()));
-    }
-    int offsetAtPoint(QPoint const& punkt) const override
-    {
-        QPoint const lokal = feld()->mapFromGlobal(punkt);
-        QString const text = inhalt();
-        QFontMetrics const masse = feld()->fontMetrics();
-        int const x = lokal.x() - innenflaeche().x();
-        if (!feld()->rect().contains(lokal) || x < 0)
-            return -1;
-        for (int i = 0; i < text.size(); ++i)
-            if (x < masse.horizontalAdvance(text.left(i + 1)))
-                return i;
-        return -1;
-    }
-    void scrollToSubstring(int, int) override { }
-    QString textBeforeOffset(int stelle, QAccessible::TextBoundaryType grenze, int* anfang, int* ende) const override
-    {
-        int a = 0;
-        int e = 0;
-        abschnitt(klemme(stelle), grenze, &a, &e);
-        if (a == 0 || grenze == QAccessible::NoBoundary)
-            return leer(anfang, ende);
-        abschnitt(a - 1, grenze, anfang, ende);
-        return text(*anfang, *ende);
-    }
-    QString textAfterOffset(int stelle, QAccessible::TextBoundaryType grenze, int* anfang, int* ende) const override
-    {
-        int a = 0;
-        int e = 0;
-        abschnitt(klemme(stelle), grenze, &a, &e);
-        if (e >= characterCount() || grenze == QAccessible::NoBoundary)
-            return leer(anfang, ende);
-        abschnitt(e, grenze, anfang, ende);
-        return text(*anfang, *ende);
-    }
-    QString textAtOffset(int stelle, QAccessible::TextBoundaryType grenze, int* anfang, int* ende) const override
-    {
-        abschnitt(klemme(stelle), grenze, anfang, ende);
-        return text(*anfang, *ende);
-    }
-
-    // The editable text interface.
-    void deleteText(int anfang, int ende) override { replaceText(anfang, ende, QString()); }
-    void insertText(int stelle, QString const& text) override { replaceText(stelle, stelle, text); }
-    void replaceText(int anfang, int ende, QString const& text) override
-    {
-        if (feld()->isReadOnly())
-            return;
-        int const a = klemme(anfang);
-        feld()->setText(feld()->text().replace(a, std::max(0, klemme(ende) - a), text));
-    }
-
-private:
-    QLineEdit* feld() const { return static_cast<QLineEdit*>(widget()); }
-    // What a screen reader may read: the text, or nothing in place of a hidden one.
-    QString inhalt() const { return feld()->echoMode() == QLineEdit::Normal ? feld()->text() : QString(); }
-    int klemme(int stelle) const { return std::clamp(stelle, 0, characterCount()); }
-
-    static QString leer(int* anfang, int* ende)
-    {
-        *anfang = *ende = 0;
-        return {};
-    }
-
-    QRect innenflaeche() const
-    {
-        QStyleOptionFrame option;
-        option.initFrom(feld());
-        option.lineWidth = feld()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, feld());
-        // Qt's line edit keeps two pixels between the frame and the text.
-        return feld()->style()->subElementRect(QStyle::SE_LineEditContents, &option, feld()).adjusted(2, 0, -2, 0);
-    }
-
-    // The piece of the text around a place: a character, a word (a run of characters that are
-    // not spaces, or of spaces), or the whole line, which is the whole text. The place just
-    // past the end belongs to the last word and line, and has no character.
-    void abschnitt(int stelle, QAccessible::TextBoundaryType grenze, int* anfang, int* ende) const
-    {
-        QString const text = inhalt();
-        int const n = int(text.size());
-        if (n == 0) {
-            *anfang = *ende = 0;
-            return;
-        }
-        if (grenze == QAccessible::CharBoundary) {
-            // Past the last character there is none.
-            *anfang = stelle;
-            *ende = std::min(stelle + 1, n);
-            return;
-        }
-        int const i = std::min(stelle, n - 1);
-        switch (grenze) {
-        case QAccessible::WordBoundary: {
-            bool const leerzeichen = text.at(i).isSpace();
-            int a = i;
-            while (a > 0 && text.at(a - 1).isSpace() == leerzeichen)
-                --a;
-            int e = i + 1;
-            while (e < n && text.at(e).isSpace() == leerzeichen)
-                ++e;
-            *anfang = a;
-            *ende = e;
-            return;
-        }
-        default:
-            *anfang = 0;
-            *ende = n;
-            return;
-        }
-    }
-};
-
-// The application's style, with a focus that shows: a ring two pixels wide in the highlight
-// colour (or the text colour where the highlight stands out too little from the button face)
-// around the focused field, and inside a button reached from the keyboard.
-class FokusStil : public QProxyStyle {
-public:
-    void drawPrimitive(PrimitiveElement element, QStyleOption const* option, QPainter* painter, QWidget const* widget) const override
-    {
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-        if (element == PE_FrameLineEdit && (option->state & State_HasFocus))
-            ring(option->rect, option->palette, painter);
-        else if (element == PE_FrameLineEdit)
-            rand(option->rect, option->palette, painter);
-    }
-
-    void drawControl(ControlElement element, QStyleOption const* option, QPainter* painter, QWidget const* widget) const override
-    {
-        QProxyStyle::drawControl(element, option, painter, widget);
-        if (element == CE_PushButton && (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
-            ring(subElementRect(SE_PushButtonFocusRect, option, widget), option->palette, painter);
-    }
-
-private:
-    // The contrast of two colours after the web's rule, from their relative luminance.
-    static qreal kontrast(QColor const& eins, QColor const& zwei)
-    {
-        auto leuchte = [](QColor const& farbe) {
-            auto kanal = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-            return 0.2126 * kanal(farbe.redF()) + 0.7152 * kanal(farbe.greenF()) + 0.0722 * kanal(farbe.blueF());
-        };
-        qreal const a = leuchte(eins);
-        qreal const b = leuchte(zwei);
-        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-    }
-
-    // The field's outer edge, one pixel wide, in the first of the palette's dark colours that
-    // stands out at least 3:1 from the button face around it (the style's own frame may not),
-    // else in the text colour.
-    static void rand(QRect const& flaeche, QPalette const& palette, QPainter* painter)
-    {
-        QColor const face = palette.color(QPalette::Button);
-        QColor farbe = palette.color(QPalette::ButtonText);
-        for (QPalette::ColorRole rolle : { QPalette::Shadow, QPalette::Dark, QPalette::Text })
-            if (kontrast(palette.color(rolle), face) >= 3.0) {
-                farbe = palette.color(rolle);
-                break;
-            }
-        QRegion const linie = QRegion(flaeche).subtracted(QRegion(flaeche.adjusted(1, 1, -1, -1)));
-        for (QRect const& teil : linie)
-            painter->fillRect(teil, farbe);
-    }
-
-    static void ring(QRect const& rand, QPalette const& palette, QPainter* painter)
-    {
-        // At least 3:1 against the face.
-        QColor farbe = palette.color(QPalette::Highlight);
-        if (kontrast(farbe, palette.color(QPalette::Button)) < 3.0)
-            farbe = palette.color(QPalette::ButtonText);
-        QRegion const flaeche = QRegion(rand).subtracted(QRegion(rand.adjusted(2, 2, -2, -2)));
-        for (QRect const& teil : flaeche)
-            painter->fillRect(teil, farbe);
-    }
-};
-
-// The window's own controls for screen readers: the form as a window (Qt takes a plain
-// widget for a part of one), the picture, the panels, the notification and the field as
-// above; every other control as Qt sees it.
-QAccessibleInterface* zugang(QString const& klasse, QObject* objekt)
-{
-    if (klasse == QLatin1String("TForm1") && objekt->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Window);
-    if (klasse == QLatin1String("TBild") && objekt->isWidgetType())
-        return new BildZugang(static_cast<QWidget*>(objekt));
-    if (klasse == QLatin1String("TPanel") && objekt->isWidgetType())
-        return new PanelZugang(static_cast<QLabel*>(objekt));
-    if (klasse == QLatin1String("TAnsage") && objekt->isWidgetType())
-        return new AnsageZugang(static_cast<TAnsage*>(objekt));
-    if (klasse == QLatin1String("QLineEdit") && objekt->isWidgetType())
-        return new FeldZugang(static_cast<QLineEdit*>(objekt));
-    return nullptr;
-}
-
 // The factor by which the window's designed layout is drawn (see TForm1::Massstab); the
 // controls are placed by it as they are created.
 double massstab = 1.0;
@@ -402,19 +62,19 @@ int skaliert(int wert)
 }
 
 template <class T>
-T* erzeuge(QWidget* parent, char const* name, int left, int top, int width, int height)
+T* erzeuge(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe)
 {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(skaliert(left), skaliert(top), skaliert(width), skaliert(height));
-    return widget;
+    auto* element = new T(eltern);
+    element->setObjectName(QString::fromLatin1(name));
+    element->setGeometry(skaliert(links), skaliert(oben), skaliert(breite), skaliert(hoehe));
+    return element;
 }
 
 // The contents are placed for a frame line through the middle of the title, which not every
 // style draws; the plain style does, and it is always built in.
-QGroupBox* gruppe(QWidget* parent, char const* name, int left, int top, int width, int height, char const* titel, QStyle* rahmen)
+QGroupBox* gruppe(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe, char const* titel, QStyle* rahmen)
 {
-    auto* box = erzeuge<QGroupBox>(parent, name, left, top, width, height);
+    auto* box = erzeuge<QGroupBox>(eltern, name, links, oben, breite, hoehe);
     box->setTitle(QString::fromUtf8(titel));
     if (rahmen)
         box->setStyle(rahmen);
@@ -422,104 +82,43 @@ QGroupBox* gruppe(QWidget* parent, char const* name, int left, int top, int widt
 }
 
 // A label keeps its place and grows only when the font would cut its text.
-QLabel* beschriftung(QWidget* parent, char const* name, int left, int top, int width, int height, char const* text)
+QLabel* beschriftung(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe, char const* text)
 {
-    auto* label = erzeuge<QLabel>(parent, name, left, top, width, height);
-    label->setText(QString::fromUtf8(text));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QSize const noetig = label->sizeHint();
-    label->resize(std::max(skaliert(width), noetig.width()), std::max(skaliert(height), noetig.height()));
-    return label;
+    auto* zeile = erzeuge<QLabel>(eltern, name, links, oben, breite, hoehe);
+    zeile->setText(QString::fromUtf8(text));
+    zeile->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSize const noetig = zeile->sizeHint();
+    zeile->resize(std::max(skaliert(breite), noetig.width()), std::max(skaliert(hoehe), noetig.height()));
+    return zeile;
 }
 
 // A sunken panel with centred bold text on the button face.
-TPanel* panel(QWidget* parent, char const* name, int left, int top, int width, int height)
+TPanel* panel(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe)
 {
-    auto* label = erzeuge<TPanel>(parent, name, left, top, width, height);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setLineWidth(1);
-    label->setAlignment(Qt::AlignCenter);
-    QFont fett = label->font();
+    auto* anzeige = erzeuge<TPanel>(eltern, name, links, oben, breite, hoehe);
+    anzeige->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    anzeige->setLineWidth(1);
+    anzeige->setAlignment(Qt::AlignCenter);
+    QFont fett = anzeige->font();
     fett.setBold(true);
-    label->setFont(fett);
-    label->setBackgroundRole(QPalette::Button);
-    label->setForegroundRole(QPalette::ButtonText);
-    label->setAutoFillBackground(true);
-    return label;
+    anzeige->setFont(fett);
+    anzeige->setBackgroundRole(QPalette::Button);
+    anzeige->setForegroundRole(QPalette::ButtonText);
+    anzeige->setAutoFillBackground(true);
+    return anzeige;
 }
 
 // Alt and the key press the button; the caption keeps its text, with nothing underlined.
-QPushButton* knopf(QWidget* parent, char const* name, int left, int top, int width, int height, char const* text, Qt::Key taste)
+QPushButton* knopf(QWidget* eltern, char const* name, int links, int oben, int breite, int hoehe, char const* text, Qt::Key taste)
 {
-    auto* button = erzeuge<QPushButton>(parent, name, left, top, width, height);
-    button->setText(QString::fromUtf8(text));
-    button->setShortcut(QKeySequence(Qt::ALT | taste));
+    auto* schalter = erzeuge<QPushButton>(eltern, name, links, oben, breite, hoehe);
+    schalter->setText(QString::fromUtf8(text));
+    schalter->setShortcut(QKeySequence(Qt::ALT | taste));
     // Enter on a focused button presses it, as Space does.
-    button->setAutoDefault(true);
-    return button;
+    schalter->setAutoDefault(true);
+    return schalter;
 }
 
-}
-
-TBild::TBild(QWidget* parent)
-    : QWidget(parent)
-{
-}
-
-void TBild::setMassstab(double faktor)
-{
-    m_massstab = faktor;
-    update();
-}
-
-void TBild::setImage(QImage const& image)
-{
-    m_image = image;
-    update();
-}
-
-void TBild::paintEvent(QPaintEvent*)
-{
-    if (m_image.isNull())
-        return;
-    // No smooth transform: each pixel is drawn as a sharp block of k x k device pixels, k the
-    // screen's scale times the window's own or the whole number below it, in the middle of
-    // the control.
-    qreal const skala = devicePixelRatioF();
-    int const k = std::max(1, int(std::floor(skala * m_massstab + 1e-6)));
-    QSize const geraet(m_image.width() * k, m_image.height() * k);
-    QPoint const rand(
-        (int(std::floor(width() * skala + 1e-6)) - geraet.width()) / 2, (int(std::floor(height() * skala + 1e-6)) - geraet.height()) / 2);
-    QPainter painter(this);
-    painter.drawImage(QRectF(QPointF(rand) / skala, QSizeF(geraet) / skala), m_image);
-}
-
-TPanel::TPanel(QWidget* parent)
-    : QLabel(parent)
-{
-}
-
-TAnsage::TAnsage(QWidget* parent)
-    : QWidget(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(0, 0);
-}
-
-void TAnsage::sage(QString const& text)
-{
-    m_text = text;
-    ++m_anzahl;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent ereignis(this, text);
-    QAccessible::updateAccessibility(&ereignis);
-#else
-    // Shown anew, the notification appears to screen readers, which speak it then.
-    if (isVisible())
-        hide();
-    show();
-#endif
 }
 
 TForm1::TForm1(QWidget* parent)
@@ -540,7 +139,7 @@ TForm1::TForm1(QWidget* parent)
     setFont(schrift);
 
     QStyle* const rahmen = QStyleFactory::create(QStringLiteral("Windows"));
-    static bool const zugang_bekannt = (QAccessible::installFactory(zugang), true);
+    static bool const zugang_bekannt = (QAccessible::installFactory(zarn::zugang), true);
     (void)zugang_bekannt;
 
     // Created in tab order.
@@ -583,7 +182,7 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, Button4);
-    auto* const fokus = new FokusStil;
+    auto* const fokus = new zarn::FokusStil;
     for (QWidget* w : std::initializer_list<QWidget*> { Edit1, Button1, Button2, Button3, Button4 })
         w->setStyle(fokus);
     // Children go in the order they came, so the styles outlive the controls that use them.
@@ -627,26 +226,21 @@ bool TForm1::nativeEventFilter(QByteArray const& eventType, void* message, qintp
     // Nothing is left to show or to press: the program ends, as when the connection to the
     // display is lost.
     std::fprintf(stderr, "zarn: the window was destroyed from outside; the program ends.\n");
-    Igel.reset();
+    sitzung->schliessen();
     QCoreApplication::exit(1);
     return false;
 }
 
-char TForm1::Trennzeichen() const
+std::string TForm1::Feldtext() const
 {
-    return dezimaltrenner();
+    return Edit1->text().toStdString();
 }
 
 void TForm1::FormCreate()
 {
-    Fehler = 0;
-    Ecken = 2;
-    Radius = zarn::start_radius;
-    Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
-    PanelsLeeren();
-    Igel = std::make_unique<igel::tigel>();
-    Igel->set_width(zarn::bild_breite);
-    Igel->set_height(zarn::bild_hoehe);
+    sitzung = std::make_unique<zarn::Sitzung>(zarn::dezimaltrenner());
+    Edit1->setText(QString::fromStdString(sitzung->radius_text()));
+    PanelsZeigen();
     Zeichnen();
 }
 
@@ -698,43 +292,43 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormClose(QCloseEvent* event)
 {
     // Clicks and keys still queued when the window closes find no turtle and do nothing.
-    Igel.reset();
+    sitzung->schliessen();
     event->accept();
 }
 
 void TForm1::ImageAusgabe()
 {
-    Image1->setImage(als_qimage(*Igel));
+    Image1->setImage(zarn::als_qimage(*sitzung->turtle()));
 }
 
-void TForm1::PanelsLeeren()
+void TForm1::PanelsZeigen()
 {
-    Panel1->clear();
-    Panel2->clear();
-    Panel3->clear();
+    zarn::Anzeige const& texte = sitzung->panels();
+    // A panel is set only when its text changes, so that screen readers hear of no change
+    // that is none.
+    auto setze = [](TPanel* panel, std::string const& text) {
+        QString const neu = QString::fromStdString(text);
+        if (panel->text() != neu)
+            panel->setText(neu);
+    };
+    setze(Panel1, texte.ecken);
+    setze(Panel2, texte.umfang);
+    setze(Panel3, texte.naeherung);
 }
 
-void TForm1::PanelsFuellen()
+bool TForm1::RadiusAngenommen(int fehler)
 {
-    zarn::Anzeige const texte = zarn::auswertung(Radius, Ecken, Trennzeichen());
-    Panel1->setText(QString::fromStdString(texte.ecken));
-    Panel2->setText(QString::fromStdString(texte.umfang));
-    Panel3->setText(QString::fromStdString(texte.naeherung));
-}
-
-void TForm1::Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze)
-{
-    zarn::Eingabepruefung const ergebnis = zarn::pruefe_eingabe(edit->text().toStdString(), Trennzeichen(), wert, untergrenze, obergrenze);
-    Fehler = ergebnis.fehler;
-    wert = ergebnis.wert;
-    if (Fehler > 0 && focusWidget() != edit) {
-        // The focus comes from another control: the text is selected, so that typing replaces
-        // it. A field that had the focus keeps its caret and selection.
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-    } else if (Fehler > 0) {
-        edit->setFocus(Qt::OtherFocusReason);
-    }
+    PanelsZeigen();
+    if (fehler == 0)
+        return true;
+    // The focus comes from another control: the text is selected, so that typing replaces it.
+    // A field that had the focus keeps its caret and selection.
+    bool const von_aussen = focusWidget() != Edit1;
+    Edit1->setFocus(Qt::OtherFocusReason);
+    if (von_aussen)
+        Edit1->selectAll();
+    Fehlermeldung(fehler);
+    return false;
 }
 
 void TForm1::Fehlermeldung(int code)
@@ -745,21 +339,10 @@ void TForm1::Fehlermeldung(int code)
     box.exec();
 }
 
-bool TForm1::RadiusPruefen()
-{
-    Eingabe(Edit1, Radius, zarn::kleinster_radius, zarn::groesster_radius);
-    if (Fehler > 0) {
-        Fehlermeldung(Fehler);
-        return false;
-    }
-    return true;
-}
-
 void TForm1::Zeichnen()
 {
-    zarn::zeichne_bild(*Igel, Radius, Ecken);
     ImageAusgabe();
-    Image1->setAccessibleDescription(QString::fromStdString(zarn::bild_beschreibung(Radius, Ecken, Trennzeichen())));
+    Image1->setAccessibleDescription(QString::fromStdString(sitzung->beschreibung()));
 }
 
 void TForm1::AnsageWerte()
@@ -775,10 +358,8 @@ void TForm1::Ansage(QString const& text)
 
 void TForm1::Button1Click()
 {
-    if (!Igel || !RadiusPruefen())
+    if (!sitzung->offen() || !RadiusAngenommen(sitzung->annaehern(Feldtext())))
         return;
-    ++Ecken;
-    PanelsFuellen();
     Zeichnen();
     AnsageWerte();
 }
@@ -787,14 +368,16 @@ void TForm1::Button2Click()
 {
     // The bitmap itself, whatever the screen's scale. Whether the clipboard took it shows in
     // what it offers afterwards.
-    if (!Igel)
+    if (!sitzung->offen())
         return;
     QClipboard* const ablage = QGuiApplication::clipboard();
     if (ablage)
-        ablage->setImage(als_qimage(*Igel));
+        ablage->setImage(zarn::als_qimage(*sitzung->turtle()));
     QMimeData const* const inhalt = ablage ? ablage->mimeData() : nullptr;
-    if (inhalt && inhalt->hasImage())
+    if (inhalt && inhalt->hasImage()) {
+        Ansage(QString::fromUtf8(kopiert));
         return;
+    }
     QMessageBox box(
         QMessageBox::Critical, QGuiApplication::applicationDisplayName(), QString::fromUtf8(zwischenablage_fehler), QMessageBox::Ok, this);
     box.exec();
@@ -802,12 +385,8 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    if (!Igel)
-        return;
     // The corners and the panels go back to the start even when the radius is refused.
-    Ecken = 2;
-    PanelsLeeren();
-    if (!RadiusPruefen())
+    if (!sitzung->offen() || !RadiusAngenommen(sitzung->loeschen(Feldtext())))
         return;
     Zeichnen();
     Ansage(Image1->accessibleDescription());
@@ -833,10 +412,31 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // Qt drops the field's selection as the focus leaves it, and a screen reader then says
+    // that its text is no longer selected, a change the user did not make. The field is told
+    // it lost the focus as when the window goes inactive: it keeps its selection, drawn as no
+    // selection while the focus is elsewhere. Coming back by Tab or a shortcut, the whole text
+    // is selected as Qt selects it for a field without a selection.
+    if (watched == Edit1 && event->type() == QEvent::FocusOut) {
+        Qt::FocusReason const grund = static_cast<QFocusEvent const*>(event)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && Edit1->hasSelectedText()) {
+            AuswahlVerbergen(true);
+            QFocusEvent ersatz(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(Edit1, &ersatz);
+            return true;
+        }
+    }
+    if (watched == Edit1 && event->type() == QEvent::FocusIn) {
+        AuswahlVerbergen(false);
+        Qt::FocusReason const grund = static_cast<QFocusEvent const*>(event)->reason();
+        bool const von_tastatur = grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason || grund == Qt::ShortcutFocusReason;
+        if (von_tastatur && Edit1->hasSelectedText() && Edit1->selectedText() != Edit1->text())
+            Edit1->selectAll();
+    }
     // Sees the keys before the field does; the field still gets every one of them while the
     // window is open.
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        if (!Igel)
+        if (!sitzung->offen())
             return true;
         auto const* taste = static_cast<QKeyEvent const*>(event);
         if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {
@@ -852,25 +452,39 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TForm1::AuswahlVerbergen(bool verbergen)
+{
+    if (verbergen == AuswahlVerborgen)
+        return;
+    AuswahlVerborgen = verbergen;
+    if (!verbergen) {
+        Edit1->setPalette(Feldfarben);
+        return;
+    }
+    Feldfarben = Edit1->palette();
+    QPalette farben = Feldfarben;
+    for (QPalette::ColorGroup gruppe : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        farben.setColor(gruppe, QPalette::Highlight, farben.color(gruppe, QPalette::Base));
+        farben.setColor(gruppe, QPalette::HighlightedText, farben.color(gruppe, QPalette::Text));
+    }
+    Edit1->setPalette(farben);
+}
+
 void TForm1::Edit1KeyPress(char key)
 {
-    if (!Igel)
+    if (!sitzung->offen())
         return;
     if (key == '\r') {
-        if (!RadiusPruefen())
+        // With a polygon drawn, the panels follow the new radius (the session's rule).
+        if (!RadiusAngenommen(sitzung->enter(Feldtext())))
             return;
-        // Updating the panels here is deliberate and mends a fault of the original program:
-        // with a polygon drawn, Enter left the evaluation of the old radius beside the picture
-        // of the new one. Now the panels follow the radius the picture shows.
-        if (Ecken > 2)
-            PanelsFuellen();
         Zeichnen();
-        if (Ecken > 2)
+        if (sitzung->ecken() > 2)
             AnsageWerte();
         else
             Ansage(Image1->accessibleDescription());
     } else if (key == '\x1b') {
-        Edit1->setText(QString::fromStdString(platform::real_to_text_general(Radius, Trennzeichen())));
+        Edit1->setText(QString::fromStdString(sitzung->radius_text()));
         Edit1->setCursorPosition(int(Edit1->text().size()));
     }
 }

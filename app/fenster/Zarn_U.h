@@ -1,68 +1,21 @@
 #pragma once
 
-#include "kern/Figur.h"
+#include "Steuerelemente.h"
+#include "kern/Sitzung.h"
 #include "igel/igel_u.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 class QCloseEvent;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-
-// The picture on the form: shows a QImage at its own size, one image pixel per logical pixel.
-// On a screen scaled by a whole factor every pixel becomes a crisp block of that many device
-// pixels (no smoothing); at a fractional scale (1.5) it takes the whole factor below it,
-// centred in its place, so that no pixel is drawn wider than its neighbour. Screen readers
-// see it as a graphic with its accessible name and description.
-class TBild : public QWidget {
-    Q_OBJECT
-public:
-    explicit TBild(QWidget* parent = nullptr);
-
-    void setImage(QImage const& image);
-    QImage const& image() const { return m_image; }
-    // The window's own scale on top of the screen's (see TForm1::Massstab).
-    void setMassstab(double faktor);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage m_image;
-    double m_massstab = 1.0;
-};
-
-// A sunken panel that shows one value. Screen readers get the value named by the caption of
-// the label whose buddy it is ("Ecken: " -> "Ecken"), and nothing while it is empty.
-class TPanel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TPanel(QWidget* parent = nullptr);
-};
-
-// What the window says to a screen reader after a step, with the focus where it was: an
-// invisible notification (no size, drawn as nothing) that carries the text as its name and is
-// shown anew for each text, which screen readers speak as it appears.
-class TAnsage : public QWidget {
-    Q_OBJECT
-public:
-    explicit TAnsage(QWidget* parent = nullptr);
-
-    void sage(QString const& text);
-    QString const& text() const { return m_text; }
-    // How many texts were said so far, the same text again counted as well.
-    int anzahl() const { return m_anzahl; }
-
-private:
-    QString m_text;
-    int m_anzahl = 0;
-};
 
 // The main window: the circle with its inscribed polygon on the left, the radius, the
 // evaluation and the four buttons on the right.
@@ -72,10 +25,10 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    double radius() const { return Radius; }
-    int ecken() const { return Ecken; }
-    int fehler() const { return Fehler; }
-    igel::tigel const* igel() const { return Igel.get(); }
+    double radius() const { return sitzung->radius(); }
+    int ecken() const { return sitzung->ecken(); }
+    int fehler() const { return sitzung->fehler(); }
+    igel::tigel const* turtle() const { return sitzung->turtle(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -102,19 +55,20 @@ private:
     static double Massstab();
     void Zentrieren();
     void ImageAusgabe();
-    void Eingabe(QLineEdit* edit, double& wert, double untergrenze, double obergrenze);
-    // Reads the radius from the field; a refused one is reported, and the caller stops.
-    [[nodiscard]] bool RadiusPruefen();
-    // The picture for the radius and corners in use, drawn and shown.
+    // After a command of the session: the panels as it left them; a refused radius is
+    // reported, the field given the focus, and the caller stops.
+    [[nodiscard]] bool RadiusAngenommen(int fehler);
+    // The picture the session drew, shown and described.
     void Zeichnen();
     void Fehlermeldung(int code);
-    void PanelsLeeren();
-    void PanelsFuellen();
-    char Trennzeichen() const;
+    void PanelsZeigen();
+    // The radius field's text as the session reads it.
+    std::string Feldtext() const;
     // Says the text to a screen reader without moving the focus.
     void Ansage(QString const& text);
     // The panels' captions and values: "Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076".
     void AnsageWerte();
+    void AuswahlVerbergen(bool verbergen);
 
     // The controls keep the design's names; each comment says what the control shows.
     QGroupBox* GroupBox1 = nullptr; // "Grafik"
@@ -134,9 +88,10 @@ private:
     QPushButton* Button4 = nullptr; // "Beenden"
     TAnsage* Ansager = nullptr; // what a screen reader is told after a step
 
-    std::unique_ptr<igel::tigel> Igel;
-    double Radius = zarn::start_radius;
-    int Ecken = 2;
-    int Fehler = 0;
+    // Radius, Ecken, Fehler, the panels' texts and the turtle Igel, with the commands' rules.
+    std::unique_ptr<zarn::Sitzung> sitzung;
     bool Gerahmt = false;
+    // The field's selection, kept while the focus is elsewhere, is not drawn then.
+    bool AuswahlVerborgen = false;
+    QPalette Feldfarben;
 };

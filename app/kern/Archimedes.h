@@ -49,35 +49,35 @@ struct Schranke {
     std::string text;
     int gleich = 0;
 };
-Schranke untere_schranke(std::int32_t ecken, char decimal_separator);
-Schranke obere_schranke(std::int32_t ecken, char decimal_separator);
+Schranke untere_schranke(std::int32_t ecken, char trennzeichen);
+Schranke obere_schranke(std::int32_t ecken, char trennzeichen);
 
 // "π liegt zwischen 3,1410319 und 3,1427146" (N = 96, ','): the lower bound rounded down, the
 // upper rounded up, so the sentence holds for every N up to archimedes_groesstes (and beyond:
 // until about 3 * 10^8, where the outer bound, computed from pi as a double, which is 1.2e-16
 // too small, comes that close to pi).
-std::string schranken_satz(std::int32_t ecken, char decimal_separator);
+std::string schranken_satz(std::int32_t ecken, char trennzeichen);
 // "96 Ecken: π liegt zwischen 3,1410319 und 3,1427146"
-std::string schranken_ansage(std::int32_t ecken, char decimal_separator);
+std::string schranken_ansage(std::int32_t ecken, char trennzeichen);
 
 // A small positive number with four significant digits: 5.6069e-4 -> "5.607e-04" (',' ->
 // "5,607e-04"); 0 -> "0".
-std::string wissenschaftlich(platform::extended wert, char decimal_separator);
+std::string wissenschaftlich(platform::extended wert, char trennzeichen);
 
 // The picture in words:
 //   96 -> "Kreis mit Radius 150 Pixel, einbeschriebenes 96-Eck (blau) und umbeschriebenes 96-Eck
 //          (orange), jeweils mit Speichen; π liegt zwischen 3,1410319 und 3,1427146"
-std::string archimedes_beschreibung(double radius, std::int32_t ecken, char decimal_separator);
+std::string archimedes_beschreibung(double radius, std::int32_t ecken, char trennzeichen);
 
 // Archimedes' own bounds at 96 corners, 223/71 < π < 22/7, and his corners.
 inline constexpr std::int32_t archimedes_ecken[] = { 6, 12, 24, 48, 96 };
-std::string archimedes_bruch_satz(char decimal_separator);
+std::string archimedes_bruch_satz(char trennzeichen);
 
 // The page's state: the N shown and its picture, and the N visited, each once, ascending.
 // Starts at 6 (the hexagon, where Archimedes began). A step beyond the range is refused.
 class Archimedes {
 public:
-    explicit Archimedes(char decimal_separator);
+    explicit Archimedes(char trennzeichen);
 
     std::int32_t ecken() const { return m_ecken; }
     std::vector<std::int32_t> const& besucht() const { return m_besucht; }
@@ -92,6 +92,14 @@ public:
     void wie_archimedes();
     // The visited list back to the N shown alone.
     void vergiss();
+
+    // The table of the N visited, a line each, its fields separated by tabs: N, innen (rounded
+    // down), außen (rounded up), Abstand, Fehler innen.
+    //   6 (',') -> "6\t3,0000000\t3,4641017\t4,641e-01\t1,416e-01\n"
+    std::string tabelle() const;
+    // The convergence picture over the whole range (N about every 3 % from 3 to a million,
+    // thinned to 400 points) with the N visited among its points, the N shown marked.
+    std::string diagramm() const;
 
 private:
     void zeichne();

@@ -18,9 +18,9 @@ std::string eck_name(std::int32_t ecken)
     return std::to_string(ecken) + "-Eck";
 }
 
-std::string bild_beschreibung(double radius, std::int32_t ecken, char decimal_separator)
+std::string bild_beschreibung(double radius, std::int32_t ecken, char trennzeichen)
 {
-    std::string text = "Kreis mit Radius " + platform::real_to_text_general(radius, decimal_separator) + " Pixel";
+    std::string text = "Kreis mit Radius " + platform::real_to_text_general(radius, trennzeichen) + " Pixel";
     if (ecken >= 3)
         text += " und einbeschriebenem " + eck_name(ecken) + " mit Speichen";
     return text;

@@ -13,7 +13,7 @@ namespace zarn {
 //   120, 6  -> "Kreis mit Radius 120 Pixel und einbeschriebenem Sechseck mit Speichen"
 //   12.5, 3 (',') -> "Kreis mit Radius 12,5 Pixel und einbeschriebenem Dreieck mit Speichen"
 //   120, 37 -> "Kreis mit Radius 120 Pixel und einbeschriebenem 37-Eck mit Speichen"
-std::string bild_beschreibung(double radius, std::int32_t ecken, char decimal_separator);
+std::string bild_beschreibung(double radius, std::int32_t ecken, char trennzeichen);
 
 // The polygon's name (ecken >= 3, checked in every build): 3 -> "Dreieck", 12 -> "Zwölfeck",
 // 13 -> "13-Eck".

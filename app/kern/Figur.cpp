@@ -33,15 +33,15 @@ extended halber_winkel(std::int32_t ecken)
     return extended(igel::bogen(180)) / ecken;
 }
 
-platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius)
+platform::Rect kreis_box(std::int32_t breite, std::int32_t hoehe, double radius)
 {
-    extended const half_width = extended(width) / 2;
-    extended const half_height = extended(height) / 2;
+    extended const halbe_breite = extended(breite) / 2;
+    extended const halbe_hoehe = extended(hoehe) / 2;
     return {
-        std::int32_t(platform::round_to_pixel(half_width - radius)),
-        std::int32_t(platform::round_to_pixel(half_height - radius)),
-        std::int32_t(platform::round_to_pixel(half_width + radius)),
-        std::int32_t(platform::round_to_pixel(half_height + radius)),
+        std::int32_t(platform::round_to_pixel(halbe_breite - radius)),
+        std::int32_t(platform::round_to_pixel(halbe_hoehe - radius)),
+        std::int32_t(platform::round_to_pixel(halbe_breite + radius)),
+        std::int32_t(platform::round_to_pixel(halbe_hoehe + radius)),
     };
 }
 
@@ -63,35 +63,35 @@ void kreis_umriss(igel::tigel& turtle, double radius)
         std::int32_t y, x, n;
     };
     struct Umriss {
-        std::int32_t width = -1, height = -1;
+        std::int32_t breite = -1, hoehe = -1;
         platform::Rect box {};
         std::vector<Lauf> laeufe;
     };
     thread_local Umriss umriss;
     turtle.farben(platform::colors::Red, platform::colors::White);
     platform::Rect const box = kreis_box(turtle.width(), turtle.height(), radius);
-    if (umriss.width != turtle.width() || umriss.height != turtle.height() || !(umriss.box == box)) {
+    if (umriss.breite != turtle.width() || umriss.hoehe != turtle.height() || !(umriss.box == box)) {
         platform::Bitmap blatt;
         if (!blatt.set_size(turtle.width(), turtle.height())) {
             turtle.canvas().ellipse(box);
             return;
         }
-        std::uint32_t const pen = platform::to_pixel(platform::colors::Red);
+        std::uint32_t const stift = platform::to_pixel(platform::colors::Red);
         for (std::int32_t y = 0; y < blatt.height(); ++y)
-            std::fill_n(blatt.scanline(y), blatt.width(), ~pen);
+            std::fill_n(blatt.scanline(y), blatt.width(), ~stift);
         blatt.canvas().set_pen_color(platform::colors::Red);
         blatt.canvas().set_brush_style(platform::BrushStyle::Clear);
         blatt.canvas().ellipse(box);
         umriss = { blatt.width(), blatt.height(), box, {} };
         for (std::int32_t y = 0; y < blatt.height(); ++y) {
-            std::uint32_t const* const row = blatt.scanline(y);
+            std::uint32_t const* const zeile = blatt.scanline(y);
             for (std::int32_t x = 0; x < blatt.width();) {
-                if (row[x] != pen) {
+                if (zeile[x] != stift) {
                     ++x;
                     continue;
                 }
                 std::int32_t const start = x;
-                while (x < blatt.width() && row[x] == pen)
+                while (x < blatt.width() && zeile[x] == stift)
                     ++x;
                 umriss.laeufe.push_back({ y, start, x - start });
             }
@@ -106,7 +106,7 @@ void kreis_umriss(igel::tigel& turtle, double radius)
 
 namespace {
 
-// The turtle's path of the polygon with the pen up, and the lines its pixels give drawn here,
+// The turtle's path of the polygon with the stift up, and the lines its pixels give drawn here,
 // each once. The picture is the same: every line is blue, so the picture is the union of the
 // lines' pixels, and a line from a to b sets the pixels of the line from b to a but a, and b
 // instead (the canvas's rule; tests/platform/CanvasTest.cpp walks every pair of ends on a
@@ -198,7 +198,7 @@ bool vieleck(igel::tigel& turtle, double radius, double s, std::int32_t ecken, i
     double const t = double(extended(w) / 2 + 90);
     // Told every 4096 corners (a few milliseconds): the check costs nothing next to a corner.
     constexpr std::int32_t melde_alle = 4096;
-    // Within this radius every point of the path lies on the canvas, where a move with the pen
+    // Within this radius every point of the path lies on the canvas, where a move with the stift
     // up puts the canvas's position on the pixel the line would end at; beyond it (or for a
     // radius that is no number) the turtle draws itself, clipping far lines its way.
     constexpr double nahe = 0x1p40;
@@ -218,7 +218,7 @@ bool vieleck(igel::tigel& turtle, double radius, double s, std::int32_t ecken, i
     // The walk in one loop, move by move the turtle's own arithmetic (vw(d): pos += d * vor,
     // then the pixel; re(w): drehe(vor, links, -w)) on the pose held here, its turns' sines
     // and cosines taken once. The pose stays in the plane z = 0 and near, so each pixel is
-    // the one a move with the pen up would put the canvas's position on.
+    // the one a move with the stift up would put the canvas's position on.
     Speichen speichen(turtle);
     auto const drehwerte = [](double winkel) {
         igel::Rechenumgebung const umgebung;
@@ -312,13 +312,13 @@ extended naeherung_aussen(std::int32_t ecken)
     return tangens_halber_winkel(ecken) * ecken;
 }
 
-Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator)
+Anzeige auswertung(double radius, std::int32_t ecken, char trennzeichen)
 {
     Werte const werte = berechne(radius, ecken);
     return {
         std::to_string(ecken),
-        platform::format_pattern(werte.umfang, 1, decimal_separator),
-        platform::format_pattern(werte.naeherung, 6, decimal_separator),
+        platform::format_pattern(werte.umfang, 1, trennzeichen),
+        platform::format_pattern(werte.naeherung, 6, trennzeichen),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "igel/Fortschritt.h"
 #include "igel/igel_u.h"
+#include "skript/Groesse.h"
 #include "platform/Extended.h"
 
 #include <cstdint>
@@ -9,12 +10,10 @@
 
 namespace zarn {
 
-// The window's picture is 305 x 297 pixels; a radius from 10 to 150 pixels is accepted, 120 at
-// the start. The window, the web pages and zarn-bild take them from here; igel's default size is
-// igel::standard_groesse (skript/Lauf.h), which a test holds equal to this one, and the
-// benchmarks have a copy of their own (bench/Faelle.h).
-inline constexpr std::int32_t bild_breite = 305;
-inline constexpr std::int32_t bild_hoehe = 297;
+// The window's picture is igel::standard_groesse, 305 x 297 pixels; a radius from 10 to 150
+// pixels is accepted, 120 at the start.
+inline constexpr std::int32_t bild_breite = igel::standard_groesse.breite;
+inline constexpr std::int32_t bild_hoehe = igel::standard_groesse.hoehe;
 inline constexpr double kleinster_radius = 10;
 inline constexpr double groesster_radius = 150;
 inline constexpr double start_radius = 120;
@@ -24,7 +23,7 @@ inline constexpr double start_radius = 120;
 // and ties to even. The turtle's pose, pen and canvas position stay as they are.
 //   305 x 297, r = 120 -> (32, 28, 272, 268);  r = 121 -> (32, 28, 274, 270)
 void Kreis(igel::tigel& turtle, double radius);
-platform::Rect kreis_box(std::int32_t width, std::int32_t height, double radius);
+platform::Rect kreis_box(std::int32_t breite, std::int32_t hoehe, double radius);
 
 // The inscribed regular polygon with `ecken` corners (at least 3, checked in every build) and
 // its spokes, blue on white: from the centre, `ecken` times forward r, right t, forward s,
@@ -74,7 +73,7 @@ struct Anzeige {
     std::string naeherung;
     friend bool operator==(Anzeige const&, Anzeige const&) = default;
 };
-Anzeige auswertung(double radius, std::int32_t ecken, char decimal_separator);
+Anzeige auswertung(double radius, std::int32_t ecken, char trennzeichen);
 
 // The whole picture after `ecken` approximation steps: cleared, the circle, and the polygon
 // when ecken >= 3. False if the fortschritt stopped it (see N_Eck).

@@ -108,10 +108,12 @@ char aus_umgebung()
         if (name && *name)
             break;
     }
-    return name ? dezimaltrenner_von(name) : '.';
+    return name ? zarn::dezimaltrenner_von(name) : '.';
 }
 
 }
+
+namespace zarn {
 
 char dezimaltrenner_von(std::string_view name)
 {
@@ -149,4 +151,6 @@ char dezimaltrenner()
 {
     static char const trenner = aus_umgebung();
     return trenner;
+}
+
 }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace zarn {
+
 // The decimal separator of the user's regional settings, as the window reads and writes
 // numbers: the locale's own when it is one ASCII character, else the point.
 //   LANG=de_DE.UTF-8 -> ',',  LC_ALL=C.UTF-8 -> '.'
@@ -16,3 +18,5 @@ char dezimaltrenner();
 //   "de_DE.UTF-8" -> ',',  "de_CH" -> '.',  "en" -> '.',  "en_DE" -> ',',  "sr_RS@latin" -> ',',
 //   "ar_EG" -> '.' (its separator is not ASCII),  "xx_DE" -> '.',  "C.UTF-8" -> '.'
 char dezimaltrenner_von(std::string_view name);
+
+}

@@ -119,3 +119,25 @@ TEST(Archimedes, TheSessionStepsWithinItsRangeAndKeepsTheNVisited)
     for (std::int32_t y = 0; y < aussen_hoehe; ++y)
         ASSERT_TRUE(std::equal(turtle.scanline(y), turtle.scanline(y) + aussen_breite, s.bild().scanline(y))) << "row " << y;
 }
+
+// The page's table, a row per N visited in ascending order, and its diagram with those N among
+// the curves' points and the N shown marked.
+TEST(Archimedes, TablesAndPlotsTheNVisited)
+{
+    Archimedes s(',');
+    EXPECT_EQ(s.tabelle(), "6\t3,0000000\t3,4641017\t4,641e-01\t1,416e-01\n");
+    s.setze(96);
+    s.setze(12);
+    std::string const tabelle = s.tabelle();
+    EXPECT_EQ(std::count(tabelle.begin(), tabelle.end(), '\n'), 3);
+    EXPECT_EQ(tabelle.substr(0, 2), "6\t");
+    EXPECT_NE(tabelle.find("\n12\t"), std::string::npos);
+    EXPECT_NE(tabelle.find("\n96\t3,1410319\t3,1427146\t"), std::string::npos);
+    // 1234 is no point of the curves over the whole range (N about every 3 %): it is there as
+    // an N visited.
+    EXPECT_EQ(s.diagramm().find(" 1234 "), std::string::npos);
+    s.setze(1234);
+    std::string const svg = s.diagramm();
+    for (char const* ecken : { "data-ecken=\"3 ", " 1234 ", " 1000000\"" })
+        EXPECT_NE(svg.find(ecken), std::string::npos) << ecken;
+}

@@ -41,7 +41,7 @@ namespace {
 
 QChar trennzeichen()
 {
-    return QChar::fromLatin1(dezimaltrenner());
+    return QChar::fromLatin1(zarn::dezimaltrenner());
 }
 
 // An expected text with '.' standing for the decimal separator of the system locale.
@@ -154,7 +154,7 @@ private slots:
             vorlagen.emplace(std::pair { QString::fromStdString(ref.words.at(3)), std::stoi(ref.words.at(4)) }, std::move(ref));
         QVERIFY(vorlagen.size() >= 30);
         pruefe_umgebung();
-        QVERIFY2(qt_texte_deutsch(), "no qtbase_de.qm: scripts/test installs qt6-translations-l10n");
+        QVERIFY2(zarn::qt_texte_deutsch(), "no qtbase_de.qm: scripts/test installs qt6-translations-l10n");
     }
 
     void init()
@@ -257,9 +257,9 @@ private slots:
         QCOMPARE(form->radius(), 120.0);
         QCOMPARE(form->ecken(), 2);
         QCOMPARE(form->fehler(), 0);
-        QVERIFY(form->igel());
-        QCOMPARE(form->igel()->width(), 305);
-        QCOMPARE(form->igel()->height(), 297);
+        QVERIFY(form->turtle());
+        QCOMPARE(form->turtle()->width(), 305);
+        QCOMPARE(form->turtle()->height(), 297);
         QCOMPARE(bild_vergleich("120", 2), QString());
         QCOMPARE(QApplication::focusWidget(), edit());
     }
@@ -466,6 +466,49 @@ private slots:
         QCOMPARE(edit()->text(), markiert ? QStringLiteral("1") : eingabe.left(1) + QStringLiteral("1") + eingabe.mid(2));
     }
 
+    void leaving_the_field_keeps_its_selection_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("Klick auf Annähern") << "Klick";
+    }
+
+    void leaving_the_field_keeps_its_selection()
+    {
+        // Leaving the field changes nothing a screen reader would report: the selection stays
+        // (Qt would drop it, which is read out as "no longer selected"), drawn as none while the
+        // focus is elsewhere; coming back by keyboard selects the whole text as before.
+        QFETCH(QString, weg);
+        QCOMPARE(QApplication::focusWidget(), edit());
+        int wechsel = 0;
+        auto const verbindung = connect(edit(), &QLineEdit::selectionChanged, [&wechsel] { ++wechsel; });
+        // Part of the text selected, as a user may leave it.
+        edit()->setSelection(1, 1);
+        QCoreApplication::processEvents();
+        int const vorher = wechsel;
+        if (weg == QStringLiteral("Tab"))
+            taste(Qt::Key_Tab);
+        else
+            klick(1);
+        QCOMPARE(QApplication::focusWidget(), knopf(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(wechsel, vorher);
+        QCOMPARE(edit()->selectedText(), QStringLiteral("2"));
+        // Drawn as no selection.
+        QImage const verborgen = edit()->grab().toImage();
+        edit()->deselect();
+        QImage const ohne = edit()->grab().toImage();
+        edit()->setSelection(1, 1);
+        QCOMPARE(verborgen, ohne);
+        // Back by Shift+Tab: the whole text selected, and typing replaces it.
+        QTest::keyClick(knopf(1), Qt::Key_Backtab, Qt::ShiftModifier);
+        disconnect(verbindung);
+        QCOMPARE(QApplication::focusWidget(), edit());
+        QCOMPARE(edit()->selectedText(), QStringLiteral("120"));
+        QTest::keyClick(edit(), Qt::Key_9);
+        QCOMPARE(edit()->text(), QStringLiteral("9"));
+    }
+
     void a_refused_radius_keeps_its_text_data()
     {
         QTest::addColumn<QString>("aktion");
@@ -641,6 +684,7 @@ private slots:
                  { "Löschen clicked", [this] { klick(3); }, QStringLiteral("Kreis mit Radius 100 Pixel"), "Button3" },
                  { "Enter without a polygon", [this] { tippe(QStringLiteral("90")), QTest::keyClick(edit(), Qt::Key_Return); },
                      QStringLiteral("Kreis mit Radius 90 Pixel"), "Edit1" },
+                 { "Kopieren clicked", [this] { klick(2); }, QStringLiteral("Bild in die Zwischenablage kopiert."), "Button2" },
              }) {
             int const vorher = ansager->anzahl();
             schritt.tun();
@@ -972,7 +1016,7 @@ private slots:
         QString fehler;
         auto const bitmap = als_bitmap(ausschnitt, 305, 297, fehler);
         QVERIFY2(bitmap, qPrintable(QStringLiteral("scale %1: %2").arg(skala).arg(fehler)));
-        QCOMPARE(vergleiche(als_bild(*bitmap), *form->igel()), QString());
+        QCOMPARE(vergleiche(als_bild(*bitmap), *form->turtle()), QString());
     }
 
     void the_radius_takes_the_locale_decimal_separator()
@@ -1041,9 +1085,12 @@ private slots:
             if (ablage->mimeData() && ablage->mimeData()->hasImage())
                 ablage->clear();
         });
+        int const angesagt = kind<TAnsage>("Ansager")->anzahl();
         Meldung const meldung = beantworte(form.get(), [this] { klick(2); });
         disconnect(verwerfen);
         QVERIFY(meldung.gezeigt);
+        // The message box speaks; the notification says nothing of a copy that failed.
+        QCOMPARE(kind<TAnsage>("Ansager")->anzahl(), angesagt);
         QCOMPARE(meldung.text, QStringLiteral("Zwischenablage kann nicht geöffnet werden"));
         QCOMPARE(meldung.icon, QMessageBox::Critical);
         QCOMPARE(meldung.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -1067,7 +1114,7 @@ private slots:
         QTimer::singleShot(0, this, [this] { klick(4); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form->isVisible());
-        QVERIFY(!form->igel());
+        QVERIFY(!form->turtle());
     }
 
     void nothing_happens_after_beenden()
@@ -1113,7 +1160,7 @@ private slots:
         meldung = beantworte(form.get(), [] { QCoreApplication::sendPostedEvents(); });
         QVERIFY(!meldung.gezeigt);
         QVERIFY(!form->isVisible());
-        QVERIFY(!form->igel());
+        QVERIFY(!form->turtle());
         QCOMPARE(form->ecken(), 2 + vorher);
         QCOMPARE(form->radius(), 120.0);
         QCOMPARE(form->fehler(), 0);

@@ -1,5 +1,4 @@
 #include "kern/Figur.h"
-#include "skript/Lauf.h"
 #include "support/RefPictures.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +18,6 @@ TEST(Figur, TheWindowsNumbers)
 {
     EXPECT_EQ(bild_breite, 305);
     EXPECT_EQ(bild_hoehe, 297);
-    // A turtle script without a size is drawn on the window's picture (the turtle's layer
-    // cannot see the window's constants, so the two are pinned here).
-    EXPECT_EQ(igel::standard_groesse.breite, bild_breite);
-    EXPECT_EQ(igel::standard_groesse.hoehe, bild_hoehe);
     EXPECT_EQ(kleinster_radius, 10.0);
     EXPECT_EQ(groesster_radius, 150.0);
     EXPECT_EQ(start_radius, 120.0);

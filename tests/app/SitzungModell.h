@@ -7,7 +7,7 @@
 // what the picture then shows.
 
 #include "kern/Figur.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 #include "platform/Numbers.h"
 
 #include <QString>

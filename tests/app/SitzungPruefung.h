@@ -9,7 +9,7 @@
 #include "SitzungModell.h"
 #include "kern/Figur.h"
 #include "fenster/Zarn_U.h"
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,9 +126,9 @@ inline QString pruefe_bild(
     TForm1 const& form, SitzungFahrer const& fahrer, SitzungModell const& m, SitzungSchritt const& s, platform::Bitmap const& vorlage)
 {
     using fenster_test::vergleiche;
-    if (!form.igel())
+    if (!form.turtle())
         return QStringLiteral("no turtle");
-    QString const igel_fehler = vergleiche(fenster_test::als_bild(*form.igel()), vorlage);
+    QString const igel_fehler = vergleiche(fenster_test::als_bild(*form.turtle()), vorlage);
     if (!igel_fehler.isEmpty())
         return QStringLiteral("turtle bitmap is not the drawing for r = %1, N = %2: %3")
             .arg(m.bild_radius, 0, 'g', 17)
@@ -146,7 +146,7 @@ inline QString pruefe_bild(
             return QStringLiteral("the picture paints something else: %1").arg(gemalt);
     }
     if (s.kopiert) {
-        QString const ablage = vergleiche(QGuiApplication::clipboard()->image(), *form.igel());
+        QString const ablage = vergleiche(QGuiApplication::clipboard()->image(), *form.turtle());
         if (!ablage.isEmpty())
             return QStringLiteral("clipboard: %1").arg(ablage);
     }
@@ -179,7 +179,7 @@ inline QString pruefe_nach_beenden(TForm1 const& form, SitzungFahrer const& fahr
         return QStringLiteral("a message appeared: \"%1\"").arg(meldungen[0].text);
     if (form.isVisible())
         return QStringLiteral("the window is open again");
-    if (form.igel())
+    if (form.turtle())
         return QStringLiteral("a turtle again");
     if (form.radius() != m.radius || form.ecken() != m.ecken || form.fehler() != m.fehler)
         return QStringLiteral("radius %1, Ecken %2, Fehler %3 changed").arg(form.radius(), 0, 'g', 17).arg(form.ecken()).arg(form.fehler());

@@ -120,7 +120,7 @@ private slots:
         QVERIFY2(gelesen && schritte >= 0, "ZARN_SITZUNG_SCHRITTE is not a count");
         qInfo("ZARN_SITZUNG_SEED=%llu ZARN_SITZUNG_SCHRITTE=%d", static_cast<unsigned long long>(seed), schritte);
 
-        char const trenner = dezimaltrenner();
+        char const trenner = zarn::dezimaltrenner();
         Zufall zufall(seed);
         SitzungModell m(trenner);
         SitzungFahrer fahrer(*form, zufall, trenner);
@@ -214,7 +214,7 @@ private slots:
         QImage const gezeigt = fahrer.bild->image().copy();
         fahrer.klick(4);
         QVERIFY(!form->isVisible());
-        QVERIFY(!form->igel());
+        QVERIFY(!form->turtle());
         for (int nachher = 1; nachher <= 300; ++nachher) {
             QString beschreibung;
             switch (zufall.bis(6)) {

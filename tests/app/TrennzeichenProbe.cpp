@@ -11,6 +11,6 @@ int main()
 {
     QString const zeichen = QLocale::system().decimalPoint();
     char const qt = zeichen.size() == 1 && zeichen.at(0).unicode() < 0x80 ? char(zeichen.at(0).unicode()) : '.';
-    std::printf("%c%c\n", qt, dezimaltrenner());
+    std::printf("%c%c\n", qt, zarn::dezimaltrenner());
     return 0;
 }

@@ -115,11 +115,11 @@ TEST(Dezimaltrenner, AgreesWithQtForEveryLanguageScriptAndTerritory)
     auto vergleiche = [&](std::string const& name) {
         ++verglichen;
         char const qt = von_qt(name);
-        char const hier = dezimaltrenner_von(name);
+        char const hier = zarn::dezimaltrenner_von(name);
         if (qt != hier && ++falsch <= 20)
             ADD_FAILURE() << name << ": Qt '" << qt << "', dezimaltrenner_von '" << hier << "'";
     };
-    std::vector<std::vector<std::string>> const alle_codes = sprachcodes();
+    std::vector<std::vector<std::string>> const alle_codes = zarn::sprachcodes();
     std::vector<std::string> gebiete = { "", "XX" };
     for (int t = 1; t <= QLocale::LastTerritory; ++t)
         gebiete.push_back(QLocale::territoryToCode(QLocale::Territory(t)).toStdString());
@@ -166,7 +166,8 @@ TEST(Dezimaltrenner, AgreesWithQtForMangledNames)
         std::string name = eines(sprachen);
         for (int n = int(zufall() % 5); n > 0; --n)
             name += eines(trenner) + eines(teile);
-        if (von_qt(name) != dezimaltrenner_von(name) && ++falsch <= 20)
-            ADD_FAILURE() << '"' << name << "\": Qt '" << von_qt(name) << "', dezimaltrenner_von '" << dezimaltrenner_von(name) << "'";
+        if (von_qt(name) != zarn::dezimaltrenner_von(name) && ++falsch <= 20)
+            ADD_FAILURE() << '"' << name << "\": Qt '" << von_qt(name) << "', dezimaltrenner_von '" << zarn::dezimaltrenner_von(name)
+                          << "'";
     }
 }

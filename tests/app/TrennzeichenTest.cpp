@@ -68,6 +68,6 @@ TEST(Dezimaltrenner, NamesGiveTheirLocalesSeparator)
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(std::string("name \"") + row.name + "\"");
-        EXPECT_EQ(dezimaltrenner_von(row.name), row.trenner);
+        EXPECT_EQ(zarn::dezimaltrenner_von(row.name), row.trenner);
     }
 }

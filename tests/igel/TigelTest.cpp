@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -231,6 +232,45 @@ TEST_F(Turtle, PoseCopiesAreExact)
     EXPECT_EQ(turtle.oben, other.oben);
     EXPECT_EQ(turtle.pos, other.pos);
     EXPECT_FALSE(turtle.stiftab);
+}
+
+// A checked step is vw where its end is finite, and otherwise moves and draws nothing; a pose
+// kept with lage() comes back whole.
+TEST_F(Turtle, ACheckedStepIsVwOrNothing)
+{
+    tigel plain;
+    plain.set_size(305, 297);
+    plain.clearscreen();
+    for (tigel* t : { &turtle, &plain }) {
+        t->li(33.3);
+        t->kvo(12);
+    }
+    tigel::Lage const vorher = turtle.lage();
+    plain.vw(70.25);
+    EXPECT_TRUE(turtle.vw_endlich(70.25));
+    EXPECT_EQ(turtle.pos, plain.pos);
+    EXPECT_EQ(turtle.canvas().pen_position(), plain.canvas().pen_position());
+    EXPECT_TRUE(std::equal(turtle.bits(), turtle.bits() + 305 * 297, plain.bits()));
+
+    // Far out, where one more such step leaves the doubles.
+    turtle.vw(1.7e308);
+    tigel::Lage const weit = turtle.lage();
+    Point64 const stand = turtle.canvas().pen_position();
+    int const schwarz = count(Black);
+    for (double const s : { 1.7e308, double(INFINITY), -double(INFINITY), double(NAN) }) {
+        EXPECT_FALSE(turtle.vw_endlich(s)) << s;
+        EXPECT_EQ(turtle.pos, weit.pos) << s;
+        EXPECT_EQ(turtle.canvas().pen_position(), stand) << s;
+        EXPECT_EQ(count(Black), schwarz) << s;
+    }
+    EXPECT_TRUE(turtle.vw_endlich(-1.7e308));
+
+    turtle.nre(80);
+    turtle.setze_lage(vorher);
+    EXPECT_EQ(turtle.vor, vorher.vor);
+    EXPECT_EQ(turtle.links, vorher.links);
+    EXPECT_EQ(turtle.oben, vorher.oben);
+    EXPECT_EQ(turtle.pos, vorher.pos);
 }
 
 TEST_F(Turtle, ClearKeepsThePoseAndClearscreenResetsIt)

@@ -4,6 +4,7 @@
 // the picture through the same writer (whole or nothing, never over its own script).
 
 #include "skript/Lauf.h"
+#include "skript/Zeichen.h"
 #include "igel/Ppm.h"
 #include "tools/Werkzeug.h"
 
@@ -39,16 +40,11 @@ int main(int argc, char* argv[])
         return fail(shown_output + ": " + werkzeug::fehlertext(error));
 
     igel::Skriptlauf lauf(in);
+    igel::tigel turtle;
+    if (auto const problem = lauf.bereite_vor(turtle, werkzeug::verfuegbarer_speicher()))
+        return fail(*problem);
     if (lauf.fehlerzeile() != 0)
         return fail(lauf.meldung(shown));
-    igel::Groesse const size = lauf.groesse();
-    if (auto const empty = igel::leer(size))
-        return fail(*empty);
-    igel::tigel turtle;
-    if (!platform::Bitmap::fits(size.breite, size.hoehe))
-        return fail(shown + ":1: " + igel::zu_gross(size));
-    if (!turtle.set_size(size.breite, size.hoehe))
-        return fail(igel::kein_speicher(size));
 
     werkzeug::fange_signale();
     igel::Skriptlauf::Ende const ende = lauf.fuehre_aus(turtle, std::cout);

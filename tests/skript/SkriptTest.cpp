@@ -1,4 +1,5 @@
 #include "skript/Skript.h"
+#include "skript/Zeichen.h"
 #include "platform/Charconv.h"
 #include "platform/Extended.h"
 #include "support/RefPictures.h"
@@ -280,6 +281,46 @@ TEST(Skriptlauf, TheHeadOfAScript)
         if (row.error.empty()) {
             EXPECT_EQ(o.turtle.width(), row.size.breite) << row.script;
             EXPECT_EQ(o.turtle.height(), row.size.hoehe) << row.script;
+        }
+    }
+}
+
+// Before the first line: a size given from outside is refused with the tool's own message, a
+// size line no bitmap takes at line 1, in the order empty, too large, memory; otherwise the
+// turtle has the size.
+TEST(Skriptlauf, PreparesTheTurtleOrSaysWhyNot)
+{
+    constexpr std::uint64_t mib = 1 << 20;
+    std::string const too_large = "a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536";
+    struct Row {
+        std::string script;
+        std::optional<Groesse> option;
+        std::optional<std::uint64_t> available;
+        std::string problem; // the message returned
+        std::string line_1; // else what line 1 says; both empty: prepared
+    };
+    for (Row const& row : {
+             Row { "vw 1\n", std::nullopt, std::nullopt, "", "" },
+             Row { "# size 20x10\n", std::nullopt, 800, "", "" },
+             Row { "vw 1\n", Groesse { 0, 5 }, std::nullopt, "a picture of 0x5 pixels would be empty; each side from 1 to 65536", "" },
+             Row { "vw 1\n", Groesse { 65536, 65536 }, 64 * mib, too_large, "" },
+             Row { "# size 65536x65536\n", std::nullopt, 64 * mib, "", too_large },
+             Row { "# size 4096x4096\n", std::nullopt, 64 * mib, "", "" },
+             Row { "# size 4096x4097\n", std::nullopt, 64 * mib,
+                 "a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available", "" },
+             Row { "vw 1\n", Groesse { 20, 10 }, 799, "a picture of 20x10 pixels needs 1 MiB of memory, but only 0 MiB are available", "" },
+             // A head that failed is left to the caller, who reports it.
+             Row { "# size 0x5\n", std::nullopt, 0, "", "the size line is not '# size WxH' with each side from 1 to 65536: '# size 0x5'" },
+         }) {
+        Skriptlauf lauf(row.script, row.option);
+        tigel turtle;
+        std::optional<std::string> const problem = lauf.bereite_vor(turtle, row.available);
+        EXPECT_EQ(problem.value_or(""), row.problem) << row.script;
+        EXPECT_EQ(lauf.fehlerzeile(), row.line_1.empty() ? 0 : 1) << row.script;
+        EXPECT_EQ(lauf.fehler(), row.line_1) << row.script;
+        if (row.problem.empty() && row.line_1.empty()) {
+            EXPECT_EQ(turtle.width(), lauf.groesse().breite) << row.script;
+            EXPECT_EQ(turtle.height(), lauf.groesse().hoehe) << row.script;
         }
     }
 }

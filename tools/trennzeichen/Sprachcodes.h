@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace zarn {
+
 inline std::vector<std::vector<std::string>> sprachcodes()
 {
     std::vector<std::vector<std::string>> codes(std::size_t(QLocale::LastLanguage) + 1);
@@ -27,4 +29,6 @@ inline std::vector<std::vector<std::string>> sprachcodes()
                 nimm(std::string { a, b, c });
         }
     return codes;
+}
+
 }

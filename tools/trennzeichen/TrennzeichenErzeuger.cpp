@@ -139,7 +139,7 @@ int schreibe(char const* datei)
 
     // Every code Qt takes for a language of the table, with the language's first code.
     std::vector<std::pair<std::string, std::string>> codes;
-    std::vector<std::vector<std::string>> const alle_codes = sprachcodes();
+    std::vector<std::vector<std::string>> const alle_codes = zarn::sprachcodes();
     for (int l = 2; l < sprachen; ++l)
         if (mit_eintrag[std::size_t(l)])
             for (std::string const& c : alle_codes[std::size_t(l)])
@@ -198,7 +198,7 @@ int schreibe(char const* datei)
 // The built lookup against Qt for every combination, by the language's every code.
 int pruefe()
 {
-    std::vector<std::vector<std::string>> const alle_codes = sprachcodes();
+    std::vector<std::vector<std::string>> const alle_codes = zarn::sprachcodes();
     long verglichen = 0;
     long falsch = 0;
     for (int l = 2; l < sprachen; ++l) {
@@ -209,8 +209,8 @@ int pruefe()
                 for (std::string const& c : codes) {
                     ++verglichen;
                     std::string const n = name(c, s, t);
-                    if (dezimaltrenner_von(n) != qt && ++falsch <= 20)
-                        std::cerr << n << ": Qt '" << qt << "', here '" << dezimaltrenner_von(n) << "'\n";
+                    if (zarn::dezimaltrenner_von(n) != qt && ++falsch <= 20)
+                        std::cerr << n << ": Qt '" << qt << "', here '" << zarn::dezimaltrenner_von(n) << "'\n";
                 }
             }
     }

@@ -57,8 +57,11 @@ def main():
     step(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
     step(["Return"], "Enter in the field without a polygon", ["Kreis mit Radius 120 Pixel"])
     # The button pressed with Space where it has the focus: the values, the focus unmoved.
-    step(["Tab"], "Tab to Annähern", ["Annähern"])
+    # Leaving the field with its text selected says nothing of the selection.
+    step(["Tab"], "Tab to Annähern", ["Annähern"], forbidden=[lambda s: "nicht mehr ausgewählt" in s])
     step(["space"], "Space on Annähern", ["Ecken: 3, Umfang: 623,5, Näherungswert: 2,598076"])
+    # "Kopieren" says that the picture is on the clipboard.
+    step(["alt+k"], "Alt+K", ["Bild in die Zwischenablage kopiert"])
     step(["shift+Tab"], "Shift+Tab back to the field", ["120"])
     # A refused radius: the message box speaks, and the field is read right afterwards.
     step(["ctrl+a"], "Ctrl+A", [])

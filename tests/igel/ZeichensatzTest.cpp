@@ -1,4 +1,4 @@
-#include "kern/Zeichensatz.h"
+#include "igel/Zeichensatz.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_P(Zeichensatz, OnlyTheCharacterSetOfThePlainLocaleBecomesUtf8)
     for (char const* k : kategorien)
         vorher[k] = wirksam(k);
 
-    zarn::utf8_zeichensatz();
+    igel::utf8_zeichensatz();
 
     EXPECT_EQ(wirksam("LC_CTYPE"), GetParam().ctype_danach);
     for (char const* k : kategorien) {

@@ -4,8 +4,9 @@
 
 namespace zarn {
 
-// Checking an entered value against a range, and the messages the window shows for a value
-// that is refused.
+// The window's Eingabe: a text read as a number with the given decimal separator and checked
+// against a range (the window takes it for the radius), and the messages the window shows for a
+// value that is refused.
 
 // What a value check found: fehler 0 accepted, 1 not a number, 2 outside the range (the
 // window's Fehler), and the value it leaves.
@@ -17,9 +18,9 @@ struct Eingabepruefung {
 inline constexpr std::string_view meldung_keine_zahl = "Allgemeiner Eingabefehler!";
 inline constexpr std::string_view meldung_ausserhalb = "Die Eingabe liegt außerhalb des zulässigen Definitionsbereichs!";
 
-// Reads the text with platform::text_to_real. Not readable: fehler 1. Read but below lower or
-// above upper: fehler 2. In both cases wert is previous. Otherwise fehler 0 and wert the value read.
-// With previous 100, lower 10, upper 150:
+// Reads the text with platform::text_to_real. Not readable: fehler 1. Read but below untergrenze
+// or above obergrenze: fehler 2. In both cases wert is vorher. Otherwise fehler 0 and wert the
+// value read. With vorher 100, untergrenze 10, obergrenze 150:
 //   "120"                 -> 0, 120
 //   "10"                  -> 0, 10
 //   "150"                 -> 0, 150
@@ -32,7 +33,7 @@ inline constexpr std::string_view meldung_ausserhalb = "Die Eingabe liegt außer
 //   ""                    -> 1, 100
 //   "abc"                 -> 1, 100
 //   "1E400"               -> 1, 100
-Eingabepruefung pruefe_eingabe(std::string_view text, char decimal_separator, double previous, double lower, double upper);
+Eingabepruefung pruefe_eingabe(std::string_view text, char trennzeichen, double vorher, double untergrenze, double obergrenze);
 
 // The message for a value check's fehler: meldung_keine_zahl for 1, meldung_ausserhalb for 2,
 // empty for anything else.

@@ -1,10 +1,10 @@
 #pragma once
 
 // Qt needs a UTF-8 character set and says so on standard error when the locale has another.
-// Under the plain C or POSIX locale (a fresh system, a service, LC_ALL=C) the programs switch
-// the character set alone to C.UTF-8 before Qt starts: the environment then names C.UTF-8 for
-// LC_CTYPE and whatever was in force before for everything else, so numbers keep the decimal
-// separator they had.
+// Under the plain C or POSIX locale (a fresh system, a service, LC_ALL=C) the window (before
+// Qt starts) and the tools switch the character set alone to C.UTF-8: the environment then
+// names C.UTF-8 for LC_CTYPE and whatever was in force before for everything else, so numbers
+// keep the decimal separator they had.
 
 #include <clocale>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 #include <langinfo.h>
 
-namespace zarn {
+namespace igel {
 
 inline void utf8_zeichensatz()
 {

@@ -1,4 +1,4 @@
-#include "kern/Radius.h"
+#include "kern/Eingabe.h"
 
 #include <gtest/gtest.h>
 
