@@ -1,6 +1,7 @@
 #include "ZeichnenBench.h"
 
 #include "Faelle.h"
+#include "Lehrbuch.h"
 
 #include "bild_qt/BildQt.h"
 #include "kern/Figur.h"
@@ -342,6 +343,19 @@ void bild_agg(benchmark::State& state, std::int32_t ecken)
     zaehle(state, 1, bild_pixel_gemerkt(ecken));
 }
 
+// The same picture as a textbook C program draws it (Lehrbuch.c): the peer of our picture at
+// every N in scripts/bench's summary.
+void bild_lehrbuch(benchmark::State& state, std::int32_t ecken)
+{
+    std::vector<std::uint32_t> pixels(std::size_t(bild_breite) * bild_hoehe);
+    for (auto _ : state) {
+        lehrbuch_bild(pixels.data(), bild_breite, bild_hoehe, int(bild_radius), ecken);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    zaehle(state, 1, bild_pixel_gemerkt(ecken));
+}
+
 void image_ausgabe(benchmark::State& state)
 {
     igel::tigel turtle;
@@ -398,6 +412,9 @@ void registriere_benchmarks()
             ->Unit(benchmark::kMicrosecond)
             ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark((name + "/agg").c_str(), bild_agg, ecken)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark((name + "/lehrbuch").c_str(), bild_lehrbuch, ecken)
+            ->Unit(benchmark::kMicrosecond)
+            ->MeasureProcessCPUTime();
     }
 
     benchmark::RegisterBenchmark("image/als_qimage", image_ausgabe)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

@@ -3,7 +3,8 @@
 
   web_bench.py SITE ZARN_ZEIT_X87 ZARN_ZEIT_MODEL
 
-- the site's files after gzip -9 (goal: at most 200 KB for the module, its script and both pages);
+- the site's files after gzip -9 (goal: at most 250 KiB for every page, the module, the worker,
+  the catalogue and the separator table);
 - the time from navigation to the first picture of the π page, on a cold first load (a new
   browser profile) and on a second load with the cache warm (goal: at most 300 ms), medians of 7;
 - the time per window picture (radius 120) at N = 100 and N = 10,000 in Chromium, against the
@@ -70,7 +71,7 @@ def main():
             size = len(gzip.compress(f.read(), 9))
         total += size
         print("  %-16s %8d bytes" % (name, size))
-    print("  %-16s %8d bytes (%.1f KB; goal at most 200 KB)" % ("together", total, total / 1000))
+    print("  %-16s %8d bytes (%.1f KiB; goal at most 250 KiB)" % ("together", total, total / 1024))
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -11,6 +11,27 @@ set(ZARN_FONT_PACKAGE "fonts-freefont-ttf" CACHE STRING "Debian package of the w
 # Qt's own texts in German (qtbase_de.qm), which the window loads whatever the locale and Qt
 # only recommends: depended on rather than copied, so that they always match the installed Qt.
 set(ZARN_QT_DEUTSCH_PACKAGE "qt6-translations-l10n" CACHE STRING "Debian package of Qt's German translation")
+# libpng, which the tools load only when they write a PNG (tools/Png.cpp), so that
+# dpkg-shlibdeps does not see it in them: the package that holds the library the build uses,
+# with the version its shlibs file asks for, as dpkg-shlibdeps would have written it.
+set(ZARN_PNG_PACKAGE "" CACHE STRING "Debian package of libpng for the tools (empty: asked of dpkg)")
+set(zarn_png_abhaengigkeit "${ZARN_PNG_PACKAGE}")
+if(ZARN_BUILD_TOOLS AND NOT zarn_png_abhaengigkeit)
+  find_package(PNG QUIET)
+  list(GET PNG_LIBRARIES 0 png_bibliothek)
+  get_filename_component(png_bibliothek "${png_bibliothek}" REALPATH)
+  execute_process(COMMAND dpkg-query -S "${png_bibliothek}" OUTPUT_VARIABLE png_paket ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE "^([^:]+):.*" "\\1" png_paket "${png_paket}")
+  if(png_paket)
+    execute_process(COMMAND dpkg-query --control-show "${png_paket}" shlibs OUTPUT_VARIABLE png_shlibs ERROR_QUIET)
+    # "libpng16 16 libpng16-16 (>= 1.6.2-1)": the dependency after the name and the version.
+    if(png_shlibs MATCHES "^[^ \n]+ [^ \n]+ ([^\n]+)")
+      set(zarn_png_abhaengigkeit "${CMAKE_MATCH_1}")
+    else()
+      set(zarn_png_abhaengigkeit "${png_paket}")
+    endif()
+  endif()
+endif()
 
 # Compares a PPM picture and the lines printed with a turtle reference of tests/data; for the
 # reference tests of igel-ppm and the consumer checks.
@@ -192,6 +213,9 @@ set(CPACK_DEBIAN_ZARN_PACKAGE_NAME zarn)
 set(CPACK_DEBIAN_ZARN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_ZARN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ZARN_PACKAGE_DEPENDS "${ZARN_FONT_PACKAGE}, ${ZARN_QT_DEUTSCH_PACKAGE}")
+if(zarn_png_abhaengigkeit)
+  string(APPEND CPACK_DEBIAN_ZARN_PACKAGE_DEPENDS ", ${zarn_png_abhaengigkeit}")
+endif()
 set(CPACK_COMPONENT_ZARN_DESCRIPTION "approach pi with inscribed regular polygons
 A small German desktop program that shows how pi is approached by the
 perimeters of regular polygons inscribed in a circle, one corner more at

@@ -1,34 +1,77 @@
 #include "Ppm.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
+#include <unistd.h>
 
 namespace igel {
 
-[[nodiscard]] int schreibe_ppm(platform::Bitmap const& bitmap, std::FILE* out, Fortschritt const& fortschritt)
+namespace {
+
+// Writes the bytes at once: straight to the stream's file where it has one (one system call
+// for a piece, however large), through the stream otherwise. 0 or the errno.
+int schreibe_stueck(std::FILE* out, unsigned char const* data, std::size_t size)
 {
     auto const failed = [] { return errno != 0 ? errno : EIO; };
-    if (bitmap.width() == 0 || bitmap.height() == 0)
-        return EINVAL;
     errno = 0;
-    if (std::fprintf(out, "P6\n%d %d\n255\n", bitmap.width(), bitmap.height()) < 0)
-        return failed();
-    std::vector<unsigned char> row(std::size_t(bitmap.width()) * 3);
-    for (std::int32_t y = 0; y < bitmap.height(); ++y) {
-        std::uint32_t const* pixel = bitmap.scanline(y);
-        unsigned char* rgb = row.data();
-        for (std::int32_t x = 0; x < bitmap.width(); ++x, rgb += 3) {
-            rgb[0] = static_cast<unsigned char>(pixel[x] >> 16);
-            rgb[1] = static_cast<unsigned char>(pixel[x] >> 8);
-            rgb[2] = static_cast<unsigned char>(pixel[x]);
-        }
-        if (std::fwrite(row.data(), 1, row.size(), out) != row.size())
-            return failed();
-        if (fortschritt && (y & 63) == 63 && !fortschritt(y + 1, bitmap.height()))
-            return ECANCELED;
-    }
     if (std::fflush(out) != 0)
         return failed();
+    int const fd = ::fileno(out);
+    if (fd < 0)
+        return std::fwrite(data, 1, size, out) == size ? 0 : failed();
+    while (size > 0) {
+        ssize_t const n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? failed() : EIO;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return 0;
+}
+
+}
+
+[[nodiscard]] int schreibe_ppm(platform::Bitmap const& bitmap, std::FILE* out, Fortschritt const& fortschritt)
+{
+    if (bitmap.width() == 0 || bitmap.height() == 0)
+        return EINVAL;
+    char kopf[40];
+    int const kopf_laenge = std::snprintf(kopf, sizeof kopf, "P6\n%d %d\n255\n", bitmap.width(), bitmap.height());
+    std::size_t const zeile = std::size_t(bitmap.width()) * 3;
+    // Whole blocks of 64 rows a piece, as many as ppm_stueck takes (at least one).
+    std::int32_t const block_zeilen = ppm_fortschritt_zeilen;
+    std::size_t const bloecke = std::max<std::size_t>(1, ppm_stueck / (zeile * std::size_t(block_zeilen)));
+    std::int32_t const stueck_zeilen
+        = std::int32_t(std::min<std::size_t>(std::size_t(bitmap.height()), bloecke * std::size_t(block_zeilen)));
+    std::vector<unsigned char> puffer(std::size_t(kopf_laenge) + zeile * std::size_t(stueck_zeilen));
+    std::memcpy(puffer.data(), kopf, std::size_t(kopf_laenge));
+    unsigned char* anfang = puffer.data() + kopf_laenge;
+    for (std::int32_t y0 = 0; y0 < bitmap.height(); y0 += stueck_zeilen) {
+        std::int32_t const y1 = std::min(bitmap.height(), y0 + stueck_zeilen);
+        unsigned char* rgb = anfang;
+        for (std::int32_t y = y0; y < y1; ++y) {
+            std::uint32_t const* pixel = bitmap.scanline(y);
+            for (std::int32_t x = 0; x < bitmap.width(); ++x, rgb += 3) {
+                rgb[0] = static_cast<unsigned char>(pixel[x] >> 16);
+                rgb[1] = static_cast<unsigned char>(pixel[x] >> 8);
+                rgb[2] = static_cast<unsigned char>(pixel[x]);
+            }
+        }
+        // The first piece with the head.
+        unsigned char const* const von = y0 == 0 ? puffer.data() : anfang;
+        if (int const error = schreibe_stueck(out, von, std::size_t(rgb - von)))
+            return error;
+        for (std::int32_t y = y0; y < y1; ++y)
+            if (fortschritt && (y + 1) % block_zeilen == 0 && !fortschritt(y + 1, bitmap.height()))
+                return ECANCELED;
+    }
+    errno = 0;
+    if (std::fflush(out) != 0)
+        return errno != 0 ? errno : EIO;
     return 0;
 }
 

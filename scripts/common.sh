@@ -27,8 +27,9 @@ picture_packages=(xdotool x11-apps netpbm)
 bench_packages=(libbenchmark-dev libagg-dev time)
 # What scripts/fuzz needs on top: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-float-dev)
-# What scripts/web needs: emscripten with the headers-only libraries the core uses.
-web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build gettext)
+# What scripts/web needs: emscripten with the headers-only libraries the core uses, and zopfli,
+# which deflates the module into its script.
+web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build gettext zopfli)
 # And scripts/web --test: GoogleTest's sources, the native build, the browsers and their drivers
 # (WebKitGTK's under Xvfb; Firefox over WebDriver BiDi by puppeteer-core from npm, into
 # build-web/npm, as web_test_npm says), and the screen reader that listens to two pages.
@@ -167,6 +168,25 @@ prepare_aarch64() {
     -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=OFF >/dev/null
   cmake --build "$arm_dir/googletest-build" -j 2
   cmake --install "$arm_dir/googletest-build" >/dev/null
+  touch "$gtest_prefix/.built"
+}
+
+# prepare_web [--tests]: what the preset web needs: Boost and fast_float in folders of their own
+# (em++ searches only its own sysroot), acorn for emscripten's tools, and with --tests
+# GoogleTest built for WebAssembly from Debian's sources into build-web/googletest.
+prepare_web() {
+  local web_dir="$root_dir/build-web"
+  mkdir -p "$web_dir/include/boost" "$web_dir/include/fast_float"
+  ln -sfn /usr/include/boost "$web_dir/include/boost/boost"
+  ln -sfn /usr/include/fast_float "$web_dir/include/fast_float/fast_float"
+  export NODE_PATH=/usr/share/nodejs
+  [ "${1:-}" = --tests ] || return 0
+  local gtest_prefix="$web_dir/googletest"
+  [ -f "$gtest_prefix/.built" ] && return 0
+  emcmake cmake -S /usr/src/googletest -B "$web_dir/googletest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=OFF >/dev/null
+  cmake --build "$web_dir/googletest-build" -j 2
+  cmake --install "$web_dir/googletest-build" >/dev/null
   touch "$gtest_prefix/.built"
 }
 

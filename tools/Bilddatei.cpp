@@ -35,8 +35,11 @@ std::optional<std::string> Bilddatei::grund(int error) const
 
 std::optional<std::string> Bilddatei::pruefe() const
 {
-    if (format_of(m_pfad) == Format::Unbekannt)
+    Format const format = format_of(m_pfad);
+    if (format == Format::Unbekannt)
         return igel::sichtbar(m_pfad) + ": " + igel::text("unknown picture format (use .png or .ppm)");
+    if (int const error = format == Format::Png ? png_ladbar() : 0)
+        return grund(error);
     return grund(Zieldatei::pruefe(m_pfad));
 }
 

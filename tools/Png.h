@@ -11,6 +11,11 @@ namespace werkzeug {
 // bitmap: the encoder reads the bitmap's own rows. Returns 0, or the errno of the first write
 // that failed (EIO when the encoder failed otherwise). An empty bitmap is no picture: EINVAL.
 // The fortschritt is told the rows written every few rows; when it says stop, the result is ECANCELED.
+// The encoder is libpng, loaded when the first PNG is asked for (a PPM needs none of it); where
+// it cannot be loaded, the result is ELIBACC.
 [[nodiscard]] int schreibe_png(platform::Bitmap const& bitmap, std::FILE* out, igel::Fortschritt const& fortschritt = {});
+
+// Whether a PNG can be written here: 0, or ELIBACC where libpng cannot be loaded.
+[[nodiscard]] int png_ladbar();
 
 }

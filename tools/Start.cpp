@@ -18,11 +18,18 @@ char const* g_programm = "";
 
 void beginne(char const* programm)
 {
+    g_programm = programm;
+    static bool begonnen = false;
+    if (begonnen)
+        return;
+    begonnen = true;
     igel::utf8_zeichensatz();
     sichere_standardkanaele();
-    g_programm = programm;
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
+    // Of the locale only what the tools use: the character set and the language of messages
+    // (ours and the system's). Numbers keep the C locale's point, and the other categories,
+    // each a file or two to open, are not read.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
 }
 
 std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile)

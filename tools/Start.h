@@ -13,11 +13,12 @@ namespace werkzeug {
 
 // Everything before the tool's own work: UTF-8 for the console (igel::utf8_zeichensatz),
 // standard channels that the caller closed made safe, the tool's name for messages, the
-// locale of the environment with the point for numbers (as scripts write them and as they are
-// printed), then the command line read and -h/--help, --help-all and --version answered.
+// environment's character set and language of messages, numbers with the point (as scripts
+// write them and as they are printed), then the command line read and -h/--help,
+// --help-all and --version answered.
 // The exit status when the program is done then (refused command line: 2), else nothing.
 // The part before the command line, for a program whose help texts need the language first;
-// starte begins with it too.
+// starte begins with it too (done once, whoever calls it first).
 void beginne(char const* programm);
 std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile);
 

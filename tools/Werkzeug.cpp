@@ -54,6 +54,46 @@ extern "C" void beende_durch_signal(int signal_number)
     ::raise(signal_number);
 }
 
+// Whether fange_signale was called, and whether its handlers are in place. They are put in
+// place when there is something to clean up (a temporary file, a progress line), not at the
+// start: a run that ends before has nothing to remove, and the default action of each of these
+// signals ends it as the handler would.
+bool g_signale_gewuenscht = false;
+bool g_signale_da = false;
+
+void richte_signale_ein()
+{
+    if (g_signale_da)
+        return;
+    g_signale_da = true;
+    std::vector<int> signale { SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+        SIGVTALRM, SIGPROF, SIGIO, SIGPWR };
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        signale.push_back(s);
+    // One call a signal: the handler set and the old action read at once. A signal the caller
+    // ignored gets that back, and while the signals are blocked, none can reach the handler in
+    // between (one that came meanwhile is discarded when it is ignored again).
+    sigset_t alle, vorher;
+    sigfillset(&alle);
+    ::sigprocmask(SIG_BLOCK, &alle, &vorher);
+    struct sigaction action { };
+    action.sa_handler = beende_durch_signal;
+    sigemptyset(&action.sa_mask);
+    for (int const s : signale) {
+        struct sigaction old { };
+        if (::sigaction(s, &action, &old) == 0 && old.sa_handler == SIG_IGN)
+            ::sigaction(s, &old, nullptr);
+    }
+    ::sigprocmask(SIG_SETMASK, &vorher, nullptr);
+}
+
+// Before a temporary file is made or a progress line shown.
+void signale_bei_bedarf()
+{
+    if (g_signale_gewuenscht)
+        richte_signale_ein();
+}
+
 double sekunden()
 {
     timespec t {};
@@ -157,21 +197,9 @@ std::string vorlage(std::string const& path)
     return (path.find('/') == std::string::npos ? std::string() : (dir == "/" ? dir : dir + "/")) + name + ".XXXXXX";
 }
 
-}
-
-std::string fehlertext(int errnum)
+// Zieldatei::pruefe for what finde found.
+int pruefe_ziel(Ziel const& ziel)
 {
-    if (errnum == haengender_link)
-        return igel::text("not writing through dangling symlink");
-    char const* const text = std::strerror(errnum);
-    if (!text || std::strncmp(text, "Unknown error", 13) == 0)
-        return igel::fuelle(igel::text("error {}"), { std::to_string(errnum) });
-    return text;
-}
-
-int Zieldatei::pruefe(std::string const& path)
-{
-    Ziel const ziel = finde(path);
     if (ziel.fehler)
         return ziel.fehler;
     if (!ziel.da)
@@ -187,14 +215,29 @@ int Zieldatei::pruefe(std::string const& path)
     return ::access(dir.c_str(), W_OK | X_OK) != 0 ? errno : 0;
 }
 
+}
+
+std::string fehlertext(int errnum)
+{
+    if (errnum == haengender_link)
+        return igel::text("not writing through dangling symlink");
+    char const* const text = std::strerror(errnum);
+    if (!text || std::strncmp(text, "Unknown error", 13) == 0)
+        return igel::fuelle(igel::text("error {}"), { std::to_string(errnum) });
+    return text;
+}
+
+int Zieldatei::pruefe(std::string const& path)
+{
+    return pruefe_ziel(finde(path));
+}
+
 int Zieldatei::oeffne(std::string const& path)
 {
     verwirf();
-    if (int const error = pruefe(path))
-        return error;
     Ziel const ziel = finde(path);
-    if (ziel.fehler)
-        return ziel.fehler;
+    if (int const error = pruefe_ziel(ziel))
+        return error;
     m_ziel = ziel.pfad;
     if (ziel.da && direkt(ziel.info)) {
         m_direkt = true;
@@ -213,6 +256,7 @@ int Zieldatei::oeffne(std::string const& path)
     std::string const name = vorlage(m_ziel);
     if (name.size() >= sizeof g_temp)
         return ENAMETOOLONG;
+    signale_bei_bedarf();
     std::memcpy(g_temp, name.c_str(), name.size() + 1);
     g_temp_da = 1;
     int const fd = ::mkostemp(g_temp, O_CLOEXEC);
@@ -278,20 +322,9 @@ void Zieldatei::verwirf()
 
 void fange_signale()
 {
-    std::vector<int> signale { SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
-        SIGVTALRM, SIGPROF, SIGIO, SIGPWR };
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
-        signale.push_back(s);
-    for (int const s : signale) {
-        struct sigaction old { };
-        ::sigaction(s, nullptr, &old);
-        if (old.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action { };
-        action.sa_handler = beende_durch_signal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(s, &action, nullptr);
-    }
+    g_signale_gewuenscht = true;
+    if (g_temp_da || g_zeile_zeigt)
+        richte_signale_ein();
 }
 
 Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, std::string was)
@@ -319,6 +352,7 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
     m_zuletzt = now;
     if (total < 0) {
         std::string const zeile = igel::fuelle(igel::text("{} so far"), { std::to_string(done) + " " + m_was });
+        signale_bei_bedarf();
         std::fprintf(m_terminal, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
         std::fflush(m_terminal);
         g_zeile_zeigt = 1;
@@ -342,6 +376,7 @@ bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
         }
     }
     std::string const zeile = igel::fuelle(igel::text("{} of {} {}"), { std::to_string(done), std::to_string(total), m_was }) + left;
+    signale_bei_bedarf();
     std::fprintf(m_terminal, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
     std::fflush(m_terminal);
     g_zeile_zeigt = 1;

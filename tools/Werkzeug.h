@@ -62,7 +62,8 @@ private:
 // Every signal whose default action ends the program (unless ignored; the faults SIGSEGV,
 // SIGBUS, SIGILL, SIGFPE, SIGTRAP and SIGSYS keep their default) erases the progress line,
 // removes the temporary file of the open Zieldatei and ends the program by the same signal,
-// so the caller sees it.
+// so the caller sees it. The handlers are put in place once there is something to clean up (the
+// first temporary file, the first progress line), so a short run makes no calls for them.
 void fange_signale();
 
 // Progress as one line on standard error when that is a terminal, shown once work has run

@@ -103,16 +103,31 @@ var IgelAblage = (function () {
     }
   }
 
-  // Hands a file to the browser to save, under this name.
+  // Whether the browser keeps anything (not in a private window of some browsers, nor where
+  // the user refused storage).
+  function kannBehalten() {
+    try {
+      localStorage.setItem("igel.probe", "1");
+      localStorage.removeItem("igel.probe");
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // Hands a file to the browser to save, under this name; false where the browser saves no
+  // file a page makes (no download attribute).
   function speichere(inhalt, name) {
+    if (!("download" in HTMLAnchorElement.prototype)) return false;
     var a = document.createElement("a");
     a.href = URL.createObjectURL(inhalt);
     a.download = name;
     document.body.appendChild(a);
     a.click();
     setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+    return true;
   }
 
   return { kodiere: kodiere, dekodiere: dekodiere, link: link, imLink: imLink, behalte: behalte,
-           behalten: behalten, speichere: speichere };
+           behalten: behalten, kannBehalten: kannBehalten, speichere: speichere };
 })();

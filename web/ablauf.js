@@ -64,6 +64,8 @@ var IgelAblauf = (function () {
   // A run watched move by move. rueckruf.zwischen(r, angesagt) shows a picture on the way
   // (angesagt: the step is to be announced), rueckruf.ende(r) the end (the last picture, a failure, or
   // { gestoppt: true }).
+  var jederZug = 60;
+
   function erstelle(rechner, rueckruf) {
     var a = { aktiv: false, angehalten: false };
     var text = "", tempo = 10, k = 0, wartet = false, nummer = 0, beginn = 0, beginnK = 0, uhr = null;
@@ -94,16 +96,18 @@ var IgelAblauf = (function () {
       });
     }
 
+    // The next picture, once its move is due: move k + 1 is due (k - beginnK) / tempo seconds
+    // after beginn. Up to jederZug moves a second every move is a picture (the page falls behind
+    // rather than skip one); faster, the picture of the move due now.
     function weiter() {
       clearTimeout(uhr);
       if (!a.aktiv || a.angehalten || wartet) return;
-      var vergangen = jetzt() - beginn;
-      var soll = beginnK + Math.floor(vergangen * tempo / 1000) + 1;
-      if (soll <= k) {
-        uhr = setTimeout(weiter, Math.max(1, (k + 1 - beginnK) * 1000 / tempo - vergangen));
+      var vergangen = jetzt() - beginn, faellig = (k - beginnK) * 1000 / tempo;
+      if (vergangen < faellig) {
+        uhr = setTimeout(weiter, Math.max(1, faellig - vergangen));
         return;
       }
-      anfrage(soll, false);
+      anfrage(tempo <= jederZug ? k + 1 : beginnK + Math.floor(vergangen * tempo / 1000) + 1, false);
     }
 
     a.starte = function (skript, t, angehalten) {

@@ -239,6 +239,8 @@
     bild.hidden = ergebnis !== 0 || !ganz;
     bild.setAttribute("aria-label", "Bild des Skripts, " + breite + " \u00D7 " + hoehe + " Pixel");
     markiert = ergebnis !== 0 ? fehlerzeile : 0;
+    // The error is said once, by the live region; the field says only that it holds one.
+    skript.setAttribute("aria-invalid", ergebnis !== 0 ? "true" : "false");
     if (ergebnis === 0 && ganz) IgelAblauf.marke(marke, bild, r);
     if (ergebnis !== 0) {
       skript.focus();
@@ -261,18 +263,39 @@
     $("beispiele").appendChild(knopf);
   }
 
+  // Each example an access key of its own: the first letter of its name no control has yet,
+  // else one of the spare letters. Never d, e or f, which the browsers keep for themselves
+  // (Alt+D the address, Alt+E and Alt+F their menu), nor a digit (Alt+1 to 8 choose a tab).
+  function tastenFuerBeispiele() {
+    var belegt = "def", ohne = [];
+    document.querySelectorAll("[accesskey]").forEach(function (e) { belegt += e.accessKey.toLowerCase(); });
+    $("beispiele").querySelectorAll("button").forEach(function (knopf) {
+      var name = knopf.textContent.toLowerCase().replace(/\.igel$/, "");
+      for (var i = 0; i < name.length; i++) {
+        if (/[a-z]/.test(name[i]) && belegt.indexOf(name[i]) < 0) {
+          knopf.accessKey = name[i];
+          belegt += name[i];
+          return;
+        }
+      }
+      ohne.push(knopf);
+    });
+    var frei = "abcdefghijklmnopqrstuvwxyz".split("").filter(function (t) { return belegt.indexOf(t) < 0; });
+    ohne.forEach(function (knopf, i) { if (i < frei.length) knopf.accessKey = frei[i]; });
+  }
+
+  // Where the browser saves no file a page makes, what to do instead.
+  var keineDateien = "Dieser Browser speichert keine Dateien, die eine Seite erstellt: ";
   herunterladen.addEventListener("click", function () {
     bild.toBlob(function (inhalt) {
       if (!inhalt) {
         ausgabe.textContent += "\nDas Bild konnte nicht als PNG gespeichert werden.";
         return;
       }
-      var a = document.createElement("a");
-      a.href = URL.createObjectURL(inhalt);
-      a.download = "igel.png";
-      document.body.appendChild(a);
-      a.click();
-      setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+      if (IgelAblage.speichere(inhalt, "igel.png"))
+        ablageMeldung.textContent = "Das Bild wird als igel.png gespeichert.";
+      else
+        ablageMeldung.textContent = keineDateien + "das Bild l\u00E4sst sich \u00FCber sein Kontextmen\u00FC sichern.";
     }, "image/png");
   });
   zeichnen.addEventListener("click", function () { lauf(true); });
@@ -320,11 +343,13 @@
   });
   skript.addEventListener("input", function () {
     markiert = 0;
+    skript.removeAttribute("aria-invalid");
     nummern();
   });
   skript.addEventListener("scroll", nummern);
   window.addEventListener("resize", nummern);
   (window.ZARN_BEISPIELE || []).forEach(function (b) { beispiel(b[0], b[1]); });
+  tastenFuerBeispiele();
 
   // The script kept in the browser as it is typed; opened, saved, shared by a link.
   var ablageMeldung = $("ablage-meldung"), linkZeile = $("link-zeile"), linkFeld = $("link"), datei = $("datei");
@@ -348,14 +373,51 @@
     if (behaltUhr === null) behaltUhr = setTimeout(behalte, 300);
   });
   window.addEventListener("pagehide", function () { if (behaltUhr !== null) behalte(); });
+  // Asks before unsaved work is replaced, in the page's own German dialog (the browser's
+  // confirm speaks its own language); ja runs when the student agrees, else the focus goes back.
+  var frage = $("frage");
+  function erstFragen(text, jaText, ja) {
+    if (!ungesichert || !skript.value) {
+      ja();
+      return;
+    }
+    if (typeof frage.showModal !== "function") {
+      if (window.confirm($("frage-titel").textContent + ". " + text)) ja();
+      return;
+    }
+    var vorher = document.activeElement, tasten = [];
+    $("frage-text").textContent = text;
+    $("frage-ja").textContent = jaText;
+    // Behind the modal dialog the access keys are off: the browser would press those buttons.
+    document.querySelectorAll("[accesskey]").forEach(function (e) {
+      tasten.push([e, e.accessKey]);
+      e.removeAttribute("accesskey");
+    });
+    frage.returnValue = "";
+    frage.onclose = function () {
+      frage.onclose = null;
+      tasten.forEach(function (t) { t[0].accessKey = t[1]; });
+      if (frage.returnValue === "ja") {
+        ja();
+      } else if (vorher && vorher.focus && document.contains(vorher)) {
+        // Once the page behind is no longer inert, so that a screen reader says where it is.
+        if (document.activeElement === vorher) vorher.blur();
+        setTimeout(function () { vorher.focus(); }, 0);
+      }
+    };
+    // The last message is not said again when the page behind comes back.
+    Seite.sage($("ansage"), "");
+    frage.showModal();
+    $("frage-nein").focus();
+  }
   $("neu").addEventListener("click", function () {
-    if (ungesichert && skript.value &&
-        !window.confirm("Das Skript ist nicht gespeichert. Trotzdem ein neues, leeres Skript beginnen?")) return;
-    setzeSkript("");
-    behalte();
-    ausgabe.textContent = "";
-    ablageMeldung.textContent = "Ein neues, leeres Skript.";
-    skript.focus();
+    erstFragen("Trotzdem ein neues, leeres Skript beginnen?", "Neues Skript", function () {
+      setzeSkript("");
+      behalte();
+      ausgabe.textContent = "";
+      ablageMeldung.textContent = "Ein neues, leeres Skript.";
+      skript.focus();
+    });
   });
   $("oeffnen").addEventListener("click", function () { datei.click(); });
   datei.addEventListener("change", function () {
@@ -377,15 +439,21 @@
     ablageMeldung.textContent = "Das SVG wird erstellt \u2026";
     rechner.rechne(gezeichnet, null, 0, true).then(function (r) {
       if (r.svg) {
-        IgelAblage.speichere(new Blob([r.svg], { type: "image/svg+xml" }), "igel.svg");
-        ablageMeldung.textContent = "Das Bild wird als igel.svg gespeichert.";
+        if (IgelAblage.speichere(new Blob([r.svg], { type: "image/svg+xml" }), "igel.svg"))
+          ablageMeldung.textContent = "Das Bild wird als igel.svg gespeichert.";
+        else
+          ablageMeldung.textContent = keineDateien + "das Bild l\u00E4sst sich \u00FCber sein Kontextmen\u00FC als PNG sichern.";
       } else {
         ablageMeldung.textContent = "Das Bild hat zu viele Linien f\u00FCr ein SVG; \u201EBild als PNG speichern\u201C sichert es.";
       }
     });
   });
   $("speichern").addEventListener("click", function () {
-    IgelAblage.speichere(new Blob([skript.value], { type: "text/plain;charset=utf-8" }), "skript.igel");
+    if (!IgelAblage.speichere(new Blob([skript.value], { type: "text/plain;charset=utf-8" }), "skript.igel")) {
+      ablageMeldung.textContent = keineDateien + "das Skript l\u00E4sst sich im Feld markieren und mit Strg+C kopieren, " +
+        "oder \u201ELink teilen\u201C tr\u00E4gt es.";
+      return;
+    }
     ungesichert = false;
     ablageMeldung.textContent = "Das Skript wird als skript.igel gespeichert.";
   });
@@ -421,9 +489,7 @@
   }
   window.addEventListener("hashchange", function () {
     if (IgelAblage.imLink() === null) return;
-    if (ungesichert && skript.value &&
-        !window.confirm("Das Skript ist nicht gespeichert. Trotzdem das Skript aus dem Link zeigen?")) return;
-    ausDemLink();
+    erstFragen("Trotzdem das Skript aus dem Link zeigen?", "Skript aus dem Link", ausDemLink);
   });
 
   // The help: every command and keyword with its arguments and what it does, from the command
@@ -440,10 +506,25 @@
     });
   }
 
+  // What this browser lacks that the page would use, said once it is known.
+  function fehlt() {
+    var saetze = [];
+    if (rechner.art === "seite")
+      saetze.push("Dieser Browser f\u00FChrt Skripte nicht neben der Seite aus: solange ein Skript l\u00E4uft, " +
+        "wartet die Seite, und \u201EStopp\u201C wirkt erst an seinem Ende.");
+    if (!IgelAblage.kannBehalten())
+      saetze.push("Dieser Browser beh\u00E4lt das Skript nicht (etwa in einem privaten Fenster): " +
+        "nach dem Neuladen ist es fort; \u201ESkript speichern\u201C sichert es als Datei.");
+    $("fehlt").textContent = saetze.join(" ");
+    $("fehlt").hidden = saetze.length === 0;
+  }
+
   window.igelRechner = rechner;
-  rechner.bereit.then(befehlsliste).then(ausDemLink).then(function (ausLink) {
+  rechner.bereit.then(befehlsliste).then(fehlt).then(ausDemLink).then(function (ausLink) {
     $("laden").hidden = true;
     zeichnen.disabled = false;
+    // A learner starts in the script, not on the first control that happens to take the focus.
+    if (!document.activeElement || document.activeElement === document.body) skript.focus({ preventScroll: true });
     if (ausLink) return;
     var behalten = IgelAblage.behalten();
     if (behalten !== null) {

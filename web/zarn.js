@@ -111,7 +111,10 @@
     }
     var bild = new Promise(function (fertig) { grafik.toBlob(fertig, "image/png"); });
     try {
-      navigator.clipboard.write([new ClipboardItem({ "image/png": bild })]).catch(fehler);
+      // Said as the window says it, so that a screen reader hears that it worked.
+      navigator.clipboard.write([new ClipboardItem({ "image/png": bild })]).then(function () {
+        sage("Bild in die Zwischenablage kopiert.");
+      }, fehler);
     } catch (e) {
       fehler();
     }

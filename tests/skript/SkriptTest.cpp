@@ -503,18 +503,60 @@ TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
     EXPECT_EQ(told, (std::vector<std::pair<std::int64_t, std::int64_t>> { { 64, 200 }, { 128, 200 }, { 192, 200 } }));
     EXPECT_EQ(std::ftell(out), long(std::string("P6\n3 200\n255\n").size() + 3 * 200 * 3));
 
-    // Stopped at the first report: nothing more written.
+    // Stopped at the first report: nothing written after the piece that held its rows, here
+    // the whole picture (one write), in a picture whose blocks of 64 rows are pieces of their
+    // own the first block.
     std::rewind(out);
     int calls = 0;
     EXPECT_EQ(schreibe_ppm(bitmap, out, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(std::ftell(out), long(std::string("P6\n3 200\n255\n").size() + 64 * 3 * 3));
+    EXPECT_EQ(std::ftell(out), long(std::string("P6\n3 200\n255\n").size() + 200 * 3 * 3));
+    std::int32_t const wide = std::int32_t(ppm_stueck / 3 / ppm_fortschritt_zeilen + 1);
+    platform::Bitmap breit;
+    ASSERT_TRUE(breit.set_size(wide, 200));
+    std::rewind(out);
+    calls = 0;
+    EXPECT_EQ(schreibe_ppm(breit, out, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(std::ftell(out), long(("P6\n" + std::to_string(wide) + " 200\n255\n").size() + std::size_t(wide) * 64 * 3));
     // An empty bitmap is no picture.
     platform::Bitmap empty;
     std::rewind(out);
     EXPECT_EQ(schreibe_ppm(empty, out), EINVAL);
     EXPECT_EQ(std::ftell(out), 0);
     std::fclose(out);
+}
+
+// A picture larger than a piece, in pieces: every pixel where it belongs, the head once.
+TEST(Ppm, WritesALargePictureInPiecesWhole)
+{
+    platform::Bitmap bitmap;
+    ASSERT_TRUE(bitmap.set_size(1000, 750));
+    ASSERT_GT(1000u * 750u * 3u, 2 * ppm_stueck);
+    std::uint32_t zufall = 12345;
+    for (std::int32_t y = 0; y < bitmap.height(); ++y)
+        for (std::int32_t x = 0; x < bitmap.width(); ++x)
+            bitmap.scanline(y)[x] = 0xFF000000u | ((zufall = zufall * 1664525u + 1013904223u) >> 8);
+    std::FILE* const out = std::tmpfile();
+    ASSERT_EQ(schreibe_ppm(bitmap, out), 0);
+    std::rewind(out);
+    std::string inhalt;
+    char puffer[65536];
+    for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, out)) > 0;)
+        inhalt.append(puffer, n);
+    std::fclose(out);
+    std::string const kopf = "P6\n1000 750\n255\n";
+    ASSERT_EQ(inhalt.size(), kopf.size() + 1000u * 750u * 3u);
+    EXPECT_EQ(inhalt.substr(0, kopf.size()), kopf);
+    std::size_t falsch = 0;
+    for (std::int32_t y = 0; y < bitmap.height(); ++y)
+        for (std::int32_t x = 0; x < bitmap.width(); ++x) {
+            auto const* p
+                = reinterpret_cast<unsigned char const*>(inhalt.data()) + kopf.size() + (std::size_t(y) * 1000 + std::size_t(x)) * 3;
+            std::uint32_t const pixel = bitmap.scanline(y)[x];
+            falsch += p[0] != ((pixel >> 16) & 0xFF) || p[1] != ((pixel >> 8) & 0xFF) || p[2] != (pixel & 0xFF);
+        }
+    EXPECT_EQ(falsch, 0u);
 }
 
 TEST(Skript, SecondTurtlesKeepPoses)

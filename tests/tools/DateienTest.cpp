@@ -141,6 +141,39 @@ TEST(Tools, AFailedFsyncLeavesTheOldFile)
     }
 }
 
+// libpng is loaded for a PNG only: a PPM, or no picture, never asks for it. Where it cannot be
+// loaded, a PNG is refused before anything is drawn, and nothing is written.
+TEST(Tools, LoadLibpngOnlyForAPng)
+{
+    fs::path const dir = scratch("png").parent_path() / "ohne-png";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string const ohne = "env LD_PRELOAD=" PNG_FEHLT " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+    struct Row {
+        std::string command;
+        int status;
+        std::string err;
+    };
+    std::string const bibliothek = "png_fehlt: libpng16.so.16\n";
+    for (Row const& row : {
+             Row { ohne + igel_tool + " --output x.ppm -", 0, "" },
+             Row { ohne + igel_tool + " -", 0, "" },
+             Row { ohne + zarn_bild + " --radius 120 --ecken 5 --output x.ppm", 0, "" },
+             Row { ohne + igel_tool + " --output x.png -", 2, bibliothek + "igel: x.png: Can not access a needed shared library\n" },
+             Row { ohne + zarn_bild + " --radius 120 --ecken 5 --output x.png", 2,
+                 bibliothek + "zarn-bild: x.png: Can not access a needed shared library\n" },
+         }) {
+        fs::remove(dir / "x.png");
+        std::string const line = "cd '" + dir.string() + "' && echo gibpos | " + row.command + " >out 2>err";
+        int const raw = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == row.status) << row.command;
+        EXPECT_EQ(slurp(dir / "err"), row.err) << row.command;
+        // Refused before the run: nothing printed.
+        EXPECT_EQ(slurp(dir / "out").empty(), row.status != 0) << row.command;
+        EXPECT_FALSE(fs::exists(dir / "x.png")) << row.command;
+    }
+}
+
 TEST(IgelTool, NeverReplacesTheScriptByItsPicture)
 {
     // Nor does the helper without Qt.

@@ -108,27 +108,25 @@ TEST(ZarnBild, ATableStoppedBySignalEndsOnAWholeRow)
     }
 }
 
-// A signal the caller ignored (as nohup does with SIGHUP) stays ignored: no handler for it.
+// A signal the caller ignored (as nohup does with SIGHUP) stays ignored: no handler for it,
+// once the handlers are in place (with the first temporary file).
 TEST(Tools, ASignalTheCallerIgnoredStaysIgnored)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    fs::path const dir = scratch("x").parent_path() / "ignoriert";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     pid_t const pid = fork();
     if (pid == 0) {
-        dup2(fds[0], STDIN_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        int const null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
+        if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "r", stdin) || !freopen("/dev/null", "w", stdout))
+            _exit(127);
         signal(SIGHUP, SIG_IGN);
         signal(SIGTERM, SIG_DFL);
         setenv("LC_ALL", "C", 1);
-        execl(IGEL_TOOL, IGEL_TOOL, nullptr);
+        execl(ZARN_BILD_TOOL, ZARN_BILD_TOOL, "--radius", "40", "--size", "100x100", "--ecken", "3..2000000000", "--output", "bild-{N}.ppm",
+            nullptr);
         _exit(127);
     }
-    close(fds[0]);
-    // The first line lets it past its head; then it waits for the next in the run.
-    ASSERT_EQ(write(fds[1], "# size 10x10\n", 13), 13);
+    ASSERT_GT(pid, 0);
     auto const mask = [&](std::string const& key) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/status");
         for (std::string line; std::getline(in, line);)
@@ -142,12 +140,17 @@ TEST(Tools, ASignalTheCallerIgnoredStaysIgnored)
     EXPECT_TRUE(mask("SigCgt") & bit(SIGTERM)) << "no handler for SIGTERM";
     EXPECT_FALSE(mask("SigCgt") & bit(SIGHUP));
     EXPECT_TRUE(mask("SigIgn") & bit(SIGHUP));
+    // SIGHUP passes it by; SIGTERM ends it, by SIGTERM.
     kill(pid, SIGHUP);
-    ASSERT_EQ(write(fds[1], "vw 1\n", 5), 5);
-    close(fds[1]);
+    usleep(100000);
     int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << status;
+    kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    for (auto const& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".ppm."), std::string::npos) << entry.path();
+    fs::remove_all(dir);
 }
 
 // A read of the script that a signal interrupts is tried again.

@@ -119,9 +119,20 @@ def turtle_page(url):
     browser.terminate()
     browser.wait(10)
     processes.append(chromium(url + "igel.html"))
-    opened(since, lambda g: any("Igel" in s for s in g), "the turtle page at start")
-    # Shift+Tab to the script, wherever the page puts it among its controls; typing needs
-    # focus mode.
+    # The page starts in the script, where a learner types; not on a control beside it. (Orca
+    # may say "Tempo" afterwards: Chromium reports the list's chosen entry when the page has
+    # loaded, and Orca takes that for a move of the focus; the keys still go to the script.)
+    said = opened(since, lambda g: any("Skript Eingabefeld" in s for s in g), "the turtle page at start")
+    controls = [s for s in said if "Eingabefeld" in s or "Kombinationsfeld" in s or "Druckknopf" in s]
+    if not controls or "Skript Eingabefeld" not in controls[0]:
+        fail(f"the turtle page at start: the focus is not first in the script: {said}")
+    if not any("Fokus-Modus" in s for s in said):
+        step(["KP_Insert+a"], "Orca+A: focus mode", ["Fokus-Modus"])
+    step(["ctrl+a"], "Ctrl+A", [])
+    step([], "type a script", [], typed="vw 50\ngibpos\n")
+    step(["alt+z"], "Alt+Z (Zeichnen)", ["Ausgabe: 50 0 0"])
+    # An error after a run that printed: said once, and alone, not with the lines printed before.
+    # Shift+Tab back to the script, wherever the page puts it among its controls.
     for _ in range(40):
         said = step(["shift+Tab"], "Shift+Tab", [], limit=1)
         if any("Skript Eingabefeld" in s for s in said):
@@ -131,14 +142,25 @@ def turtle_page(url):
     if not any("Fokus-Modus" in s for s in said):
         step(["KP_Insert+a"], "Orca+A: focus mode", ["Fokus-Modus"])
     step(["ctrl+a"], "Ctrl+A", [])
-    step([], "type a script with an error", [], typed="vw 50\nxyz 3\n")
+    step([], "type a script with an error", [], typed="gibpos\nxyz 3\n")
+    since = o.log_length()
     said = step(["alt+z"], "Alt+Z (Zeichnen) with an error", ["2: unbekannter Befehl 'xyz'"])
+    time.sleep(2)
+    once(since, "unbekannter Befehl", "the error")
+    for s in spoken(since):
+        if "unbekannter Befehl" in s and ("0 0 0" in s or "50 0 0" in s):
+            fail(f"the error said with the lines printed: {s!r}")
     if any("unknown" in s for s in said):
         fail(f"the turtle page's error in English: {said}")
     step(["ctrl+a"], "Ctrl+A", [])
     step([], "type a script", [], typed="vw 50\ngibpos\n")
     step(["alt+z"], "Alt+Z (Zeichnen)", ["Ausgabe: 50 0 0"])
-
+    # "Neu" over unsaved work asks in the page's own dialog, all of it German; Escape declines.
+    english = lambda s: any(w in s for w in ("Cancel", "OK", "This page says", "Dialog box"))
+    step(["alt+n"], "Alt+N (Neu) with unsaved work",
+         ["Das Skript ist nicht gespeichert", "Trotzdem ein neues, leeres Skript beginnen?", "Abbrechen"],
+         forbidden=[english])
+    step(["Escape"], "Escape in the dialog", ["Neu"])
 
 def main():
     o.start_orca()

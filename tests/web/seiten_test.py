@@ -281,6 +281,8 @@ class Seiten(unittest.TestCase):
         WebDriverWait(driver, 10).until(lambda d: d.execute_script("return window.kopiert"))
         self.assertTrue(driver.execute_script("return window.kopiert").startswith("image/png "))
         self.assertFalse(driver.execute_script("return document.getElementById('meldung').open"))
+        WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "ansage").get_attribute("textContent").rstrip("\u00a0")
+                                        == "Bild in die Zwischenablage kopiert.")
 
         # "Beenden", then "Neu starten".
         click("beenden")
@@ -443,16 +445,25 @@ class Seiten(unittest.TestCase):
             driver.quit()
 
     def test_turtle_page_at_320_pixels(self):
-        """A screen 320 CSS pixels wide: the editor fits, nothing needs scrolling sideways."""
+        """A screen 320 CSS pixels wide: the editor fits, and the page never scrolls sideways (in
+        the width beside the scroll bar): at the start, with the link shown, the commands open,
+        a picture as wide as the screen drawn."""
         driver = browser("de-DE")
         try:
             driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                    {"width": 320, "height": 640, "deviceScaleFactor": 1, "mobile": False})
             self.open(driver, "igel.html")
-            self.assertEqual(driver.execute_script(
-                "var e = document.querySelector('.editor').getBoundingClientRect();"
-                "return [innerWidth, e.left >= 0 && e.right <= innerWidth, document.documentElement.scrollWidth <= innerWidth];"),
-                [320, True, True])
+            fits = ("var e = document.querySelector('.editor').getBoundingClientRect(), d = document.documentElement;"
+                    "return [innerWidth, e.left >= 0 && e.right <= d.clientWidth, d.scrollWidth <= d.clientWidth];")
+            self.assertEqual(driver.execute_script(fits), [320, True, True], "at the start")
+            driver.find_element(By.ID, "teilen").click()
+            WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "link").get_attribute("value"))
+            self.assertEqual(driver.execute_script(fits), [320, True, True], "with the link")
+            driver.find_element(By.CSS_SELECTOR, "details.befehle summary").click()
+            self.assertEqual(driver.execute_script(fits), [320, True, True], "with the commands")
+            self.run_script(driver, "# size 320x40\nvw 100\n")
+            self.assertEqual(driver.execute_script(fits), [320, True, True], "with a picture 320 pixels wide")
+            self.assertEqual(driver.execute_script("return document.getElementById('bild').getBoundingClientRect().width"), 320)
         finally:
             driver.quit()
 
@@ -628,8 +639,19 @@ class Seiten(unittest.TestCase):
             self.assertEqual(self.run_script(driver, "# size 99999x1\nvw 1\n"),
                              "1: die Größenzeile ist nicht '# size BxH', jede Seite von 1 bis 65536: '# size 99999x1'")
 
-            # An example, one click away.
+            # Every control and example has an access key, none taken twice, none the browser's.
+            keys = driver.execute_script(
+                "return Array.from(document.querySelectorAll('button, select, summary'), function (e) {"
+                "  return [e.id || e.textContent, e.accessKey.toLowerCase()]; });")
             examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+            shown = [name for name, _ in keys if name.endswith(".igel")]
+            self.assertEqual(sorted(shown), sorted(n for n in os.listdir(examples) if n.endswith(".igel")))
+            taken = [key for name, key in keys if not name.startswith("frage-")]
+            self.assertNotIn("", taken, keys)
+            self.assertEqual(len(set(taken)), len(taken), keys)
+            self.assertFalse(set(taken) & set("def0123456789"), keys)
+
+            # An example, one click away.
             driver.find_element(By.XPATH, "//div[@id='beispiele']/button[text()='wuerfel.igel']").click()
             self.wait_run(driver)
             with open(os.path.join(examples, "wuerfel.igel"), encoding="utf-8") as f:
@@ -700,6 +722,15 @@ class Seiten(unittest.TestCase):
             self.assert_script(driver, random_script(rng), "at 50 moves a second")
             self.assertTrue(driver.find_element(By.ID, "marke").is_displayed())
 
+            # No move skipped at a slow speed: each picture on the way one command after the last.
+            driver.execute_script(
+                "var marke = IgelAblauf.marke; window.bilder = [];"
+                "IgelAblauf.marke = function (l, b, r) { window.bilder.push(r.schritte); return marke.apply(this, arguments); };")
+            self.assert_script(driver, "# size 100x80\nwh 20 [vw 3 li 18]\n", "every move a picture")
+            shown = driver.execute_script("return window.bilder")
+            self.assertGreaterEqual(len(shown), 40, shown)
+            self.assertEqual(shown[:-1], list(range(1, len(shown))), "pictures on the way")
+
             # Paused on the way, two steps, then on to the end.
             text = random_script(rng) + "wh 30 [vw 2 li 12]\n"
             area = driver.find_element(By.ID, "skript")
@@ -759,29 +790,53 @@ class Seiten(unittest.TestCase):
         """The script typed is kept across a reload and not run by itself; "Neu" asks first;
         "Öffnen" and "Skript speichern" read and write the text as it is; "Link teilen" makes a
         link (plain for a short script, compressed for a long one) that shows the script in a
-        fresh browser without running it, and draws the tool's picture when asked."""
+        fresh browser without running it, and draws the tool's picture when asked. Where the
+        clipboard refuses the link, the page says so."""
+        self.keeps_opens_saves_shares(lambda: browser("de-DE"), mock_clipboard=True)
+
+    def keeps_opens_saves_shares(self, new_browser, mock_clipboard):
+        """The test above in the browser new_browser() starts (each call a fresh profile). With
+        mock_clipboard the clipboard takes the long link and refuses the short one; without, the
+        browser's own clipboard is used, and the message must say what it did."""
         rng = random.Random(int.from_bytes(os.urandom(4), "little"))
-        driver = browser("de-DE")
+        driver = new_browser()
         try:
             self.open(driver, "igel.html")
             area = driver.find_element(By.ID, "skript")
-            area.send_keys(Keys.CONTROL, "a")
-            area.send_keys(Keys.DELETE)
-            area.send_keys("vw 10\ngibpos\n")
+            driver.execute_script("arguments[0].value = '';", area)
+            # Enter as a key: WebKit's driver types no newline of a text.
+            area.send_keys("vw 10", Keys.ENTER, "gibpos", Keys.ENTER)
             driver.refresh()
             WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
             area = driver.find_element(By.ID, "skript")
             self.assertEqual(area.get_attribute("value"), "vw 10\ngibpos\n")
             self.assertEqual(driver.find_element(By.ID, "ausgabe").text, "")
+            self.assertFalse(driver.find_element(By.ID, "fehlt").is_displayed())
 
-            # "Neu" with unsaved work: asked; declined keeps the script, accepted empties it.
-            area.send_keys("li 5\n")
+            # "Neu" with unsaved work: asked in the page's German dialog, not the browser's;
+            # declined (the button, Escape) keeps the script, accepted empties it.
+            area.send_keys("li 5", Keys.ENTER)
+            question = driver.find_element(By.ID, "frage")
+            for decline in ("frage-nein", Keys.ESCAPE):
+                driver.find_element(By.ID, "neu").click()
+                self.assertTrue(driver.execute_script("return document.getElementById('frage').open"))
+                self.assertEqual([question.get_attribute("role"), driver.find_element(By.ID, "frage-titel").text,
+                                  driver.find_element(By.ID, "frage-text").text, driver.switch_to.active_element.text],
+                                 ["alertdialog", "Das Skript ist nicht gespeichert",
+                                  "Trotzdem ein neues, leeres Skript beginnen?", "Abbrechen"])
+                # Behind the dialog no access key presses a button.
+                self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "main [accesskey]"), [])
+                if decline == Keys.ESCAPE:
+                    driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+                else:
+                    driver.find_element(By.ID, decline).click()
+                WebDriverWait(driver, 10).until(lambda d: not d.execute_script("return document.getElementById('frage').open"))
+                self.assertEqual(area.get_attribute("value"), "vw 10\ngibpos\nli 5\n")
+                self.assertTrue(driver.find_element(By.ID, "zeichnen").get_attribute("accesskey"))
             driver.find_element(By.ID, "neu").click()
-            driver.switch_to.alert.dismiss()
-            self.assertEqual(area.get_attribute("value"), "vw 10\ngibpos\nli 5\n")
-            driver.find_element(By.ID, "neu").click()
-            driver.switch_to.alert.accept()
-            self.assertEqual(area.get_attribute("value"), "")
+            driver.find_element(By.ID, "frage-ja").click()
+            WebDriverWait(driver, 10).until(lambda d: area.get_attribute("value") == "")
+            self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "skript")
 
             # "Öffnen" a .igel file, "Skript speichern" it again.
             text = "# Größe & 100 % 🐢\n" + random_script(rng)
@@ -799,15 +854,23 @@ class Seiten(unittest.TestCase):
             driver.find_element(By.ID, "speichern").click()
             WebDriverWait(driver, 10).until(lambda d: d.execute_script("return window.gespeichert"))
             self.assertEqual(driver.execute_script("return window.gespeichert"), ["skript.igel", text])
+            self.assertEqual(driver.find_element(By.ID, "ablage-meldung").text, "Das Skript wird als skript.igel gespeichert.")
 
             # Links: where the clipboard is refused, said; where it takes the link, copied.
             links = []
             for script, form, clipboard in ((text, "k", True), ("vw 1\n", "t", False)):
                 driver.execute_script("arguments[0].value = arguments[1];", area, script)
-                driver.execute_script(
-                    "var ok = arguments[0]; window.kopiert = null; navigator.clipboard.writeText = function (t) {"
-                    "  if (!ok) return Promise.reject(new Error('no'));"
-                    "  window.kopiert = t; return Promise.resolve(); };", clipboard)
+                if mock_clipboard:
+                    driver.execute_script(
+                        "var ok = arguments[0]; window.kopiert = null; navigator.clipboard.writeText = function (t) {"
+                        "  if (!ok) return Promise.reject(new Error('no'));"
+                        "  window.kopiert = t; return Promise.resolve(); };", clipboard)
+                else:
+                    # The browser's own clipboard, watched: what it did with the link.
+                    driver.execute_script(
+                        "window.kopiert = null; var c = navigator.clipboard;"
+                        "if (c && c.writeText) { var w = c.writeText.bind(c); c.writeText = function (t) {"
+                        "  return w(t).then(function () { window.kopiert = t; }); }; }")
                 driver.execute_script("document.getElementById('link').value = '';")
                 driver.find_element(By.ID, "teilen").click()
                 field = driver.find_element(By.ID, "link")
@@ -818,10 +881,14 @@ class Seiten(unittest.TestCase):
                 self.assertEqual(driver.execute_script("var f = document.getElementById('link'); return [f.selectionStart, f.selectionEnd];"),
                                  [0, len(link)])
                 WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "ablage-meldung").text)
-                if clipboard:
-                    self.assertEqual(driver.execute_script("return window.kopiert"), link)
+                copied = driver.execute_script("return window.kopiert")
+                if mock_clipboard:
+                    self.assertEqual(copied, link if clipboard else None)
+                if copied is not None:
+                    self.assertEqual(copied, link)
                     self.assertIn("in der Zwischenablage", driver.find_element(By.ID, "ablage-meldung").text)
                 else:
+                    self.assertIn("nicht in die Zwischenablage", driver.find_element(By.ID, "ablage-meldung").text)
                     self.assertIn("Strg+C", driver.find_element(By.ID, "ablage-meldung").text)
                 links.append((link, script))
                 driver.execute_script("document.getElementById('ablage-meldung').textContent = '';")
@@ -830,7 +897,7 @@ class Seiten(unittest.TestCase):
 
         # Each link in a fresh browser: the script shown, nothing run until "Zeichnen".
         for link, script in links:
-            driver = browser("de-DE")
+            driver = new_browser()
             try:
                 driver.get(link)
                 WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
@@ -840,6 +907,44 @@ class Seiten(unittest.TestCase):
                 self.assert_script(driver, script, "from the link")
             finally:
                 driver.quit()
+
+    def test_turtle_page_where_the_browser_lacks_features(self):
+        """A browser that keeps nothing (a private window), saves no file a page makes, has no
+        clipboard for pages and no workers: the page says each in German, and still draws."""
+        lacks = ("Object.defineProperty(window, 'localStorage', { get: function () {"
+                 "  throw new DOMException('refused', 'SecurityError'); } });"
+                 "delete HTMLAnchorElement.prototype.download;"
+                 "delete Navigator.prototype.clipboard;"
+                 "delete window.Worker;")
+        driver = browser("de-DE")
+        try:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": lacks})
+            self.open(driver, "igel.html")
+            self.assertEqual(driver.execute_script("return window.igelRechner.art"), "seite")
+            lacking = driver.find_element(By.ID, "fehlt")
+            self.assertTrue(lacking.is_displayed())
+            self.assertIn("Dieser Browser führt Skripte nicht neben der Seite aus", lacking.text)
+            self.assertIn("Dieser Browser behält das Skript nicht (etwa in einem privaten Fenster)", lacking.text)
+            area = driver.find_element(By.ID, "skript")
+            area.send_keys("vw 3\n")
+            said = driver.find_element(By.ID, "ablage-meldung")
+            WebDriverWait(driver, 10).until(lambda d: "behält das Skript nicht" in said.text)
+            for button, words in (("speichern", "das Skript lässt sich im Feld markieren"),
+                                  ("herunterladen", "das Bild lässt sich über sein Kontextmenü sichern"),
+                                  ("svg", "das Bild lässt sich über sein Kontextmenü als PNG sichern")):
+                if button != "speichern":
+                    self.run_script(driver, "vw 3\n")
+                driver.execute_script("document.getElementById('ablage-meldung').textContent = '';")
+                driver.find_element(By.ID, button).click()
+                WebDriverWait(driver, 10).until(lambda d: said.text)
+                self.assertEqual(said.text.split(": ")[0], "Dieser Browser speichert keine Dateien, die eine Seite erstellt", button)
+                self.assertIn(words, said.text, button)
+            driver.find_element(By.ID, "teilen").click()
+            WebDriverWait(driver, 10).until(lambda d: "Strg+C" in said.text)
+            self.assertIn("nicht in die Zwischenablage", said.text)
+            self.assert_script(driver, "vw 7\ngibpos\n", "without the features")
+        finally:
+            driver.quit()
 
     def test_turtle_page_describes_and_saves_svg(self):
         """After a run the page says what was drawn as igel --beschreibung does, and "Bild als
@@ -926,6 +1031,11 @@ class Seiten(unittest.TestCase):
         finally:
             driver.quit()
 
+    def test_turtle_page_in_webkit_keeps_opens_saves_shares(self):
+        """In WebKitGTK: kept across a reload, "Neu", "Öffnen", "Skript speichern", and a shared
+        link in a fresh browser, with WebKit's own clipboard (said when it refuses)."""
+        self.keeps_opens_saves_shares(webkit, mock_clipboard=False)
+
     def test_turtle_page_in_firefox(self):
         """In Firefox (over WebDriver BiDi, tests/web/firefox_seite.mjs): scripts drawn in the
         worker as the tool draws them, at once and move by move with a pause and a step."""
@@ -951,6 +1061,42 @@ class Seiten(unittest.TestCase):
             rgba = base64.b64decode(got["rgba"])
             self.assertEqual(bytes(b for i, b in enumerate(rgba) if i % 4 != 3), picture[2], "job %d: pixels differ" % n)
 
+    def test_turtle_page_in_firefox_keeps_opens_saves_shares(self):
+        """In Firefox (tests/web/firefox_ablage.mjs): kept across a reload, "Neu" in the page's
+        dialog, "Öffnen" and "Skript speichern", and a shared link opened in a fresh profile,
+        with Firefox's own clipboard (said when it refuses)."""
+        if not PUPPETEER:
+            self.skipTest("ZARN_PUPPETEER (the folder holding puppeteer-core) not given")
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        text = "# Größe & 100 % 🐢\n" + random_script(rng)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "mein skript.igel")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            subprocess.run(["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_ablage.mjs"),
+                            self.base + "igel.html", path, os.path.join(folder, "out.json")], check=True, timeout=300)
+            with open(os.path.join(folder, "out.json"), encoding="utf-8") as f:
+                out = json.load(f)
+        self.assertEqual((out["behalten"], out["ausgabe"]), ("vw 10\ngibpos\n", ""))
+        self.assertEqual(out["frage"], [True, "alertdialog", "Trotzdem ein neues, leeres Skript beginnen?", "frage-nein"])
+        self.assertEqual((out["abgelehnt"], out["neu"]), ("vw 10\ngibpos\nli 5\n", ""))
+        self.assertEqual(out["geoeffnet"], text)
+        self.assertIn("mein skript.igel", out["oeffnenMeldung"])
+        self.assertEqual(out["gespeichert"], ["skript.igel", text])
+        self.assertRegex(out["link"], r"^http://127\.0\.0\.1:\d+/igel\.html#tempo=sofort&skript=k")
+        if out["kopiert"] is not None:
+            self.assertEqual(out["kopiert"], out["link"])
+            self.assertIn("in der Zwischenablage", out["teilenMeldung"])
+        else:
+            self.assertIn("Strg+C", out["teilenMeldung"])
+        self.assertEqual((out["ausDemLink"], out["liefSchon"]), (text, None))
+        picture, printed, error = native_script(text)
+        self.assertIsNotNone(picture, error)
+        self.assertEqual(out["bild"]["ausgabe"], printed)
+        self.assertEqual((out["bild"]["breite"], out["bild"]["hoehe"]), picture[:2])
+        rgba = base64.b64decode(out["bild"]["rgba"])
+        self.assertEqual(bytes(b for i, b in enumerate(rgba) if i % 4 != 3), picture[2], "from the link: pixels differ")
+
     def test_turtle_page_from_disk(self):
         """Opened from disk the worker is made from the page's own code; a browser without
         workers runs the script on the page. Either way the tool's picture."""
@@ -964,6 +1110,11 @@ class Seiten(unittest.TestCase):
                     driver.get("file://" + os.path.abspath(os.path.join(SITE, "igel.html")))
                     WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "zeichnen").is_enabled())
                     self.assertEqual(driver.execute_script("return window.igelRechner.art"), where)
+                    # Without workers the page says what that means; with them it says nothing.
+                    lacking = driver.find_element(By.ID, "fehlt")
+                    self.assertEqual(lacking.is_displayed(), where == "seite")
+                    if where == "seite":
+                        self.assertIn("Dieser Browser führt Skripte nicht neben der Seite aus", lacking.text)
                     self.assert_script(driver, random_script(rng), where)
                 finally:
                     driver.quit()

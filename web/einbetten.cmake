@@ -1,0 +1,25 @@
+# cmake -DJS=roh.js -DWASM=roh.wasm -DZOPFLI=zopfli -DAUS=zarn-modul.js -P einbetten.cmake
+# The module's script with its WebAssembly in it: the bytes deflated (by zopfli, which packs them
+# tighter than gzip -9 and as any inflater reads them) and in base64, and their length, in place
+# of the texts web/entpacken.js leaves for them.
+file(SIZE ${WASM} laenge)
+execute_process(COMMAND ${ZOPFLI} --deflate -c ${WASM} OUTPUT_FILE ${AUS}.deflate RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "zopfli could not deflate ${WASM}")
+endif()
+execute_process(COMMAND base64 -w 0 ${AUS}.deflate OUTPUT_VARIABLE bytes RESULT_VARIABLE status)
+file(REMOVE ${AUS}.deflate)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "base64 could not encode the deflated ${WASM}")
+endif()
+file(READ ${JS} text)
+foreach(platz IN ITEMS "\"@ZARN_WASM@\"" "\"@ZARN_WASM_LAENGE@\"")
+  string(FIND "${text}" "${platz}" stelle)
+  if(stelle EQUAL -1)
+    message(FATAL_ERROR "${JS} has no ${platz} to fill in")
+  endif()
+endforeach()
+string(REPLACE "\"@ZARN_WASM@\"" "\"${bytes}\"" text "${text}")
+string(REPLACE "\"@ZARN_WASM_LAENGE@\"" "\"${laenge}\"" text "${text}")
+file(WRITE ${AUS}.neu "${text}")
+file(RENAME ${AUS}.neu ${AUS})
