@@ -11,7 +11,7 @@ set(ZARN_FONT_PACKAGE "fonts-freefont-ttf" CACHE STRING "Debian package of the w
 # Qt's own texts in German (qtbase_de.qm), which the window loads whatever the locale and Qt
 # only recommends: depended on rather than copied, so that they always match the installed Qt.
 set(ZARN_QT_DEUTSCH_PACKAGE "qt6-translations-l10n" CACHE STRING "Debian package of Qt's German translation")
-# libpng, which the tools load only when they write a PNG (tools/Png.cpp), so that
+# libpng, which the tools load only when they write a PNG (tools/bilddatei/Png.cpp), so that
 # dpkg-shlibdeps does not see it in them: the package that holds the library the build uses,
 # with the version its shlibs file asks for, as dpkg-shlibdeps would have written it.
 set(ZARN_PNG_PACKAGE "" CACHE STRING "Debian package of libpng for the tools (empty: asked of dpkg)")

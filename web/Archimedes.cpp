@@ -3,7 +3,7 @@
 // Strings come out as UTF-8 that stays valid until the next call of an archimedes_ function.
 
 #include "Rgba.h"
-#include "Tabelle.h"
+#include "tabelle/Tabelle.h"
 #include "kern/Archimedes.h"
 #include "kern/Figur.h"
 

@@ -6,7 +6,7 @@
 #include "skript/Lauf.h"
 #include "skript/Zeichen.h"
 #include "igel/Ppm.h"
-#include "tools/Werkzeug.h"
+#include "werkzeug/Werkzeug.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Befehlszeile.h"
+#include "werkzeug/Befehlszeile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Bilddatei.h"
-#include "Png.h"
-#include "Werkzeug.h"
+#include "bilddatei/Bilddatei.h"
+#include "bilddatei/Png.h"
+#include "werkzeug/Werkzeug.h"
 #include "igel/Ppm.h"
 
 #include <gtest/gtest.h>

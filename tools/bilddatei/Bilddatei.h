@@ -4,7 +4,7 @@
 // written whole into a temporary file, and put in place once what was printed before it has
 // arrived. Each step gives nothing, or why not, as "NAME: reason".
 
-#include "Werkzeug.h"
+#include "werkzeug/Werkzeug.h"
 #include "igel/Fortschritt.h"
 #include "platform/Bitmap.h"
 

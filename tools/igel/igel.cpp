@@ -1,8 +1,8 @@
 // igel [--size WxH] [--output FILE] [SCRIPT]: draws a turtle script and writes the picture.
 
-#include "Bilddatei.h"
-#include "Start.h"
-#include "Werkzeug.h"
+#include "bilddatei/Bilddatei.h"
+#include "werkzeug/Start.h"
+#include "werkzeug/Werkzeug.h"
 #include "skript/Lauf.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"

@@ -2,10 +2,10 @@
 //           [--aussen] [--diagramm FILE.svg]
 // The window's pictures and values without the window.
 
-#include "Bilddatei.h"
-#include "Start.h"
-#include "Tabelle.h"
-#include "Werkzeug.h"
+#include "bilddatei/Bilddatei.h"
+#include "werkzeug/Start.h"
+#include "tabelle/Tabelle.h"
+#include "werkzeug/Werkzeug.h"
 #include "kern/Diagramm.h"
 #include "kern/Figur.h"
 #include "kern/Eingabe.h"

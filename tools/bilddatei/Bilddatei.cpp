@@ -1,7 +1,7 @@
 #include "Bilddatei.h"
 
 #include "Png.h"
-#include "Start.h"
+#include "werkzeug/Start.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
 #include "igel/Ppm.h"
