@@ -1,6 +1,8 @@
 // The module's part for the page "Archimedes: π zwischen zwei Vielecken": the page's state is
 // the core's zarn::Archimedes; these functions only hand its pictures and texts to the page.
 // Strings come out as UTF-8 that stays valid until the next call of an archimedes_ function.
+// The steps only change the session; the picture is drawn when archimedes_rgba asks for it, so
+// that the texts of a step come at once and a session is restored N by N without drawing.
 
 #include "Rgba.h"
 #include "tabelle/Tabelle.h"
@@ -40,7 +42,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void archimedes_start(char trennzeichen)
 {
     sitzung = std::make_unique<zarn::Archimedes>(trennzeichen);
-    fuelle_rgba(sitzung->bild());
 }
 
 // The steps: 1 when N changed, 0 when it would leave 3 to 1,000,000 (nothing changes then).
@@ -48,7 +49,6 @@ EMSCRIPTEN_KEEPALIVE int archimedes_setze(double ecken)
 {
     if (!(ecken == ecken) || ecken < -1e12 || ecken > 1e12 || !sitzung->setze(std::int64_t(ecken)))
         return 0;
-    fuelle_rgba(sitzung->bild());
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE int archimedes_plus_eins()
@@ -62,7 +62,6 @@ EMSCRIPTEN_KEEPALIVE int archimedes_mal_zwei()
 EMSCRIPTEN_KEEPALIVE void archimedes_wie_archimedes()
 {
     sitzung->wie_archimedes();
-    fuelle_rgba(sitzung->bild());
 }
 EMSCRIPTEN_KEEPALIVE void archimedes_vergiss()
 {
@@ -82,9 +81,21 @@ EMSCRIPTEN_KEEPALIVE int archimedes_groesstes()
     return zarn::archimedes_groesstes;
 }
 
+// The picture of the N shown, drawn now if it is not yet.
 EMSCRIPTEN_KEEPALIVE std::uint8_t const* archimedes_rgba()
 {
+    fuelle_rgba(sitzung->bild());
     return rgba.data();
+}
+
+// The N visited, ascending: their number, and where they lie (valid until the next step).
+EMSCRIPTEN_KEEPALIVE int archimedes_besucht_zahl()
+{
+    return int(sitzung->besucht().size());
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t const* archimedes_besucht()
+{
+    return sitzung->besucht().data();
 }
 EMSCRIPTEN_KEEPALIVE int archimedes_breite()
 {

@@ -139,6 +139,35 @@ var Seite = (function () {
     return einzeln.test(text) ? utf8MitEinzelnen(text) : new TextEncoder().encode(text);
   }
 
+  // Alt and a letter for a page's controls, taken by the page itself so that they are the same
+  // in every browser (the browsers' own access keys are not: Firefox's are Alt+Shift, and Chromium
+  // and WebKit move the focus to a button before they press it). A button is pressed and the focus
+  // stays where it is, as in the window; a field gets the focus with its text selected, as after
+  // Tab, a list the focus. tasten: { letter: element }; ruhen(): true while the keys do nothing
+  // (a message open, the page not ready); a disabled control takes none.
+  function zugriffstasten(tasten, ruhen) {
+    function taste(e) {
+      if (e.key && e.key.length === 1 && /[a-z]/i.test(e.key)) return e.key.toLowerCase();
+      return /^Key[A-Z]$/.test(e.code || "") ? e.code.charAt(3).toLowerCase() : "";
+    }
+    document.addEventListener("keydown", function (e) {
+      if (!e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.isComposing) return;
+      var k = tasten[taste(e)];
+      if (!k) return;
+      e.preventDefault();
+      if (ruhen() || k.disabled) return;
+      if (k.tagName === "BUTTON") {
+        // Pressed for a moment, as the window's button looks pressed.
+        k.classList.add("gedrueckt");
+        setTimeout(function () { k.classList.remove("gedrueckt"); }, 100);
+        k.click();
+      } else {
+        k.focus();
+        if (k.select) k.select();
+      }
+    }, true);
+  }
+
   return { trennzeichen: trennzeichen, mitText: mitText, utf8: utf8, text: text, sage: sage, male: male, skaliere: skaliere,
-           lade: lade };
+           lade: lade, zugriffstasten: zugriffstasten };
 })();

@@ -30,17 +30,11 @@
 
   function sage(text) { Seite.sage($("ansage"), text); }
 
-  // The dialog's access keys: while it is open, the buttons behind it take none (the browser
-  // would press them through the modal dialog, as the window never does).
-  function zugriffstasten(an) {
-    knoepfe.forEach(function (k) {
-      if (an && k.dataset.zugriff) k.accessKey = k.dataset.zugriff;
-      else if (!an) {
-        k.dataset.zugriff = k.accessKey;
-        k.removeAttribute("accesskey");
-      }
-    });
-  }
+  // Alt and a button's letter press it as in the window: the focus stays where it is, in the
+  // field, so that what one types next goes there; Alt+R puts the focus in the field. While a
+  // message is open they do nothing, as the window takes none behind its message.
+  Seite.zugriffstasten({ a: $("annaehern"), k: $("kopieren"), l: $("loeschen"), b: $("beenden"), r: feld },
+    function () { return dialog.open || feld.disabled; });
 
   // A modal message; afterwards danach runs, or the focus goes back where it was.
   function melde(titel, text, info, danach) {
@@ -49,10 +43,8 @@
     $("meldung-text").textContent = text;
     $("meldung-info").textContent = info;
     $("meldung-info").hidden = !info;
-    zugriffstasten(false);
     // Cleared when the message has closed and its follow-up has run.
     dialog.onclose = function () {
-      zugriffstasten(true);
       if (danach) danach();
       else if (vorher && vorher.focus && document.contains(vorher)) vorher.focus();
       dialog.onclose = null;

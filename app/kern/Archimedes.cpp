@@ -156,7 +156,6 @@ Archimedes::Archimedes(char trennzeichen)
 {
     m_turtle.set_size(aussen_breite, aussen_hoehe);
     m_besucht.push_back(m_ecken);
-    zeichne();
 }
 
 bool Archimedes::setze(std::int64_t ecken)
@@ -167,7 +166,6 @@ bool Archimedes::setze(std::int64_t ecken)
     auto const stelle = std::lower_bound(m_besucht.begin(), m_besucht.end(), m_ecken);
     if (stelle == m_besucht.end() || *stelle != m_ecken)
         m_besucht.insert(stelle, m_ecken);
-    zeichne();
     return true;
 }
 
@@ -205,12 +203,16 @@ std::string Archimedes::diagramm() const
     std::vector<std::int32_t> punkte = kurve;
     punkte.insert(punkte.end(), m_besucht.begin(), m_besucht.end());
     std::size_t const alle = punkte.size();
-    return diagramm::svg(diagramm::ausduennen(std::move(punkte), alle), m_ecken);
+    return diagramm::svg(diagramm::ausduennen(std::move(punkte), alle), m_ecken, m_trenner);
 }
 
-void Archimedes::zeichne()
+igel::tigel const& Archimedes::bild() const
 {
-    zeichne_bild_aussen(m_turtle, archimedes_radius, m_ecken);
+    if (m_gezeichnet != m_ecken) {
+        zeichne_bild_aussen(m_turtle, archimedes_radius, m_ecken);
+        m_gezeichnet = m_ecken;
+    }
+    return m_turtle;
 }
 
 }

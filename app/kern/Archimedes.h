@@ -74,14 +74,16 @@ inline constexpr std::int32_t archimedes_ecken[] = { 6, 12, 24, 48, 96 };
 std::string archimedes_bruch_satz(char trennzeichen);
 
 // The page's state: the N shown and its picture, and the N visited, each once, ascending.
-// Starts at 6 (the hexagon, where Archimedes began). A step beyond the range is refused.
+// Starts at 6 (the hexagon, where Archimedes began). A step beyond the range is refused. The
+// picture is drawn when it is asked for, so steps without a look at it (a session restored N by
+// N) cost no drawing.
 class Archimedes {
 public:
     explicit Archimedes(char trennzeichen);
 
     std::int32_t ecken() const { return m_ecken; }
     std::vector<std::int32_t> const& besucht() const { return m_besucht; }
-    igel::tigel const& bild() const { return m_turtle; }
+    igel::tigel const& bild() const;
     char trennzeichen() const { return m_trenner; }
 
     // N = ecken if it lies from 3 to a million; false (and nothing changes) otherwise.
@@ -102,12 +104,12 @@ public:
     std::string diagramm() const;
 
 private:
-    void zeichne();
-
     char m_trenner;
     std::int32_t m_ecken = 6;
     std::vector<std::int32_t> m_besucht;
-    igel::tigel m_turtle;
+    mutable igel::tigel m_turtle;
+    // The N whose picture the turtle holds (0: none yet).
+    mutable std::int32_t m_gezeichnet = 0;
 };
 
 }

@@ -103,17 +103,23 @@ std::vector<std::int32_t> ausduennen(std::vector<std::int32_t> ecken, std::size_
     return duenn;
 }
 
-std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32_t> aktuell)
+std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32_t> aktuell, char decimal_separator)
 {
     double const rechts = links + breite;
     double const unten = oben + hoehe;
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"500\" viewBox=\"0 0 720 500\" "
-                    "font-family=\"sans-serif\" font-size=\"13\">\n"
-                    "<title>Fehler der Schranken für π gegen die Zahl der Ecken</title>\n"
-                    "<desc>Beide Achsen logarithmisch. x = 90 + 600 · (lg N − lg 3) / (6 − lg 3), "
-                    "y = 40 + 380 · (1 − lg F) / 19.</desc>\n"
-                    "<rect x=\"0\" y=\"0\" width=\"720\" height=\"500\" fill=\"#FFFFFF\"/>\n";
-    s += text(links, 24, "Wie schnell sich die Schranken π nähern", "font-size=\"15\" font-weight=\"bold\"");
+    // Nothing but the curves, the grid, the two lines and the mark of N lies inside the frame: the
+    // title and the mark's number above it, the values of the two lines to its right, the legend
+    // below the axis, so that no curve and no position of the mark runs through a text.
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + zahl(svg_breite) + "\" height=\"" + zahl(svg_hoehe)
+        + "\" viewBox=\"0 0 " + zahl(svg_breite) + " " + zahl(svg_hoehe)
+        + "\" "
+          "font-family=\"sans-serif\" font-size=\"13\">\n"
+          "<title>Fehler der Schranken für π gegen die Zahl der Ecken</title>\n"
+          "<desc>Beide Achsen logarithmisch. x = 90 + 600 · (lg N − lg 3) / (6 − lg 3), "
+          "y = 40 + 380 · (1 − lg F) / 19.</desc>\n"
+          "<rect x=\"0\" y=\"0\" width=\""
+        + zahl(svg_breite) + "\" height=\"" + zahl(svg_hoehe) + "\" fill=\"#FFFFFF\"/>\n";
+    s += text(links, 18, "Wie schnell sich die Schranken π nähern", "font-size=\"15\" font-weight=\"bold\"");
     // The grid and the axes' numbers: every power of ten of N, every second one of the error.
     for (int e = 1; e <= 6; ++e) {
         double const x = x_von(zehn_hoch(e));
@@ -136,16 +142,13 @@ std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32
     // The panel's seven digits: its last decimal is rounded, an error up to 5e-7.
     double const y_anzeige = y_von(5e-7);
     s += linie(links, y_anzeige, rechts, y_anzeige, "class=\"anzeige\" stroke=\"#C00000\" stroke-dasharray=\"2 3\"");
-    // Above the line at the right, where the curves have fallen below it.
-    s += text(rechts - 4, y_anzeige - 5, "Anzeige mit 7 Stellen: 5 · 10⁻⁷", "text-anchor=\"end\" fill=\"#C00000\"");
-    // pi as a double, from which every angle is computed: the mean cannot come closer than that.
+    s += text(rechts + 6, y_anzeige + 4, "5 · 10⁻⁷", "fill=\"#C00000\"");
+    // pi in double precision, from which every angle is computed: the mean cannot come closer than that.
     double const double_fehler = double(platform::pi_extended - platform::extended(3.141592653589793));
     double const y_double = y_von(double_fehler);
     s += linie(links, y_double, rechts, y_double, "class=\"double\" stroke=\"#606060\" stroke-dasharray=\"1 2\"");
-    // Below the line at the left, where no curve comes; the mean meets the line further right.
-    s += text(links + 6, y_double + 14, "Grenze der double-Genauigkeit: π als double ist 1,2 · 10⁻¹⁶ zu klein,",
-        "fill=\"#404040\" font-size=\"11\"");
-    s += text(links + 6, y_double + 28, "an dieser Linie wird das Mittel flach", "fill=\"#404040\" font-size=\"11\"");
+    std::string const grenze = std::string("1") + decimal_separator + "2 · 10⁻¹⁶";
+    s += text(rechts + 6, y_double + 4, grenze, "fill=\"#404040\"");
 
     std::vector<Schranken> werte;
     std::vector<std::int32_t> gezeigt;
@@ -173,17 +176,22 @@ std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32
         for (int r = 0; r < 3; ++r)
             s += "<circle cx=\"" + zahl(x) + "\" cy=\"" + zahl(y_von(fehler_von(jetzt, r))) + "\" r=\"4\" fill=\"" + reihen[r].farbe
                 + "\"/>\n";
-        s += text(x + 4, oben + 14, "N = " + std::to_string(*aktuell)) + "</g>\n";
+        // Above the frame over the mark, moved inward at the ends so that "N = 1000000" stays whole.
+        s += text(std::clamp(x, links + 45, rechts - 45), oben - 6, "N = " + std::to_string(*aktuell), "text-anchor=\"middle\"") + "</g>\n";
     }
-    // The legend, at the top right where the curves have fallen away.
-    double const lx = rechts - 250;
-    double ly = oben + 40;
-    s += "<rect x=\"" + zahl(lx - 8) + "\" y=\"" + zahl(ly - 16) + "\" width=\"250\" height=\"66\" fill=\"#FFFFFF\" stroke=\"#808080\"/>\n";
-    for (Reihe const& reihe : reihen) {
-        s += linie(lx, ly - 4, lx + 24, ly - 4, std::string("stroke=\"") + reihe.farbe + "\" stroke-width=\"2\"" + reihe.strich);
-        s += text(lx + 30, ly, reihe.name);
-        ly += 20;
+    // The legend below the axis: the three curves, then the two lines.
+    double const ly = unten + 68;
+    for (int r = 0; r < 3; ++r) {
+        double const x = r == 1 ? links + 300 : links;
+        double const y = ly + (r == 2 ? 20 : 0);
+        s += linie(x, y - 4, x + 24, y - 4, std::string("stroke=\"") + reihen[r].farbe + "\" stroke-width=\"2\"" + reihen[r].strich);
+        s += text(x + 30, y, reihen[r].name);
     }
+    s += linie(links + 300, ly + 16, links + 324, ly + 16, "stroke=\"#C00000\" stroke-dasharray=\"2 3\"");
+    s += text(links + 330, ly + 20, "Anzeige mit 7 Stellen: Fehler bis 5 · 10⁻⁷");
+    s += linie(links, ly + 36, links + 24, ly + 36, "stroke=\"#606060\" stroke-dasharray=\"1 2\"");
+    s += text(links + 30, ly + 40, "Grenze der doppelten Genauigkeit: π in doppelter Genauigkeit ist " + grenze + " zu klein;");
+    s += text(links + 30, ly + 58, "alle Winkel kommen von diesem π, an dieser Linie wird das Mittel flach");
     return s + "</svg>\n";
 }
 

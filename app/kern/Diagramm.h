@@ -3,7 +3,9 @@
 // The convergence picture as SVG: the errors |pi - value| of the inner bound, the outer bound
 // and their mean (2 innen + aussen) / 3 against N, both axes logarithmic, N from 3 to 10^6,
 // with German axis labels and legend, a line at the error of the panel's seven digits
-// (5e-7) and one at pi as a double, where the mean flattens. The values are zarn::schranken's.
+// (5e-7) and one at pi in double precision, where the mean flattens. The values are
+// zarn::schranken's; the one decimal number among the texts (1,2 · 10⁻¹⁶) takes the separator
+// given, as the bounds and the table do. No text lies inside the frame.
 //
 // The axes, for reading points back: a point (x, y) stands for
 //   N = 10^(lg 3 + (x - links) / breite * (6 - lg 3)),   F = 10^(1 - (y - oben) / hoehe * 19)
@@ -23,10 +25,13 @@ inline constexpr double oben = 40;
 inline constexpr double breite = 600;
 inline constexpr double hoehe = 380;
 inline constexpr std::int32_t groesstes = 1000000;
+// The whole picture, the frame with the numbers of the two lines to its right and the legend below.
+inline constexpr double svg_breite = 790;
+inline constexpr double svg_hoehe = 560;
 
 // ecken: ascending or not, each from 3 to groesstes (others are left out); aktuell: the N
-// marked with a vertical line and a dot on each curve.
-std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32_t> aktuell);
+// marked with a vertical line and a dot on each curve, its number above the frame.
+std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32_t> aktuell, char decimal_separator);
 
 // A long series thinned for the picture: every N when there are at most `hoechstens`, else
 // N at about `hoechstens` steps evenly spaced in lg N (each N of the series itself, the first

@@ -4,6 +4,9 @@ Archimedes page. The angle is pi/N with pi as the double the turtle takes, as in
 
 import decimal
 import math
+import os
+import subprocess
+import tempfile
 from decimal import Decimal
 
 decimal.getcontext().prec = 50
@@ -58,3 +61,47 @@ def radius_values(r, n):
     s, c = sin_cos(PI_DOUBLE / n)
     r = Decimal(r)
     return r / c, 2 * r * s / c, 2 * r * s
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    parts = data.split(maxsplit=4)
+    assert parts[0] == b"P6" and parts[3] == b"255"
+    return int(parts[1]), int(parts[2]), parts[4]
+
+
+def polygon(distance, side, n):
+    """The turtle's path of a polygon with spokes, as the window draws the inscribed one."""
+    w = float(Decimal(360) / n)
+    t = repr(float(Decimal(w) / 2 + 90))
+    rows = ["aufxyz 0 0 0"]
+    for _ in range(n):
+        rows += ["vw " + repr(float(distance)), "re " + t, "vw " + repr(float(side)), "re " + t, "vw " + repr(float(distance)),
+                 "re 180"]
+    return rows
+
+
+def igel_figure(zarn_bild, igel, r, n):
+    """The picture of both polygons at radius r as igel draws them from a script whose lengths are
+    computed here (the outer polygon in orange, the inner one in blue over it), laid over
+    zarn-bild's bare circle on 640 x 540: the RGB bytes."""
+    env = dict(os.environ, LC_ALL="C")
+    with tempfile.TemporaryDirectory() as folder:
+        circle = os.path.join(folder, "kreis.ppm")
+        lines = os.path.join(folder, "igel.ppm")
+        subprocess.run([zarn_bild, "--radius", str(r), "--ecken", "2", "--size", "640x540", "-o", circle], env=env,
+                       check=True, capture_output=True)
+        distance, side_outer, side_inner = radius_values(r, n)
+        script = ["# size 640x540", "farben #E69F00 #FFFFFF"] + polygon(distance, side_outer, n)
+        script += ["farben #0000FF #FFFFFF"] + polygon(Decimal(r), side_inner, n)
+        subprocess.run([igel, "-o", lines, "-"], input="\n".join(script) + "\n", env=env, check=True,
+                       capture_output=True, text=True)
+        width, height, wanted = read_ppm(circle)
+        _, _, strokes = read_ppm(lines)
+    assert (width, height) == (640, 540)
+    wanted = bytearray(wanted)
+    for i in range(0, len(strokes), 3):
+        if strokes[i:i + 3] != b"\xff\xff\xff":
+            wanted[i:i + 3] = strokes[i:i + 3]
+    return bytes(wanted)

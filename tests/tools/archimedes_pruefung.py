@@ -27,28 +27,6 @@ ENV = dict(os.environ, LC_ALL="C")
 SVG = "{http://www.w3.org/2000/svg}"
 
 
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    parts = data.split(maxsplit=4)
-    assert parts[0] == b"P6" and parts[3] == b"255"
-    return int(parts[1]), int(parts[2]), parts[4]
-
-
-def number(x):
-    return repr(float(x))
-
-
-def polygon(distance, side, n):
-    """The turtle's path of a polygon with spokes, as the window draws the inscribed one."""
-    w = float(Decimal(360) / n)
-    t = repr(float(Decimal(w) / 2 + 90))
-    rows = ["aufxyz 0 0 0"]
-    for _ in range(n):
-        rows += ["vw " + number(distance), "re " + t, "vw " + number(side), "re " + t, "vw " + number(distance), "re 180"]
-    return rows
-
-
 class Archimedes(unittest.TestCase):
     def zarn_bild(self, *arguments):
         return subprocess.run([ZARN_BILD] + list(arguments), env=ENV, capture_output=True, text=True)
@@ -61,26 +39,10 @@ class Archimedes(unittest.TestCase):
             for r, n in cases:
                 with self.subTest(r=r, n=n):
                     picture = os.path.join(folder, "aussen.ppm")
-                    circle = os.path.join(folder, "kreis.ppm")
-                    igel = os.path.join(folder, "igel.ppm")
                     result = self.zarn_bild("--radius", str(r), "--ecken", str(n), "--aussen", "-o", picture)
                     self.assertEqual(result.returncode, 0, result.stderr)
-                    result = self.zarn_bild("--radius", str(r), "--ecken", "2", "--size", "640x540", "-o", circle)
-                    self.assertEqual(result.returncode, 0, result.stderr)
-                    distance, side_outer, side_inner = exact.radius_values(r, n)
-                    script = ["# size 640x540", "farben #E69F00 #FFFFFF"] + polygon(distance, side_outer, n)
-                    script += ["farben #0000FF #FFFFFF"] + polygon(Decimal(r), side_inner, n)
-                    result = subprocess.run([IGEL, "-o", igel, "-"], input="\n".join(script) + "\n", env=ENV,
-                                          capture_output=True, text=True)
-                    self.assertEqual(result.returncode, 0, result.stderr)
-                    b, h, wanted = read_ppm(circle)
-                    _, _, lines = read_ppm(igel)
-                    self.assertEqual((b, h), (640, 540))
-                    wanted = bytearray(wanted)
-                    for i in range(0, len(lines), 3):
-                        if lines[i:i + 3] != b"\xff\xff\xff":
-                            wanted[i:i + 3] = lines[i:i + 3]
-                    width, height, actual = read_ppm(picture)
+                    wanted = exact.igel_figure(ZARN_BILD, IGEL, r, n)
+                    width, height, actual = exact.read_ppm(picture)
                     self.assertEqual((width, height), (640, 540))
                     differing = sum(1 for i in range(0, len(actual), 3) if actual[i:i + 3] != wanted[i:i + 3])
                     self.assertEqual(differing, 0, "%d pixels differ" % differing)
@@ -111,8 +73,14 @@ class Archimedes(unittest.TestCase):
                 root = ET.parse(svg).getroot()
                 self.assertEqual(root.tag, SVG + "svg")
                 texts = " ".join("".join(t.itertext()) for t in root.iter(SVG + "text"))
-                for word in ("Zahl der Ecken N", "Fehler |π − Näherung|", "innen", "außen", "Mittel", "5 · 10⁻⁷", "double"):
+                for word in ("Zahl der Ecken N", "Fehler |π − Näherung|", "innen", "außen", "Mittel", "5 · 10⁻⁷",
+                             "Grenze der doppelten Genauigkeit", "1.2 · 10⁻¹⁶"):
                     self.assertIn(word, texts)
+                self.assertNotIn("double", texts)
+                # No text inside the frame, where the curves and the mark of N run.
+                for t in root.iter(SVG + "text"):
+                    x, y = float(t.get("x")), float(t.get("y"))
+                    self.assertFalse(90 <= x <= 690 and 40 <= y <= 420 + 12, "".join(t.itertext()))
                 seen = None
                 for index, curve in enumerate(("innen", "aussen", "mittel")):
                     ns, points = self.points(root, curve)
@@ -142,6 +110,13 @@ class Archimedes(unittest.TestCase):
             mark = [g for g in ET.parse(svg).getroot().iter(SVG + "g") if g.get("class") == "aktuell"]
             self.assertEqual(len(mark), 1)
             self.assertIn("N = 96", "".join(mark[0].itertext()))
+            # Its one decimal number has the separator of the language settings, as the table.
+            result = subprocess.run([ZARN_BILD, "--radius", "120", "--ecken", "96", "--diagramm", svg],
+                                    env=dict(ENV, LC_ALL="de_DE.UTF-8"), capture_output=True, text=True)
+            self.assertEqual((result.returncode, result.stdout.split()[-1]), (0, "3,141032"), result.stderr)
+            texts = " ".join("".join(t.itertext()) for t in ET.parse(svg).getroot().iter(SVG + "text"))
+            self.assertIn("1,2 · 10⁻¹⁶", texts)
+            self.assertNotIn("1.2", texts)
             for arguments, message in (
                     (["--ecken", "3,1000001", "--diagramm", svg + "2"], "the diagram shows N from 3 to 1000000"),
                     (["--ecken", "2", "--diagramm", svg + "2"], "the diagram shows N from 3 to 1000000"),

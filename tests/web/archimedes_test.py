@@ -1,20 +1,21 @@
 #!/usr/bin/python3
 """The page "Archimedes: π zwischen zwei Vielecken" in headless Chromium, by clicks, access keys
-and typing, with N sequences made up at each run. Every picture read back from the canvas is
-compared with zarn-bild --aussen's, pixel for pixel; the bounds, the marked digits, the table,
-the CSV and the diagram's points with a computation of the test's own in decimal arithmetic:
+and typing, with N sequences made up at each run, and the same by steps in WebKitGTK and Firefox.
+Every picture read back from the canvas is compared with the same figure drawn by igel from
+lengths computed here, pixel for pixel; the bounds, the marked digits, the table, the CSV and the
+diagram's points with a computation of the test's own in decimal arithmetic:
 
-  archimedes_test.py SITE ZARN_BILD
+  archimedes_test.py SITE ZARN_BILD IGEL
 
-SITE is build-web/site; ZARN_BILD is the native tool."""
+SITE is build-web/site; ZARN_BILD and IGEL are the native tools."""
 
+import base64
 import decimal
 import math
 import os
 import random
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ET
@@ -23,13 +24,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 import archimedes_genau as exact  # noqa: E402
-from seiten_test import browser, canvas_rgba, serve  # noqa: E402
+from seiten_test import CANVAS, browser, canvas_rgba, in_every_engine, serve  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
-SITE, ZARN_BILD = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+SITE, ZARN_BILD, IGEL = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
 SVG = "{http://www.w3.org/2000/svg}"
 PI_DIGITS = "3.14159265358979323846"
 
@@ -49,14 +50,18 @@ def agreeing_digits(text):
     return k if k != 1 else 1
 
 
-def native_picture(n):
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "a.ppm")
-        subprocess.run([ZARN_BILD, "--radius", "150", "--ecken", str(n), "--aussen", "-o", path], check=True,
-                       capture_output=True, env=dict(os.environ, LC_ALL="C"))
-        with open(path, "rb") as f:
-            parts = f.read().split(maxsplit=4)
-    return int(parts[1]), int(parts[2]), parts[4]
+# Everything the page shows, as an expression for the steps: the field, the sentence, its marks,
+# the table's rows, the diagram, the picture, the announcement, the browser's language, where the
+# module works.
+STATE = ("[document.getElementById('ecken').value, document.getElementById('satz').textContent,"
+         " Array.prototype.map.call(document.querySelectorAll('#satz mark'), function (m) { return m.textContent; }),"
+         " Array.prototype.map.call(document.querySelectorAll('#zeilen tr'), function (tr) {"
+         "   return Array.prototype.map.call(tr.querySelectorAll('th, td'), function (c) { return c.textContent; }); }),"
+         " document.getElementById('diagramm').innerHTML, " + CANVAS % "'bild'" + ","
+         " document.getElementById('ansage').textContent, navigator.languages[0] || navigator.language,"
+         " window.archimedesRechner.art, document.getElementById('bild').getAttribute('aria-label'),"
+         " !document.getElementById('archimedes-satz').hidden]")
+SETTLED = "window.archimedesRuhig === true"
 
 
 class Archimedes(unittest.TestCase):
@@ -72,7 +77,7 @@ class Archimedes(unittest.TestCase):
     def setUp(self):
         self.driver = browser("de-DE", width=1400)
         self.driver.get(self.base + "archimedes.html")
-        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script("return window.archimedesBereit === true"))
+        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script("return " + SETTLED))
         self.rng = random.Random(int.from_bytes(os.urandom(4), "little"))
 
     def tearDown(self):
@@ -82,42 +87,51 @@ class Archimedes(unittest.TestCase):
         return self.driver.find_element(By.ID, name)
 
     def n(self):
+        self.settle()
         return int(self.element("ecken").get_attribute("value"))
 
+    def settle(self):
+        """Until the page has shown the last step asked for, its picture too."""
+        WebDriverWait(self.driver, 60, poll_frequency=0.02).until(lambda d: d.execute_script("return " + SETTLED))
+
     def assert_page(self, n, visited, picture=True):
-        """Everything the page shows for N, against the test's own computation."""
-        d = self.driver
-        self.assertEqual(self.n(), n)
+        self.settle()
+        self.assert_state(self.driver.execute_script("return " + STATE), n, visited, picture)
+
+    def assert_state(self, state, n, visited, picture=True):
+        """Everything the page shows for N (a ZUSTAND read), against the test's own computation."""
+        field, sentence_text, marks, rows, diagram, (width, height, rgba), _, language, _, label, fraction = state
+        separator = "," if language.startswith("de") else "."
+        self.assertTrue(language[:2] in ("de", "en") or language == "C", language)
+        self.assertEqual(int(field), n)
         lower, upper = exact.bounds(n, decimals(n))
-        sentence = "π liegt zwischen %s und %s" % (lower.replace(".", ","), upper.replace(".", ","))
-        self.assertEqual(self.element("satz").text, sentence, "N = %d" % n)
-        marks = [m.text for m in d.find_elements(By.CSS_SELECTOR, "#satz mark")]
-        self.assertEqual(marks, [t[:agreeing_digits(t)].replace(".", ",") for t in (lower, upper)], "N = %d" % n)
-        label = self.element("bild").get_attribute("aria-label")
+        sentence = "π liegt zwischen %s und %s" % (lower.replace(".", separator), upper.replace(".", separator))
+        self.assertEqual(sentence_text, sentence, "N = %d" % n)
+        self.assertEqual(marks, [t[:agreeing_digits(t)].replace(".", separator) for t in (lower, upper)], "N = %d" % n)
         self.assertIn("einbeschriebene", label)
         self.assertIn("umbeschriebene", label)
         self.assertTrue(label.endswith(sentence), label)
-        self.assertEqual(self.element("archimedes-satz").is_displayed(), n == 96)
+        self.assertEqual(fraction, n == 96)
         if picture:
-            width, height, rgba = canvas_rgba(d, "bild")
-            wanted = native_picture(n)
-            self.assertEqual((width, height), wanted[:2])
-            self.assertTrue(bytes(b for i, b in enumerate(rgba) if i % 4 != 3) == wanted[2], "picture for N = %d differs" % n)
+            self.assertEqual((width, height), (640, 540))
+            rgba = base64.b64decode(rgba)
+            self.assertTrue(bytes(b for i, b in enumerate(rgba) if i % 4 != 3) == exact.igel_figure(ZARN_BILD, IGEL, 150, n),
+                            "picture for N = %d differs from igel's" % n)
         # The table: the N visited, ascending, each with its bounds, gap and inner error.
-        rows = [[c.text for c in tr.find_elements(By.CSS_SELECTOR, "th, td")] for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")]
         self.assertEqual([int(z[0]) for z in rows], sorted(visited))
         for z in rows:
             m = int(z[0])
             u, o = exact.bounds(m, decimals(m))
-            self.assertEqual(z[1:3], [u.replace(".", ","), o.replace(".", ",")])
+            self.assertEqual(z[1:3], [u.replace(".", separator), o.replace(".", separator)])
             inner, outer = exact.values(m)
             for text, value in ((z[3], outer - inner), (z[4], exact.errors(m)[0])):
-                self.assertAlmostEqual(float(text.replace(",", ".")) / float(value), 1, delta=6e-4, msg="N=%d %s" % (m, text))
-        # The diagram: parsed, the N marked, its curves through the N visited.
-        root = ET.fromstring(d.execute_script("return document.getElementById('diagramm').innerHTML"))
+                self.assertAlmostEqual(float(text.replace(separator, ".")) / float(value), 1, delta=6e-4, msg="N=%d %s" % (m, text))
+        # The diagram: parsed, the N marked, its curves through the N visited, the separator the page's.
+        root = ET.fromstring(diagram)
         mark = [g for g in root.iter(SVG + "g") if g.get("class") == "aktuell"]
         self.assertEqual(len(mark), 1)
         self.assertIn("N = %d" % n, "".join(mark[0].itertext()))
+        self.assertIn("1%s2 · 10⁻¹⁶" % separator, "".join(root.itertext()))
         for index, curve in enumerate(("innen", "aussen", "mittel")):
             line = [p for p in root.iter(SVG + "polyline") if p.get("class") == curve][0]
             ns = [int(t) for t in line.get("data-ecken").split()]
@@ -131,6 +145,7 @@ class Archimedes(unittest.TestCase):
                 self.assertLess(abs(drawn - f), 1e-3 * f + 1e-18, "%s N=%d" % (curve, m))
 
     def announcement(self):
+        self.settle()
         return self.element("ansage").get_attribute("textContent")
 
     def assert_announced(self, n):
@@ -168,6 +183,7 @@ class Archimedes(unittest.TestCase):
             self.assert_announced(n)
             self.assert_page(n, visited, picture=n < 5000)
         self.element("plus").click()
+        self.settle()
         self.alt("n")
         self.assertEqual(d.switch_to.active_element.get_attribute("id"), "ecken")
         n = self.rng.randrange(3, 200)
@@ -188,7 +204,7 @@ class Archimedes(unittest.TestCase):
         field.send_keys("600000", Keys.ENTER)
         self.element("doppelt").click()
         self.element("doppelt").click()
-        self.assertEqual(self.element("ecken").get_attribute("value"), "600000")
+        self.assertEqual(self.n(), 600000)
         # Tab reaches the buttons, Space presses them.
         self.element("plus").click()
         d.switch_to.active_element.send_keys(Keys.TAB)
@@ -208,13 +224,13 @@ class Archimedes(unittest.TestCase):
         self.assertIn("223/71 < π < 22/7", self.element("archimedes-satz").text)
         # The CSV is zarn-bild's for the same N and radius.
         self.element("csv").click()
-        csv = d.execute_script("return window.archimedesCsv")
+        csv = WebDriverWait(d, 20).until(lambda d: d.execute_script("return window.archimedesCsv"))
         native = subprocess.run([ZARN_BILD, "--radius", "150", "--ecken", "6,12,24,48,96", "--format", "csv"], check=True,
                                 capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout
         self.assertEqual(csv, native.replace(",", ";").replace(".", ","))
         # Played at the fastest speed, stopped by the button and by its access key.
-        tempo = self.element("tempo")
-        tempo.find_element(By.CSS_SELECTOR, "option[value='25']").click()
+        speed = self.element("tempo")
+        speed.find_element(By.CSS_SELECTOR, "option[value='25']").click()
         self.element("spielen").click()
         self.assertEqual(self.element("spielen").text, "Anhalten")
         WebDriverWait(d, 20).until(lambda _: self.n() >= 110)
@@ -227,7 +243,13 @@ class Archimedes(unittest.TestCase):
         self.assert_page(n, {6, 12, 24, 48} | set(range(96, n + 1)))
         # "Tabelle leeren" (by its access key) keeps the N shown alone.
         self.alt("l")
+        self.settle()
         self.assertEqual([tr.find_element(By.TAG_NAME, "th").text for tr in d.find_elements(By.CSS_SELECTOR, "#zeilen tr")], [str(n)])
+        # "×2", "Abspielen" and "Anhalten" at once: the step asked for is kept, no step is played.
+        d.execute_script("['doppelt', 'spielen', 'spielen'].forEach(function (k) { document.getElementById(k).click(); });")
+        self.assertEqual(self.n(), 2 * n)
+        time.sleep(0.3)
+        self.assertEqual(self.n(), 2 * n)
 
     def test_picture_size_links_and_large_text(self):
         d = self.driver
@@ -236,17 +258,139 @@ class Archimedes(unittest.TestCase):
         self.assert_page(3, {3, 6})
         # The whole outer triangle in view: orange pixels, none on the picture's edge.
         width, height, rgba = canvas_rgba(d, "bild")
-        orange_pixels = [i // 4 for i in range(0, len(rgba), 4) if rgba[i:i + 3] == b"\xe6\x9f\x00"]
-        self.assertTrue(orange_pixels)
-        self.assertTrue(all(0 < p % width < width - 1 and 0 < p // width < height - 1 for p in orange_pixels))
+        orange = [i // 4 for i in range(0, len(rgba), 4) if rgba[i:i + 3] == b"\xe6\x9f\x00"]
+        self.assertTrue(orange)
+        self.assertTrue(all(0 < p % width < width - 1 and 0 < p // width < height - 1 for p in orange))
         self.assertEqual(d.execute_script("return getComputedStyle(document.getElementById('bild')).imageRendering"), "pixelated")
         self.assertGreater(width, 305)
         self.assertEqual(self.element("diagramm").get_attribute("aria-describedby"), "tabelle")
-        for side in ("index.html", "igel.html"):
-            d.get(self.base + side)
+        for seite in ("index.html", "igel.html"):
+            d.get(self.base + seite)
             d.find_element(By.CSS_SELECTOR, "a[href='archimedes.html']").click()
             WebDriverWait(d, 60).until(lambda d: d.execute_script("return window.archimedesBereit === true"))
             self.assertEqual(d.title, "Archimedes: π zwischen zwei Vielecken")
+
+    def test_a_million_corners_leave_the_page_answering(self):
+        """The picture of a million corners is drawn in the worker: meanwhile the page answers,
+        says that it draws, takes further steps (done when the picture is), and "Anhalten" stops
+        playing at once."""
+        d = self.driver
+        self.assertEqual(d.execute_script("return window.archimedesRechner.art"), "arbeiter")
+        field = self.element("ecken")
+        field.clear()
+        n = self.rng.randrange(999000, 999900)
+        field.send_keys(str(n), Keys.ENTER)
+        # The texts come before the picture; while it is drawn a script on the page runs at once.
+        WebDriverWait(d, 10, poll_frequency=0.01).until(lambda _: self.element("ansage").get_attribute("textContent"))
+        durations = []
+        for _ in range(5):
+            before = time.monotonic()
+            busy = d.execute_script("return document.getElementById('bild').getAttribute('aria-busy')")
+            durations.append(time.monotonic() - before)
+        self.assertEqual(busy, "true")
+        self.assertLess(max(durations), 0.2, durations)
+        WebDriverWait(d, 10, poll_frequency=0.01).until(lambda _: self.element("fortschritt").is_displayed())
+        self.assertEqual(self.element("fortschritt-text").text, "Das Bild des %d-Ecks wird gezeichnet …" % n)
+        self.element("plus").click()
+        self.element("plus").click()
+        self.assertEqual(self.n(), n + 2)
+        self.assertFalse(self.element("fortschritt").is_displayed())
+        self.assertEqual(self.element("bild").get_attribute("aria-busy"), "false")
+        self.assert_page(n + 2, {6, n, n + 1, n + 2}, picture=False)
+        # Played, and stopped while a step's picture is drawn: no further step, the button at once.
+        speed = self.element("tempo")
+        speed.find_element(By.CSS_SELECTOR, "option[value='25']").click()
+        self.element("spielen").click()
+        WebDriverWait(d, 20, poll_frequency=0.01).until(lambda _: self.element("ecken").get_attribute("value") == str(n + 3))
+        before = time.monotonic()
+        self.element("spielen").click()
+        self.assertEqual(self.element("spielen").text, "Abspielen")
+        self.assertLess(time.monotonic() - before, 0.5)
+        stopped = self.n()
+        time.sleep(1.5)
+        self.assertEqual(self.n(), stopped)
+        self.assertIn(stopped, (n + 3, n + 4))
+        self.assert_announced(stopped)
+
+    def test_without_a_worker_and_from_disk(self):
+        """Opened from disk the worker is made from the page's own code; a browser without
+        workers runs the module on the page. Either way the same page."""
+        for remove, where in (("", "arbeiter"), ("delete window.Worker;", "seite")):
+            with self.subTest(where=where):
+                d = browser("de-DE", width=1400)
+                try:
+                    if remove:
+                        d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": remove})
+                    d.get("file://" + os.path.abspath(os.path.join(SITE, "archimedes.html")))
+                    WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + SETTLED))
+                    d.find_element(By.ID, "doppelt").click()
+                    d.find_element(By.ID, "plus").click()
+                    WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + SETTLED))
+                    state = d.execute_script("return " + STATE)
+                    self.assertEqual(state[8], where)
+                    self.assert_state(state, 13, {6, 12, 13})
+                finally:
+                    d.quit()
+
+    def test_in_every_engine(self):
+        """In Chromium, WebKitGTK and Firefox: clicks, the Alt keys (the same in each, the focus
+        kept), a typed N, "Wie Archimedes", the CSV; each picture against igel's, each text
+        computed here."""
+        n = self.rng.randrange(97, 400)
+        alt = ["Alt"]
+        steps = [["wait", SETTLED], ["click", "#plus"], ["wait", SETTLED], ["read", STATE],
+                 ["run", "document.getElementById('tempo').focus()"],
+                 ["key", "z", *alt], ["wait", SETTLED], ["read", STATE], ["read", "document.activeElement.id"],
+                 ["key", "n", *alt], ["type", str(n)],
+                 ["key", "Enter"], ["wait", SETTLED], ["read", STATE],
+                 ["key", "w", *alt], ["wait", SETTLED], ["read", STATE],
+                 ["run", "window.archimedesCsv = null"], ["click", "#csv"], ["wait", "window.archimedesCsv"],
+                 ["read", "window.archimedesCsv"]]
+        for engine, run in in_every_engine(self.base + "archimedes.html", steps):
+            with self.subTest(engine=engine):
+                after_plus, after_double, focus, after_typing, after_like, csv = run()
+                self.assertEqual(focus, "tempo", "Alt+Z leaves the focus where it was")
+                self.assertEqual(after_plus[8], "arbeiter")
+                self.assert_state(after_plus, 7, {6, 7})
+                self.assert_state(after_double, 14, {6, 7, 14})
+                self.assert_state(after_typing, n, {6, 7, 14, n})
+                self.assert_state(after_like, 96, {6, 7, 12, 14, 24, 48, 96, n})
+                separator = "," if after_plus[7].startswith("de") else "."
+                self.assertEqual(after_like[6], "96 Ecken: π liegt zwischen 3%s1410319 und 3%s1427146" % (separator, separator))
+                native = subprocess.run([ZARN_BILD, "--radius", "150", "--ecken", ",".join(map(str, sorted({6, 7, 12, 14, 24, 48, 96, n}))),
+                                         "--format", "csv"], check=True, capture_output=True, text=True,
+                                        env=dict(os.environ, LC_ALL="de_DE.UTF-8" if separator == "," else "C")).stdout
+                self.assertEqual(csv, native)
+
+    def test_diagram_texts_never_overlap(self):
+        """The convergence picture's texts, measured by the browser, overlap neither each other nor
+        the frame where the curves and the mark of N run, at N across the range."""
+        d = self.driver
+        for n in [3, 96, 1000000] + [self.rng.randrange(3, 1000001) for _ in range(4)]:
+            with self.subTest(n=n):
+                field = self.element("ecken")
+                field.clear()
+                field.send_keys(str(n), Keys.ENTER)
+                self.settle()
+                boxes = d.execute_script(
+                    "var svg = document.querySelector('#diagramm svg');"
+                    "var r = svg.querySelector('rect[stroke=\"#000000\"]').getBBox();"
+                    "var m = svg.querySelector('g.aktuell line').getBBox();"
+                    "return [[r.x, r.y, r.width, r.height], [m.x, m.y, m.width, m.height],"
+                    " Array.prototype.map.call(svg.querySelectorAll('text'), function (t) {"
+                    "   var b = t.getBoundingClientRect(), s = svg.getBoundingClientRect(), k = svg.viewBox.baseVal.width / s.width;"
+                    "   return [(b.left - s.left) * k, (b.top - s.top) * k, b.width * k, b.height * k, t.textContent]; }),"
+                    " svg.viewBox.baseVal.width, svg.viewBox.baseVal.height]")
+                frame, mark, texts, width, height = boxes
+
+                def intersect(a, b):
+                    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+                self.assertAlmostEqual(mark[0], 90 + 600 * (math.log10(n) - math.log10(3)) / (6 - math.log10(3)), delta=0.01)
+                for i, t in enumerate(texts):
+                    self.assertTrue(0 <= t[0] and t[0] + t[2] <= width and 0 <= t[1] and t[1] + t[3] <= height, t)
+                    self.assertFalse(intersect(t, frame), t)
+                    for u in texts[i + 1:]:
+                        self.assertFalse(intersect(t, u), (t, u))
 
     def test_at_200_percent_the_picture_is_twice_as_large(self):
         d = browser("de-DE", scale=2, width=720)
@@ -261,7 +405,7 @@ class Archimedes(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if ZARN_BILD is None:
+    if IGEL is None:
         sys.exit(__doc__)
     decimal.getcontext().prec = 50
     unittest.main(argv=sys.argv[:1], verbosity=2)

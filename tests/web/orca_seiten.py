@@ -78,14 +78,6 @@ def empty_labelled(since, what):
             fail(f"{what}: an empty caption read: {s!r}")
 
 
-def into_field():
-    """Back into the field from the button where an access key left the focus."""
-    for _ in range(4):
-        if any("Radius Eingabefeld" in s for s in step(["shift+Tab"], "Shift+Tab", [], limit=1)):
-            return
-    fail("Shift+Tab did not reach the field")
-
-
 def pi_page(url):
     since = o.log_length()
     processes.append(chromium(url + "index.html"))
@@ -99,9 +91,12 @@ def pi_page(url):
     step(["alt+a"], "Alt+A", [VALUES])
     time.sleep(1)
     once(since, VALUES, "Alt+A")
+    # As in the window the focus stays in the field: no button is said.
+    if any("Druckknopf" in s for s in spoken(since)):
+        fail(f"Alt+A: the focus went to the button: {spoken(since)}")
     step(["alt+l"], "Alt+L", ["Kreis mit Radius 120 Pixel"])
-    into_field()
-    # The same description again: said again, though it equals the one before.
+    # The keys left the focus in the field: Enter there. The same description again: said again,
+    # though it equals the one before.
     step(["Return"], "Enter after Alt+L", ["Kreis mit Radius 120 Pixel"])
     step(["ctrl+a"], "Ctrl+A", [])
     step([], "type 200", ["0"], typed="200")

@@ -23,6 +23,7 @@ import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -141,6 +142,76 @@ def canvas_rgba(driver, canvas_id):
         "  s += String.fromCharCode.apply(null, d.subarray(i, i + 32768));"
         "return [c.width, c.height, btoa(s)];", canvas_id)
     return width, height, base64.b64decode(data)
+
+
+# The canvas with this id as [width, height, RGBA in base64], as an expression for the steps.
+CANVAS = ("(function (id) { var c = document.getElementById(id);"
+          " var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+          " var s = ''; for (var i = 0; i < d.length; i += 32768)"
+          "   s += String.fromCharCode.apply(null, d.subarray(i, i + 32768));"
+          " return [c.width, c.height, btoa(s)]; })(%s)")
+
+SELENIUM_KEYS = {"Alt": Keys.ALT, "Control": Keys.CONTROL, "Shift": Keys.SHIFT, "Enter": Keys.ENTER, "Escape": Keys.ESCAPE,
+                 "Tab": Keys.TAB, "Space": Keys.SPACE, "Backspace": Keys.BACKSPACE, "End": Keys.END, "Home": Keys.HOME}
+
+
+def run_steps(driver, steps):
+    """The steps of tests/web/firefox_schritte.mjs on a selenium driver (Chromium, WebKitGTK), so
+    that one list of steps runs in all three engines; the values the "read" steps read."""
+    read = []
+    for kind, *what in steps:
+        if kind == "wait":
+            WebDriverWait(driver, 60).until(lambda d: d.execute_script("return (%s)" % what[0]))
+        elif kind == "key":
+            key, modifiers = what[0], what[1:]
+            chain = ActionChains(driver)
+            for m in modifiers:
+                chain.key_down(SELENIUM_KEYS[m])
+            chain.send_keys(SELENIUM_KEYS.get(key, key))
+            for m in reversed(modifiers):
+                chain.key_up(SELENIUM_KEYS[m])
+            chain.perform()
+        elif kind == "type":
+            ActionChains(driver).send_keys(what[0]).perform()
+        elif kind == "click":
+            driver.find_element(By.CSS_SELECTOR, what[0]).click()
+        elif kind == "read":
+            read.append(driver.execute_script("return (%s)" % what[0]))
+        elif kind == "run":
+            driver.execute_script(what[0])
+        else:
+            raise ValueError(kind)
+    return read
+
+
+def in_firefox(url, steps):
+    """The steps done in Firefox by tests/web/firefox_schritte.mjs; the values read."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "steps.json"), "w", encoding="utf-8") as f:
+            json.dump(steps, f)
+        subprocess.run(["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_schritte.mjs"), url,
+                        os.path.join(folder, "steps.json"), os.path.join(folder, "out.json")], check=True, timeout=600)
+        with open(os.path.join(folder, "out.json"), encoding="utf-8") as f:
+            return json.load(f)
+
+
+def in_every_engine(url, steps):
+    """The steps in Chromium, WebKitGTK and Firefox, one engine at a time: (engine, a function
+    that runs them there and gives the values read); Firefox only where ZARN_PUPPETEER names
+    puppeteer-core's folder. steps may be a function of the engine's name."""
+    for_engine = steps if callable(steps) else lambda name: steps
+
+    def selenium(make, name):
+        driver = make()
+        try:
+            driver.get(url)
+            return run_steps(driver, for_engine(name))
+        finally:
+            driver.quit()
+    yield "chromium", lambda: selenium(lambda: browser("de-DE", width=1400), "chromium")
+    yield "webkit", lambda: selenium(webkit, "webkit")
+    if PUPPETEER:
+        yield "firefox", lambda: in_firefox(url, for_engine("firefox"))
 
 
 def random_script(rng):
@@ -477,6 +548,48 @@ class Seiten(unittest.TestCase):
             self.assertEqual(QuietHandler.failed, [])
         finally:
             driver.quit()
+
+    def test_pi_page_access_keys_keep_the_focus(self):
+        """As in the window, Alt+A and Alt+L press their buttons and the focus stays in the field,
+        so that typing goes on there; behind a message they do nothing; Alt+R selects the
+        field's text. In Chromium, WebKitGTK and Firefox alike."""
+        state = ("[document.activeElement.id, document.getElementById('radius').value,"
+                 " ['ecken', 'umfang', 'naeherung'].map(function (i) { return document.getElementById(i).textContent; }),"
+                 " document.getElementById('meldung').open, %s]" % (CANVAS % "'grafik'"))
+        steps = [["wait", "!document.getElementById('annaehern').disabled"], ["read", "Seite.trennzeichen(window.zarnModul)"],
+                 ["read", state],
+                 ["key", "End"], ["key", "a", "Alt"], ["read", state],
+                 ["type", "5"], ["key", "a", "Alt"], ["read", state],
+                 ["key", "l", "Alt"], ["key", "b", "Alt"], ["read", state],
+                 ["key", "Enter"], ["wait", "!document.getElementById('meldung').open"],
+                 ["key", "Backspace"], ["key", "l", "Alt"], ["read", state],
+                 ["key", "a", "Alt"], ["key", "a", "Alt"], ["read", state],
+                 ["key", "r", "Alt"],
+                 ["read", "[document.activeElement.id, document.getElementById('radius').selectionStart,"
+                          " document.getElementById('radius').selectionEnd]"]]
+        picture = lambda s: fnv_of_rgba(base64.b64decode(s[4][2]))
+        for engine, run in in_every_engine(self.base + "index.html", steps):
+            with self.subTest(engine=engine):
+                read = run()
+                separator, start, one, typed, behind, cleared, two, selected = read
+                self.assertEqual(start[:4], ["radius", "120", ["", "", ""], False])
+                # Alt+A: a step, the focus in the field, where the 5 typed next goes.
+                checksum, panels = native_window(1200, 3)
+                self.assertEqual(one[:4], ["radius", "120", [p.replace(".", separator) for p in panels], False])
+                self.assertEqual(picture(one), checksum)
+                # 1205 is refused: the message has the focus.
+                self.assertEqual([typed[0], typed[1], typed[3]], ["meldung-ok", "1205", True])
+                # Behind the message Alt+L and Alt+B do nothing.
+                self.assertEqual(behind[2:4], typed[2:4])
+                self.assertEqual(picture(behind), picture(typed))
+                # After the message the field has the focus again; Alt+L clears, focus kept.
+                self.assertEqual(cleared[:4], ["radius", "120", ["", "", ""], False])
+                self.assertEqual(picture(cleared), picture(start))
+                # Each Alt+A is one step.
+                checksum, panels = native_window(1200, 4)
+                self.assertEqual(two[:3], ["radius", "120", [p.replace(".", separator) for p in panels]])
+                self.assertEqual(picture(two), checksum)
+                self.assertEqual(selected, ["radius", 0, 3])
 
     def test_pi_page_from_disk(self):
         driver = browser("en-US")

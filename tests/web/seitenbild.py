@@ -21,11 +21,15 @@ def main(site, out):
     driver = browser("de-DE", width=1100)
     try:
         driver.get("file://" + os.path.abspath(os.path.join(site, "archimedes.html")))
-        WebDriverWait(driver, 60).until(lambda d: d.execute_script("return window.archimedesBereit === true"))
+        settled = "return window.archimedesRuhig === true"
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(settled))
         driver.find_element(By.ID, "wie").click()
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(settled))
         field = driver.find_element(By.ID, "ecken")
         field.clear()
         field.send_keys("6", Keys.ENTER)
+        # The page has shown the step, its picture too.
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script(settled))
         # The focus off the field, so that no ring is drawn; then the window as tall as the page.
         driver.execute_script("document.activeElement.blur();")
         page_height = driver.execute_script("return document.documentElement.scrollHeight")

@@ -257,7 +257,7 @@ int main(int argc, char* argv[])
         return scheitere(*stdout_problem);
     if (with_diagramm) {
         std::optional<std::int32_t> const markiert = reihe ? std::nullopt : std::optional(liste.bereiche.front().von);
-        if (auto const diagramm_problem = schreibe_datei(diagramm, zarn::diagramm::svg(diagramm_ecken, markiert)))
+        if (auto const diagramm_problem = schreibe_datei(diagramm, zarn::diagramm::svg(diagramm_ecken, markiert, separator)))
             return scheitere(*diagramm_problem);
     }
     return 0;
