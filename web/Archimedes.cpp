@@ -148,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE char const* archimedes_csv()
     tabelle::Schreiber const schreiber(tabelle::Format::Csv, trenner, besucht.empty() ? 3 : besucht.back());
     std::string csv = schreiber.kopf();
     for (std::int32_t const n : besucht)
-        csv += schreiber.zeile(tabelle::zeile(zarn::archimedes_radius, n, trenner));
+        csv += schreiber.zeile(tabelle::zeilenwerte(zarn::archimedes_radius, n, trenner));
     return gib(csv);
 }
 

@@ -8,7 +8,7 @@
 #include "kern/Sitzung.h"
 #include "kern/Trennzeichen.h"
 #include "skript/Befehle.h"
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 #include "skript/Texte.h"
 #include "skript/Zeichnung.h"
 #include "igel/igel_u.h"

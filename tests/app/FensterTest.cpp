@@ -36,6 +36,7 @@
 #include <utility>
 
 using namespace fenster_test;
+using namespace referenzbilder;
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace fenster_test {
+
 class SitzungModell {
 public:
     explicit SitzungModell(char trenner)
@@ -89,3 +91,5 @@ private:
 
     char m_trenner;
 };
+
+}

@@ -38,6 +38,8 @@
 #include <cstdint>
 #include <memory>
 
+using namespace fenster_test;
+
 namespace {
 
 constexpr std::uint64_t standard_seed = 1861;

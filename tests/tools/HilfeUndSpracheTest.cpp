@@ -14,6 +14,8 @@
 using namespace werkzeuglauf;
 using namespace std::string_literals;
 
+namespace {
+
 // German and American locales of the C library, made in the test's scratch folder (which goes
 // when the test ends): the test machine need not have them installed. The folder for LOCPATH,
 // or nothing when they cannot be made.
@@ -28,6 +30,8 @@ std::optional<std::string> gemachte_locales()
         || run("env -u LC_ALL " + path + "LANG=en_US.UTF-8 bash -c 'printf %.1f 1'").out != "1.0")
         return std::nullopt;
     return path;
+}
+
 }
 
 #define LOCALES_ODER_UEBERSPRINGEN(locpath)                                                                                                \

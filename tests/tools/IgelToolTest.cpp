@@ -13,6 +13,7 @@
 
 using namespace werkzeuglauf;
 using namespace std::string_literals;
+using namespace referenzbilder;
 
 TEST(IgelTool, DrawsTheReferenceScripts)
 {
