@@ -3,6 +3,7 @@
 #include "Groesse.h"
 #include "igel/igel_u.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,7 +11,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <cstdint>
 
 namespace igel {
 

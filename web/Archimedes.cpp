@@ -4,10 +4,10 @@
 // The steps only change the session; the picture is drawn when archimedes_rgba asks for it, so
 // that the texts of a step come at once and a session is restored N by N without drawing.
 
-#include "Rgba.h"
-#include "tabelle/Tabelle.h"
 #include "kern/Archimedes.h"
+#include "Rgba.h"
 #include "kern/Figur.h"
+#include "tabelle/Tabelle.h"
 
 #include <emscripten/emscripten.h>
 

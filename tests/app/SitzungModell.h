@@ -6,8 +6,8 @@
 // counts: which handler reads the field, counts the corners, fills or clears the panels, and
 // what the picture then shows.
 
-#include "kern/Figur.h"
 #include "kern/Eingabe.h"
+#include "kern/Figur.h"
 #include "platform/Numbers.h"
 
 #include <QString>

@@ -7,9 +7,9 @@
 #include "FensterHilfen.h"
 #include "SitzungFahrer.h"
 #include "SitzungModell.h"
-#include "kern/Figur.h"
 #include "fenster/Zarn_U.h"
 #include "kern/Eingabe.h"
+#include "kern/Figur.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 // The script goes through the same runner as igel's (size line, clearing, first error), and
 // the picture through the same writer (whole or nothing, never over its own script).
 
+#include "igel/Ppm.h"
 #include "skript/Skriptlauf.h"
 #include "skript/Zeichen.h"
-#include "igel/Ppm.h"
 #include "werkzeug/Werkzeug.h"
 
 #include <cerrno>

@@ -1,24 +1,24 @@
 #include "skript/Skript.h"
-#include "skript/Zeichen.h"
 #include "platform/Charconv.h"
 #include "platform/Extended.h"
+#include "skript/Zeichen.h"
 #include "support/RefPictures.h"
 
 #include <gtest/gtest.h>
 
-#include "skript/Skriptlauf.h"
 #include "igel/Ppm.h"
+#include "skript/Skriptlauf.h"
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
-#include <random>
-#include <cmath>
-#include <optional>
-#include <fstream>
-#include <sstream>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -3,9 +3,9 @@
 // arithmetic's rule (extended precision, rounded to double where stored); the errors a student
 // meets; depth, long loops and the limits of what a script keeps.
 
-#include "skript/Skriptlauf.h"
 #include "igel/Vektor.h"
 #include "platform/Extended.h"
+#include "skript/Skriptlauf.h"
 
 #include <gtest/gtest.h>
 

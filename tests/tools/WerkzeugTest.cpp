@@ -1,19 +1,19 @@
+#include "werkzeug/Werkzeug.h"
 #include "bilddatei/Bilddatei.h"
 #include "bilddatei/Png.h"
-#include "werkzeug/Werkzeug.h"
 #include "igel/Ppm.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
 #include <string>
-#include <utility>
-#include <vector>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace werkzeug;
 

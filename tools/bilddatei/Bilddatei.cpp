@@ -1,10 +1,10 @@
 #include "Bilddatei.h"
 
 #include "Png.h"
-#include "werkzeug/Start.h"
+#include "igel/Ppm.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
-#include "igel/Ppm.h"
+#include "werkzeug/Start.h"
 
 #include <cctype>
 

@@ -4,9 +4,9 @@
 // written whole into a temporary file, and put in place once what was printed before it has
 // arrived. Each step gives nothing, or why not, as "NAME: reason".
 
-#include "werkzeug/Werkzeug.h"
 #include "igel/Fortschritt.h"
 #include "platform/Bitmap.h"
+#include "werkzeug/Werkzeug.h"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cerrno>
 #include <csetjmp>
-#include <type_traits>
 #include <dlfcn.h>
+#include <type_traits>
 
 namespace werkzeug {
 

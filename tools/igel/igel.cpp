@@ -1,12 +1,12 @@
 // igel [--size WxH] [--output FILE] [SCRIPT]: draws a turtle script and writes the picture.
 
 #include "bilddatei/Bilddatei.h"
-#include "werkzeug/Start.h"
-#include "werkzeug/Werkzeug.h"
 #include "skript/Skriptlauf.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
 #include "skript/Zeichnung.h"
+#include "werkzeug/Start.h"
+#include "werkzeug/Werkzeug.h"
 
 #include <cctype>
 #include <cerrno>

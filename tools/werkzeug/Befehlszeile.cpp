@@ -1,7 +1,7 @@
 #include "Befehlszeile.h"
 
-#include "skript/Zeichen.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 
 #include <algorithm>
 

@@ -3,17 +3,17 @@
 // The window's pictures and values without the window.
 
 #include "bilddatei/Bilddatei.h"
-#include "werkzeug/Start.h"
-#include "tabelle/Tabelle.h"
-#include "werkzeug/Werkzeug.h"
 #include "kern/Diagramm.h"
-#include "kern/Figur.h"
 #include "kern/Eingabe.h"
+#include "kern/Figur.h"
 #include "kern/Trennzeichen.h"
+#include "platform/Bitmap.h"
 #include "skript/Skript.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
-#include "platform/Bitmap.h"
+#include "tabelle/Tabelle.h"
+#include "werkzeug/Start.h"
+#include "werkzeug/Werkzeug.h"
 
 #include <cerrno>
 #include <charconv>
