@@ -28,7 +28,7 @@ namespace igel {
 
 namespace {
 
-bool blank(char c)
+bool leerzeichen(char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
 }
@@ -43,27 +43,27 @@ struct Woerter {
 // Most bytes of a word are above the blank: one comparison for them.
 bool im_wort(char c)
 {
-    return static_cast<unsigned char>(c) > ' ' || !blank(c);
+    return static_cast<unsigned char>(c) > ' ' || !leerzeichen(c);
 }
 
-void nimm(Woerter& words, char const* start, char const* stop)
+void nimm(Woerter& woerter, char const* anfang, char const* ende)
 {
-    if (words.anzahl < Woerter::gehalten)
-        words.w[std::size_t(words.anzahl)] = std::string_view(start, std::size_t(stop - start));
-    ++words.anzahl;
+    if (woerter.anzahl < Woerter::gehalten)
+        woerter.w[std::size_t(woerter.anzahl)] = std::string_view(anfang, std::size_t(ende - anfang));
+    ++woerter.anzahl;
 }
 
-void teile_einzeln(char const* p, char const* const end, Woerter& words)
+void teile_einzeln(char const* p, char const* const ende, Woerter& woerter)
 {
     for (;;) {
-        while (p != end && blank(*p))
+        while (p != ende && leerzeichen(*p))
             ++p;
-        if (p == end)
+        if (p == ende)
             return;
-        char const* const start = p;
-        while (p != end && im_wort(*p))
+        char const* const anfang = p;
+        while (p != ende && im_wort(*p))
             ++p;
-        nimm(words, start, p);
+        nimm(woerter, anfang, p);
     }
 }
 
@@ -72,54 +72,54 @@ void teile_einzeln(char const* p, char const* const end, Woerter& words)
 unsigned wortbytes(char const* p)
 {
     __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
-    __m128i const blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+    __m128i const leer = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
         _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-    return ~unsigned(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+    return ~unsigned(_mm_movemask_epi8(leer)) & 0xFFFFu;
 }
 
 // Sixteen bytes at a time: a word starts or ends where a byte differs from the one before in
 // being a blank. The last, shorter piece is read as the line's last 16 bytes; lines shorter
 // than that go byte by byte.
-void teile(std::string_view line, Woerter& words)
+void teile(std::string_view zeile, Woerter& woerter)
 {
-    char const* const begin = line.data();
-    std::size_t const size = line.size();
-    if (size < 16) {
-        teile_einzeln(begin, begin + size, words);
+    char const* const anfang = zeile.data();
+    std::size_t const laenge = zeile.size();
+    if (laenge < 16) {
+        teile_einzeln(anfang, anfang + laenge, woerter);
         return;
     }
-    unsigned in_word = 0; // the byte before the piece
-    char const* start = begin;
-    for (std::size_t base = 0; base < size; base += 16) {
-        std::size_t const n = std::min<std::size_t>(16, size - base);
-        unsigned const mask = n == 16 ? wortbytes(begin + base) : wortbytes(begin + size - 16) >> (16 - n);
-        unsigned change = (mask ^ ((mask << 1) | in_word)) & ((1u << n) - 1);
-        while (change != 0) {
-            unsigned const i = unsigned(__builtin_ctz(change));
-            change &= change - 1;
-            if ((mask >> i) & 1)
-                start = begin + base + i;
+    unsigned im_wort_davor = 0; // the byte before the piece
+    char const* wortanfang = anfang;
+    for (std::size_t basis = 0; basis < laenge; basis += 16) {
+        std::size_t const n = std::min<std::size_t>(16, laenge - basis);
+        unsigned const maske = n == 16 ? wortbytes(anfang + basis) : wortbytes(anfang + laenge - 16) >> (16 - n);
+        unsigned wechsel = (maske ^ ((maske << 1) | im_wort_davor)) & ((1u << n) - 1);
+        while (wechsel != 0) {
+            unsigned const i = unsigned(__builtin_ctz(wechsel));
+            wechsel &= wechsel - 1;
+            if ((maske >> i) & 1)
+                wortanfang = anfang + basis + i;
             else
-                nimm(words, start, begin + base + i);
+                nimm(woerter, wortanfang, anfang + basis + i);
         }
-        in_word = (mask >> (n - 1)) & 1;
+        im_wort_davor = (maske >> (n - 1)) & 1;
     }
-    if (in_word)
-        nimm(words, start, begin + size);
+    if (im_wort_davor)
+        nimm(woerter, wortanfang, anfang + laenge);
 }
 #else
-void teile(std::string_view line, Woerter& words)
+void teile(std::string_view zeile, Woerter& woerter)
 {
-    teile_einzeln(line.data(), line.data() + line.size(), words);
+    teile_einzeln(zeile.data(), zeile.data() + zeile.size(), woerter);
 }
 #endif
 
 // Appends v with 17 significant digits, as printf's %.17g writes it.
-void seventeen_digits(std::string& line, double v)
+void siebzehn_stellen(std::string& zeile, double v)
 {
-    char buffer[32];
-    int const n = std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    line.append(buffer, std::size_t(n));
+    char puffer[32];
+    int const n = std::snprintf(puffer, sizeof puffer, "%.17g", v);
+    zeile.append(puffer, std::size_t(n));
 }
 
 enum class Art { Zahlen, Farben, Name, Keine };
@@ -136,7 +136,7 @@ struct Argumente {
     std::array<double, 6> z {};
     std::array<platform::Color, 2> f {};
     tigel::Lage* andere = nullptr;
-    Druckzeilen const* out = nullptr;
+    Druckzeilen const* ausgabe = nullptr;
 };
 
 // What a command can refuse after reading its arguments: nothing, or a result that would
@@ -194,29 +194,29 @@ Ergebnis drehung(tigel& t, Aenderung aenderung)
     return Ergebnis::Lage;
 }
 
-Ergebnis drucke(Druckzeilen const& out, double x, double y, double z)
+Ergebnis drucke(Druckzeilen const& ausgabe, double x, double y, double z)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return Ergebnis::Wert;
-    std::string line;
-    seventeen_digits(line, x);
-    line.push_back(' ');
-    seventeen_digits(line, y);
-    line.push_back(' ');
-    seventeen_digits(line, z);
-    line.push_back('\n');
-    out(line);
+    std::string zeile;
+    siebzehn_stellen(zeile, x);
+    zeile.push_back(' ');
+    siebzehn_stellen(zeile, y);
+    zeile.push_back(' ');
+    siebzehn_stellen(zeile, z);
+    zeile.push_back('\n');
+    ausgabe(zeile);
     return Ergebnis::Gut;
 }
 
-Ergebnis drucke(Druckzeilen const& out, double v)
+Ergebnis drucke(Druckzeilen const& ausgabe, double v)
 {
     if (!std::isfinite(v))
         return Ergebnis::Wert;
-    std::string line;
-    seventeen_digits(line, v);
-    line.push_back('\n');
-    out(line);
+    std::string zeile;
+    siebzehn_stellen(zeile, v);
+    zeile.push_back('\n');
+    ausgabe(zeile);
     return Ergebnis::Gut;
 }
 
@@ -248,15 +248,15 @@ constexpr std::array befehle_tabelle {
     Befehl { "sa", Art::Keine, 0, "", "pen down", [](tigel& t, Argumente const&) { t.sa(); return Ergebnis::Gut; } },
     Befehl { "aufpos", Art::Zahlen, 3, "X Y Z", "move to (X, Y, Z) without drawing", [](tigel& t, Argumente const& a) { t.aufpos(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
     Befehl { "aufxyz", Art::Zahlen, 3, "X Y Z", "home frame at (X, Y, Z), pen down", [](tigel& t, Argumente const& a) { t.aufxyz(a.z[0], a.z[1], a.z[2]); return Ergebnis::Gut; } },
-    Befehl { "gibpos", Art::Keine, 0, "", "print the position", [](tigel& t, Argumente const& a) { double x, y, z; t.gibpos(x, y, z); return drucke(*a.out, x, y, z); } },
+    Befehl { "gibpos", Art::Keine, 0, "", "print the position", [](tigel& t, Argumente const& a) { double x, y, z; t.gibpos(x, y, z); return drucke(*a.ausgabe, x, y, z); } },
     Befehl { "gibkurs", Art::Name, 1, "NAME", "copy the pose to the turtle NAME", [](tigel& t, Argumente const& a) { *a.andere = t.lage(); return Ergebnis::Gut; } },
     Befehl { "aufkurs", Art::Name, 1, "NAME", "take the pose of the turtle NAME", [](tigel& t, Argumente const& a) { t.setze_lage(*a.andere); return Ergebnis::Gut; } },
     Befehl { "farben", Art::Farben, 2, "#PEN #BRUSH", "set the colours (#RRGGBB)", [](tigel& t, Argumente const& a) { t.farben(a.f[0], a.f[1]); return Ergebnis::Gut; } },
     Befehl { "clearscreen", Art::Keine, 0, "", "fill with the brush colour, turtle home", [](tigel& t, Argumente const&) { t.clearscreen(); return Ergebnis::Gut; }, true },
     Befehl { "clear", Art::Keine, 0, "", "fill with the brush colour, pose kept", [](tigel& t, Argumente const&) { t.clear(); return Ergebnis::Gut; }, true },
     Befehl { "linie", Art::Zahlen, 6, "X1 Y1 Z1 X2 Y2 Z2", "line between two points", [](tigel& t, Argumente const& a) { t.linie(a.z[0], a.z[1], a.z[2], a.z[3], a.z[4], a.z[5]); return Ergebnis::Gut; } },
-    Befehl { "rad", Art::Zahlen, 1, "W", "print W degrees in radians", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.rad(a.z[0])); } },
-    Befehl { "deg", Art::Zahlen, 1, "W", "print W radians in degrees", [](tigel& t, Argumente const& a) { return drucke(*a.out, t.deg(a.z[0])); } },
+    Befehl { "rad", Art::Zahlen, 1, "W", "print W degrees in radians", [](tigel& t, Argumente const& a) { return drucke(*a.ausgabe, t.rad(a.z[0])); } },
+    Befehl { "deg", Art::Zahlen, 1, "W", "print W radians in degrees", [](tigel& t, Argumente const& a) { return drucke(*a.ausgabe, t.deg(a.z[0])); } },
 };
 // clang-format on
 
@@ -265,31 +265,31 @@ constexpr std::array befehle_tabelle {
 // names that share its first letter, at most four (the static_assert below), keeps that short.
 constexpr int je_buchstabe = 4;
 constexpr auto nach_buchstaben = [] {
-    std::array<std::array<signed char, je_buchstabe + 1>, 26> index {};
-    for (auto& row : index)
-        row.fill(-1);
+    std::array<std::array<signed char, je_buchstabe + 1>, 26> tabelle {};
+    for (auto& reihe : tabelle)
+        reihe.fill(-1);
     for (std::size_t i = 0; i < befehle_tabelle.size(); ++i) {
-        auto& row = index[std::size_t(befehle_tabelle[i].name.front() - 'a')];
+        auto& reihe = tabelle[std::size_t(befehle_tabelle[i].name.front() - 'a')];
         std::size_t k = 0;
-        while (row[k] >= 0)
+        while (reihe[k] >= 0)
             ++k;
-        row[k] = static_cast<signed char>(i);
+        reihe[k] = static_cast<signed char>(i);
     }
-    return index;
+    return tabelle;
 }();
 static_assert([] {
-    for (auto const& row : nach_buchstaben)
-        if (row[je_buchstabe] != -1)
+    for (auto const& reihe : nach_buchstaben)
+        if (reihe[je_buchstabe] != -1)
             return false;
     return true;
 }());
 
 Befehl const* befehl_namens(std::string_view name)
 {
-    unsigned const first = static_cast<unsigned char>(name.front()) - 'a';
-    if (first >= 26)
+    unsigned const erster = static_cast<unsigned char>(name.front()) - 'a';
+    if (erster >= 26)
         return nullptr;
-    for (signed char const i : nach_buchstaben[first]) {
+    for (signed char const i : nach_buchstaben[erster]) {
         if (i < 0)
             return nullptr;
         Befehl const& b = befehle_tabelle[std::size_t(i)];
@@ -309,70 +309,70 @@ constexpr double zehn_hoch[]
 // digits, at most 15 digits in all. Such a number is an integer below 2^53 divided by an exact
 // power of ten, and one division rounds that correctly, as from_chars does. False for
 // anything else (exponents, long numbers), which from_chars then reads.
-bool lies_kurz(char const* p, char const* end, double& value)
+bool lies_kurz(char const* p, char const* ende, double& wert)
 {
-    bool const negative = p != end && *p == '-';
-    p += negative;
+    bool const negativ = p != ende && *p == '-';
+    p += negativ;
     std::uint64_t mantisse = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; p != end; ++p) {
+    int ziffern = 0;
+    int nachkomma = 0;
+    bool punkt = false;
+    for (; p != ende; ++p) {
         unsigned const d = static_cast<unsigned char>(*p) - '0';
         if (d < 10) {
             mantisse = mantisse * 10 + d;
-            ++digits;
-            decimals += point;
-        } else if (*p == '.' && !point)
-            point = true;
+            ++ziffern;
+            nachkomma += punkt;
+        } else if (*p == '.' && !punkt)
+            punkt = true;
         else
             return false;
     }
-    if (digits == 0 || digits > 15)
+    if (ziffern == 0 || ziffern > 15)
         return false;
-    double const v = double(mantisse) / zehn_hoch[decimals];
-    value = negative ? -v : v;
+    double const v = double(mantisse) / zehn_hoch[nachkomma];
+    wert = negativ ? -v : v;
     return true;
 }
 
-Lesung lies(std::string_view word, double& value)
+Lesung lies(std::string_view wort, double& wert)
 {
-    char const* p = word.data();
-    char const* const end = p + word.size();
-    if (p != end && *p == '+')
+    char const* p = wort.data();
+    char const* const ende = p + wort.size();
+    if (p != ende && *p == '+')
         ++p;
     // from_chars takes a '-' of its own, but after a '+' a second sign is refused.
-    if (p == end || *p == '+' || (p != word.data() && *p == '-'))
+    if (p == ende || *p == '+' || (p != wort.data() && *p == '-'))
         return Lesung::KeineZahl;
-    if (lies_kurz(p, end, value))
+    if (lies_kurz(p, ende, wert))
         return Lesung::Gut;
-    auto const [stop, error] = platform::read_double(p, end, value);
-    if (stop != end)
+    auto const [halt, fehler] = platform::read_double(p, ende, wert);
+    if (halt != ende)
         return Lesung::KeineZahl;
-    if (error == std::errc::result_out_of_range)
+    if (fehler == std::errc::result_out_of_range)
         return Lesung::Bereich;
-    if (error != std::errc {} || !std::isfinite(value))
+    if (fehler != std::errc {} || !std::isfinite(wert))
         return Lesung::KeineZahl;
     return Lesung::Gut;
 }
 
 }
 
-std::optional<double> lies_zahl(std::string_view word)
+std::optional<double> lies_zahl(std::string_view wort)
 {
-    double value = 0;
-    if (lies(word, value) != Lesung::Gut)
+    double wert = 0;
+    if (lies(wort, wert) != Lesung::Gut)
         return std::nullopt;
-    return value;
+    return wert;
 }
 
-std::optional<platform::Color> lies_farbe(std::string_view word)
+std::optional<platform::Color> lies_farbe(std::string_view wort)
 {
-    if (word.size() != 7 || word.front() != '#')
+    if (wort.size() != 7 || wort.front() != '#')
         return std::nullopt;
     unsigned rgb = 0;
-    auto const [end, error] = std::from_chars(word.data() + 1, word.data() + 7, rgb, 16);
-    if (error != std::errc {} || end != word.data() + 7)
+    auto const [ende, fehler] = std::from_chars(wort.data() + 1, wort.data() + 7, rgb, 16);
+    if (fehler != std::errc {} || ende != wort.data() + 7)
         return std::nullopt;
     return platform::Color(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
@@ -380,43 +380,43 @@ std::optional<platform::Color> lies_farbe(std::string_view word)
 namespace {
 
 // The rest of a line after blanks, '#', blanks and "size"; nothing if it is not a size line.
-std::optional<std::string_view> nach_size(std::string_view line)
+std::optional<std::string_view> nach_groessenwort(std::string_view zeile)
 {
-    auto skip_blanks = [&] {
-        while (!line.empty() && blank(line.front()))
-            line.remove_prefix(1);
+    auto ueberspringe_leere = [&] {
+        while (!zeile.empty() && leerzeichen(zeile.front()))
+            zeile.remove_prefix(1);
     };
-    skip_blanks();
-    if (line.empty() || line.front() != '#')
+    ueberspringe_leere();
+    if (zeile.empty() || zeile.front() != '#')
         return std::nullopt;
-    line.remove_prefix(1);
-    skip_blanks();
-    if (line.substr(0, 4) != "size")
+    zeile.remove_prefix(1);
+    ueberspringe_leere();
+    if (zeile.substr(0, 4) != "size")
         return std::nullopt;
-    return line.substr(4);
+    return zeile.substr(4);
 }
 
 }
 
-bool ist_groessenzeile(std::string_view first_line)
+bool ist_groessenzeile(std::string_view erste_zeile)
 {
-    return nach_size(first_line).has_value();
+    return nach_groessenwort(erste_zeile).has_value();
 }
 
-std::optional<Groesse> groesse_im_kopf(std::string_view first_line)
+std::optional<Groesse> groesse_im_kopf(std::string_view erste_zeile)
 {
-    auto const rest = nach_size(first_line);
-    if (!rest || rest->empty() || !blank(rest->front()))
+    auto const rest = nach_groessenwort(erste_zeile);
+    if (!rest || rest->empty() || !leerzeichen(rest->front()))
         return std::nullopt;
-    Woerter words;
-    teile(*rest, words);
-    if (words.anzahl != 1)
+    Woerter woerter;
+    teile(*rest, woerter);
+    if (woerter.anzahl != 1)
         return std::nullopt;
     // A script's picture has pixels: each side from 1.
-    auto const size = lies_groesse(words.w[0]);
-    if (!size || size->breite == 0 || size->hoehe == 0)
+    auto const groesse = lies_groesse(woerter.w[0]);
+    if (!groesse || groesse->breite == 0 || groesse->hoehe == 0)
         return std::nullopt;
-    return size;
+    return groesse;
 }
 
 namespace {
@@ -496,18 +496,18 @@ std::size_t abstand(std::string_view a, std::string_view b)
     if (a.size() > 64 || b.size() > 64)
         return 1000;
     std::vector<std::size_t> d((a.size() + 1) * (b.size() + 1));
-    auto at = [&](std::size_t i, std::size_t j) -> std::size_t& { return d[i * (b.size() + 1) + j]; };
+    auto feld = [&](std::size_t i, std::size_t j) -> std::size_t& { return d[i * (b.size() + 1) + j]; };
     for (std::size_t i = 0; i <= a.size(); ++i)
-        at(i, 0) = i;
+        feld(i, 0) = i;
     for (std::size_t j = 0; j <= b.size(); ++j)
-        at(0, j) = j;
+        feld(0, j) = j;
     for (std::size_t i = 1; i <= a.size(); ++i)
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            at(i, j) = std::min({ at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (a[i - 1] != b[j - 1]) });
+            feld(i, j) = std::min({ feld(i - 1, j) + 1, feld(i, j - 1) + 1, feld(i - 1, j - 1) + (a[i - 1] != b[j - 1]) });
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+                feld(i, j) = std::min(feld(i, j), feld(i - 2, j - 2) + 1);
         }
-    return at(a.size(), b.size());
+    return feld(a.size(), b.size());
 }
 
 std::string argumente_text(std::string_view name, std::size_t soll, std::size_t ist)
@@ -526,33 +526,33 @@ struct Token {
 };
 
 // A line's tokens: words between blanks, and each of [ ] ( ) on its own.
-void zerlege(std::string_view line, std::int64_t nummer, std::vector<Token>& tokens)
+void zerlege(std::string_view zeile, std::int64_t nummer, std::vector<Token>& tokens)
 {
     std::size_t i = 0;
-    while (i < line.size()) {
-        char const c = line[i];
-        if (blank(c)) {
+    while (i < zeile.size()) {
+        char const c = zeile[i];
+        if (leerzeichen(c)) {
             ++i;
             continue;
         }
         if (c == '[' || c == ']' || c == '(' || c == ')') {
             Zeichenart const art = c == '[' ? Zeichenart::Auf : c == ']' ? Zeichenart::Zu : c == '(' ? Zeichenart::KlAuf : Zeichenart::KlZu;
-            tokens.push_back({ line.substr(i, 1), nummer, art });
+            tokens.push_back({ zeile.substr(i, 1), nummer, art });
             ++i;
             continue;
         }
-        std::size_t const start = i;
-        while (i < line.size() && !blank(line[i]) && line[i] != '[' && line[i] != ']' && line[i] != '(' && line[i] != ')')
+        std::size_t const anfang = i;
+        while (i < zeile.size() && !leerzeichen(zeile[i]) && zeile[i] != '[' && zeile[i] != ']' && zeile[i] != '(' && zeile[i] != ')')
             ++i;
-        bool const nach_klammer = start > 0 && line[start - 1] == ')';
-        tokens.push_back({ line.substr(start, i - start), nummer, Zeichenart::Wort, nach_klammer });
+        bool const nach_klammer = anfang > 0 && zeile[anfang - 1] == ')';
+        tokens.push_back({ zeile.substr(anfang, i - anfang), nummer, Zeichenart::Wort, nach_klammer });
     }
 }
 
-bool ist_kommentar(std::string_view line)
+bool ist_kommentar(std::string_view zeile)
 {
-    for (char c : line) {
-        if (!blank(c))
+    for (char c : zeile) {
+        if (!leerzeichen(c))
             return c == '#';
     }
     return true;
@@ -615,7 +615,7 @@ public:
     }
 
     bool offen() const { return !m_offen_texte.empty(); }
-    std::optional<Skript::Fehler> fuehre_zeile_aus(std::string_view line, std::int64_t nummer);
+    std::optional<Skript::Fehler> fuehre_zeile_aus(std::string_view zeile, std::int64_t nummer);
     std::optional<Skript::Fehler> schluss();
     // The pose kept for the turtle of that name, made at home on first use; nothing (and why)
     // beyond the limits.
@@ -666,9 +666,9 @@ public:
 
 tigel::Lage* Sprache::turtle(std::string_view name, std::string& fehler)
 {
-    auto const found = m_turtles.find(name);
-    if (found != m_turtles.end())
-        return &found->second;
+    auto const gefunden = m_turtles.find(name);
+    if (gefunden != m_turtles.end())
+        return &gefunden->second;
     if (m_turtles.size() >= Skript::hoechstens_turtles) {
         fehler = fuelle(text("too many named turtles; a script may name at most {}"), { std::to_string(Skript::hoechstens_turtles) });
         return nullptr;
@@ -810,7 +810,7 @@ struct Sprache::Leser {
     Ergebnis operand(Ausdruck& a, bool& keiner)
     {
         keiner = false;
-        Atom const at = atom(p);
+        Atom const atom_hier = atom(p);
         if (++rechentiefe > Skript::hoechstens_tiefe) {
             --rechentiefe;
             return fehler(fuelle(text("the expression is nested more than {} deep"), { std::to_string(Skript::hoechstens_tiefe) }));
@@ -819,49 +819,49 @@ struct Sprache::Leser {
             int& tiefe;
             ~Zurueck() { --tiefe; }
         } zurueck { rechentiefe };
-        switch (at.art) {
+        switch (atom_hier.art) {
         case Atomart::Zahl:
-            p = at.danach;
-            gib(a, { Rechenschritt::Zahl, 0, at.zahl });
+            p = atom_hier.danach;
+            gib(a, { Rechenschritt::Zahl, 0, atom_hier.zahl });
             return {};
         case Atomart::Bereich:
-            return fehler(fuelle(text("{} is out of range"), { zitat(at.text) }));
+            return fehler(fuelle(text("{} is out of range"), { zitat(atom_hier.text) }));
         case Atomart::Variable: {
-            p = at.danach;
+            p = atom_hier.danach;
             if (prozedur) {
                 auto const& ps = prozedur->parameter;
-                auto const found = std::find(ps.begin(), ps.end(), at.text);
-                if (found != ps.end()) {
-                    gib(a, { Rechenschritt::Parameter, std::uint32_t(found - ps.begin()), 0 });
+                auto const gefunden = std::find(ps.begin(), ps.end(), atom_hier.text);
+                if (gefunden != ps.end()) {
+                    gib(a, { Rechenschritt::Parameter, std::uint32_t(gefunden - ps.begin()), 0 });
                     return {};
                 }
             }
             std::uint32_t index = 0;
-            if (auto problem = s.variable(at.text, index, zeile()))
+            if (auto problem = s.variable(atom_hier.text, index, zeile()))
                 return problem;
             gib(a, { Rechenschritt::Global, index, 0 });
             return {};
         }
         case Atomart::Operator:
             // Two signs in a row are no number, as the plain commands read it: "--10", "+-1".
-            if ((at.text == "-" || at.text == "+") && at.danach.byte != 0
-                && (t[p.token].text[at.danach.byte] == '-' || t[p.token].text[at.danach.byte] == '+'))
+            if ((atom_hier.text == "-" || atom_hier.text == "+") && atom_hier.danach.byte != 0
+                && (t[p.token].text[atom_hier.danach.byte] == '-' || t[p.token].text[atom_hier.danach.byte] == '+'))
                 return fehler(fuelle(text("{} is not a finite number"), { wort_hier() }));
-            if (at.text == "-" || at.text == "+") {
-                p = at.danach;
+            if (atom_hier.text == "-" || atom_hier.text == "+") {
+                p = atom_hier.danach;
                 bool leer = false;
                 if (auto problem = operand(a, leer))
                     return problem;
                 if (leer)
-                    return fehler(fuelle(text("'{}' needs a number after it"), { at.text }));
-                if (at.text == "-")
+                    return fehler(fuelle(text("'{}' needs a number after it"), { atom_hier.text }));
+                if (atom_hier.text == "-")
                     gib(a, { Rechenschritt::Neg, 0, 0 });
                 return {};
             }
             return fehler(fuelle(text("{} is not a finite number"), { wort_hier() }));
         case Atomart::KlAuf: {
             std::int64_t const auf = zeile();
-            p = at.danach;
+            p = atom_hier.danach;
             if (auto problem = summe(a))
                 return problem;
             Atom const zu = atom(p);
@@ -871,26 +871,27 @@ struct Sprache::Leser {
             return {};
         }
         case Atomart::Name: {
-            Rechenschritt const f = at.text == "sin" ? Rechenschritt::Sin
-                : at.text == "cos"                   ? Rechenschritt::Cos
-                : at.text == "tan"                   ? Rechenschritt::Tan
-                : at.text == "wurzel"                ? Rechenschritt::Wurzel
-                : at.text == "abs"                   ? Rechenschritt::Abs
-                                                     : Rechenschritt::Zahl;
+            Rechenschritt const f = atom_hier.text == "sin" ? Rechenschritt::Sin
+                : atom_hier.text == "cos"                   ? Rechenschritt::Cos
+                : atom_hier.text == "tan"                   ? Rechenschritt::Tan
+                : atom_hier.text == "wurzel"                ? Rechenschritt::Wurzel
+                : atom_hier.text == "abs"                   ? Rechenschritt::Abs
+                                                            : Rechenschritt::Zahl;
             if (f == Rechenschritt::Zahl) {
-                bool const bekannt = befehl_namens(at.text) || schluesselwort(at.text) != Wort::Keins || s.m_prozedur_index.count(at.text);
-                if (p.byte == 0 && at.danach.byte == 0 && bekannt) {
+                bool const bekannt = befehl_namens(atom_hier.text) || schluesselwort(atom_hier.text) != Wort::Keins
+                    || s.m_prozedur_index.count(atom_hier.text);
+                if (p.byte == 0 && atom_hier.danach.byte == 0 && bekannt) {
                     keiner = true;
                     return {};
                 }
                 return fehler(fuelle(text("{} is not a finite number"), { wort_hier() }));
             }
-            p = at.danach;
+            p = atom_hier.danach;
             bool leer = false;
             if (auto problem = operand(a, leer))
                 return problem;
             if (leer)
-                return fehler(fuelle(text("'{}' needs a number after it"), { at.text }));
+                return fehler(fuelle(text("'{}' needs a number after it"), { atom_hier.text }));
             gib(a, { f, 0, 0 });
             return {};
         }
@@ -980,11 +981,11 @@ struct Sprache::Leser {
         static constexpr std::array<std::pair<std::string_view, Vergleich>, 6> vergleiche { { { "=", Vergleich::Gleich },
             { "<>", Vergleich::Ungleich }, { "<", Vergleich::Kleiner }, { ">", Vergleich::Groesser }, { "<=", Vergleich::KleinerGleich },
             { ">=", Vergleich::GroesserGleich } } };
-        auto const found = std::find_if(
+        auto const gefunden = std::find_if(
             vergleiche.begin(), vergleiche.end(), [&](auto const& v) { return op.art == Atomart::Operator && v.first == op.text; });
-        if (found == vergleiche.end())
+        if (gefunden == vergleiche.end())
             return fehler(text("a comparison (= <> < > <= >=) is missing"));
-        a.vergleich = found->second;
+        a.vergleich = gefunden->second;
         p = op.danach;
         if (auto problem = summe(a.werte[1]))
             return problem;
@@ -992,7 +993,7 @@ struct Sprache::Leser {
     }
 
     // A list in brackets, its commands into liste.
-    Ergebnis liste(std::string_view wer, Liste& out)
+    Ergebnis liste(std::string_view wer, Liste& ziel)
     {
         Token const* tok = token();
         if (!tok || tok->art != Zeichenart::Auf)
@@ -1003,23 +1004,23 @@ struct Sprache::Leser {
         ++p.token;
         ++tiefe;
         for (;;) {
-            Token const* next = token();
-            if (!next) {
+            Token const* naechstes = token();
+            if (!naechstes) {
                 --tiefe;
                 return Lesefehler { auf, text("'[' is not closed") };
             }
-            if (next->art == Zeichenart::Zu) {
+            if (naechstes->art == Zeichenart::Zu) {
                 ++p.token;
                 --tiefe;
                 zuletzt = nullptr; // it was in the list
                 return {};
             }
-            if (auto problem = anweisung(out))
+            if (auto problem = anweisung(ziel))
                 return problem;
         }
     }
 
-    Ergebnis anweisung(Liste& out);
+    Ergebnis anweisung(Liste& ziel);
     Ergebnis lerne();
 };
 
@@ -1086,7 +1087,7 @@ std::optional<Lesefehler> Sprache::Leser::lerne()
     return {};
 }
 
-std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
+std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& ziel)
 {
     Token const& tok = t[p.token];
     Anweisung const* const vorher = zuletzt;
@@ -1111,8 +1112,8 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
         if (b->art == Art::Zahlen) {
             if (auto problem = argumente(name, std::size_t(b->anzahl), a.werte))
                 return problem;
-            out.push_back(std::move(a));
-            zuletzt = &out.back();
+            ziel.push_back(std::move(a));
+            zuletzt = &ziel.back();
             zuletzt_name = name;
             return {};
         } else if (b->art == Art::Farben || b->art == Art::Name) {
@@ -1132,7 +1133,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
                 ++p.token;
             }
         }
-        out.push_back(std::move(a));
+        ziel.push_back(std::move(a));
         return {};
     }
     switch (schluesselwort(name)) {
@@ -1147,7 +1148,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
         a.listen.resize(1);
         if (auto problem = liste(name, a.listen[0]))
             return problem;
-        out.push_back(std::move(a));
+        ziel.push_back(std::move(a));
         return {};
     case Wort::Wenn:
     case Wort::Wennsonst: {
@@ -1160,7 +1161,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
         for (auto& l : a.listen)
             if (auto problem = liste(name, l))
                 return problem;
-        out.push_back(std::move(a));
+        ziel.push_back(std::move(a));
         return {};
     }
     case Wort::Setze: {
@@ -1186,7 +1187,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
             return problem;
         if (auto problem = wortende())
             return problem;
-        out.push_back(std::move(a));
+        ziel.push_back(std::move(a));
         return {};
     }
     case Wort::Rueckkehr:
@@ -1194,7 +1195,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
             return fehler(fuelle(text("{} outside a procedure"), { name }));
         ++p.token;
         a.form = Form::Rueckkehr;
-        out.push_back(std::move(a));
+        ziel.push_back(std::move(a));
         return {};
     case Wort::Lerne:
         if (prozedur || tiefe > 0)
@@ -1207,14 +1208,14 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
     case Wort::Keins:
         break;
     }
-    if (auto const found = s.m_prozedur_index.find(name); found != s.m_prozedur_index.end()) {
+    if (auto const gefunden = s.m_prozedur_index.find(name); gefunden != s.m_prozedur_index.end()) {
         ++p.token;
         a.form = Form::Aufruf;
-        a.index = found->second;
-        if (auto problem = argumente(name, s.m_prozeduren[found->second]->parameter.size(), a.werte))
+        a.index = gefunden->second;
+        if (auto problem = argumente(name, s.m_prozeduren[gefunden->second]->parameter.size(), a.werte))
             return problem;
-        out.push_back(std::move(a));
-        zuletzt = &out.back();
+        ziel.push_back(std::move(a));
+        zuletzt = &ziel.back();
         zuletzt_name = name;
         return {};
     }
@@ -1258,8 +1259,8 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
 
 std::optional<Lesefehler> Sprache::variable(std::string_view name, std::uint32_t& index, std::int64_t zeile)
 {
-    if (auto const found = m_variablen_index.find(name); found != m_variablen_index.end()) {
-        index = found->second;
+    if (auto const gefunden = m_variablen_index.find(name); gefunden != m_variablen_index.end()) {
+        index = gefunden->second;
         return {};
     }
     if (m_globale.size() >= Skript::hoechstens_variablen)
@@ -1277,27 +1278,27 @@ std::optional<Lesefehler> Sprache::variable(std::string_view name, std::uint32_t
     return {};
 }
 
-std::optional<Skript::Fehler> Sprache::fuehre_zeile_aus(std::string_view line, std::int64_t nummer)
+std::optional<Skript::Fehler> Sprache::fuehre_zeile_aus(std::string_view zeile, std::int64_t nummer)
 {
-    if (ist_kommentar(line))
+    if (ist_kommentar(zeile))
         return {};
     bool const neu = !offen();
     std::vector<Token> eigene;
     std::vector<Token>& tokens = neu ? eigene : m_offen_tokens;
     std::size_t const vorher = tokens.size();
-    zerlege(line, nummer, tokens);
+    zerlege(zeile, nummer, tokens);
     bool fertig = false;
     for (std::size_t i = vorher; i < tokens.size() && !fertig; ++i) {
         Token const& tok = tokens[i];
         if (tok.art == Zeichenart::Auf) {
             // Deeper than the reader takes: refused now, before more of it is kept.
             if (m_klammern.size() >= std::size_t(Skript::hoechstens_tiefe)) {
-                std::int64_t const zeile = tok.zeile;
+                std::int64_t const klammer_zeile = tok.zeile;
                 m_offen_tokens.clear();
                 m_offen_texte.clear();
                 m_klammern.clear();
                 m_lerne_zeile = 0;
-                return Skript::Fehler { zeile,
+                return Skript::Fehler { klammer_zeile,
                     fuelle(text("lists are nested more than {} deep"), { std::to_string(Skript::hoechstens_tiefe) }) };
             }
             m_klammern.push_back(tok.zeile);
@@ -1324,7 +1325,7 @@ std::optional<Skript::Fehler> Sprache::fuehre_zeile_aus(std::string_view line, s
         return ergebnis;
     }
     // Open: the line is kept (the tokens point into the copy), up to a limit.
-    m_offen_bytes += line.size() + 1;
+    m_offen_bytes += zeile.size() + 1;
     if (m_offen_bytes > Skript::hoechstens_offen) {
         std::int64_t const erste = m_lerne_zeile != 0 ? m_lerne_zeile : m_klammern.front();
         return Skript::Fehler { erste,
@@ -1332,12 +1333,12 @@ std::optional<Skript::Fehler> Sprache::fuehre_zeile_aus(std::string_view line, s
                                       : text("the list that starts here is longer than {} MiB; not kept"),
                 { std::to_string(Skript::hoechstens_offen >> 20) }) };
     }
-    m_offen_texte.emplace_back(line);
+    m_offen_texte.emplace_back(zeile);
     std::string_view const kopie = m_offen_texte.back();
     if (neu)
         m_offen_tokens = std::move(eigene);
     for (std::size_t i = vorher; i < m_offen_tokens.size(); ++i)
-        m_offen_tokens[i].text = kopie.substr(std::size_t(m_offen_tokens[i].text.data() - line.data()), m_offen_tokens[i].text.size());
+        m_offen_tokens[i].text = kopie.substr(std::size_t(m_offen_tokens[i].text.data() - zeile.data()), m_offen_tokens[i].text.size());
     return {};
 }
 
@@ -1450,7 +1451,7 @@ std::optional<Skript::Fehler> Sprache::fuehre_aus(Liste const& liste)
         case Form::Befehl: {
             Befehl const& b = *a.befehl;
             Argumente argumente;
-            argumente.out = &m_skript.m_out;
+            argumente.ausgabe = &m_skript.m_ausgabe;
             for (std::size_t i = 0; i < a.werte.size(); ++i) {
                 if (auto problem = rechne(a, a.werte[i], basis, b.name))
                     return problem;
@@ -1511,7 +1512,7 @@ std::optional<Skript::Fehler> Sprache::fuehre_aus(Liste const& liste)
                 return problem;
             if (n < 0 || n != std::floor(n) || n > 9e15) {
                 std::string zahl;
-                seventeen_digits(zahl, n);
+                siebzehn_stellen(zahl, n);
                 return Skript::Fehler { a.zeile, fuelle(text("wiederhole needs a whole number from 0 on, not {}"), { zahl }) };
             }
             if (n >= 1 && !a.listen[0].empty()) {
@@ -1566,9 +1567,9 @@ std::optional<Skript::Fehler> Sprache::fuehre_aus(Liste const& liste)
     return {};
 }
 
-Skript::Skript(tigel& turtle, Druckzeilen out)
+Skript::Skript(tigel& turtle, Druckzeilen ausgabe)
     : m_turtle(turtle)
-    , m_out(std::move(out))
+    , m_ausgabe(std::move(ausgabe))
     , m_sprache(std::make_unique<Sprache>(*this))
 {
 }
@@ -1614,50 +1615,50 @@ std::string Skript::befehle()
     return text;
 }
 
-Skript::Einfach Skript::einfach(std::string_view line, std::string& fehler)
+Skript::Einfach Skript::einfach(std::string_view zeile, std::string& fehler)
 {
     m_fuellte_bild = false;
-    Woerter words;
-    teile(line, words);
-    if (words.anzahl == 0 || words.w[0].front() == '#')
+    Woerter woerter;
+    teile(zeile, woerter);
+    if (woerter.anzahl == 0 || woerter.w[0].front() == '#')
         return Einfach::Gut;
-    std::string_view const name = words.w[0];
+    std::string_view const name = woerter.w[0];
 
     Befehl const* const befehl = befehl_namens(name);
     if (!befehl)
         return Einfach::Sprache;
-    int const given = words.anzahl - 1;
-    if (given != befehl->anzahl) {
-        fehler = argumente_text(name, std::size_t(befehl->anzahl), std::size_t(given));
+    int const gegeben = woerter.anzahl - 1;
+    if (gegeben != befehl->anzahl) {
+        fehler = argumente_text(name, std::size_t(befehl->anzahl), std::size_t(gegeben));
         return Einfach::Fehler;
     }
 
     Argumente argumente;
-    argumente.out = &m_out;
-    for (int i = 0; i < given; ++i) {
-        std::string_view const word = words.w[std::size_t(i) + 1];
+    argumente.ausgabe = &m_ausgabe;
+    for (int i = 0; i < gegeben; ++i) {
+        std::string_view const wort = woerter.w[std::size_t(i) + 1];
         if (befehl->art == Art::Zahlen) {
-            switch (igel::lies(word, argumente.z[std::size_t(i)])) {
+            switch (igel::lies(wort, argumente.z[std::size_t(i)])) {
             case Lesung::Gut:
                 break;
             case Lesung::KeineZahl:
-                fehler = fuelle(text("{} is not a finite number"), { zitat(word) });
+                fehler = fuelle(text("{} is not a finite number"), { zitat(wort) });
                 return Einfach::Fehler;
             case Lesung::Bereich:
-                fehler = fuelle(text("{} is out of range"), { zitat(word) });
+                fehler = fuelle(text("{} is out of range"), { zitat(wort) });
                 return Einfach::Fehler;
             }
         } else if (befehl->art == Art::Farben) {
-            auto const c = lies_farbe(word);
+            auto const c = lies_farbe(wort);
             if (!c) {
-                fehler = fuelle(text("{} is not a colour #RRGGBB"), { zitat(word) });
+                fehler = fuelle(text("{} is not a colour #RRGGBB"), { zitat(wort) });
                 return Einfach::Fehler;
             }
             argumente.f[std::size_t(i)] = *c;
         }
     }
     if (befehl->art == Art::Name) {
-        argumente.andere = m_sprache->turtle(words.w[1], fehler);
+        argumente.andere = m_sprache->turtle(woerter.w[1], fehler);
         if (!argumente.andere)
             return Einfach::Fehler;
     }
@@ -1665,7 +1666,7 @@ Skript::Einfach Skript::einfach(std::string_view line, std::string& fehler)
     case Ergebnis::Gut:
         m_fuellte_bild = befehl->fuellt_bild;
         if (m_schritt)
-            m_befehl = als_text(name, befehl->art, befehl->anzahl, argumente, befehl->art == Art::Name ? words.w[1] : "");
+            m_befehl = als_text(name, befehl->art, befehl->anzahl, argumente, befehl->art == Art::Name ? woerter.w[1] : "");
         return Einfach::Gut;
     case Ergebnis::Position:
         fehler = fuelle(text("{}: the turtle's position would not be a finite number"), { name });
@@ -1685,12 +1686,12 @@ namespace {
 // Whether a line uses the language: brackets, parentheses, variables, operators on their own,
 // the language's words or a procedure. A line without any is a plain command, and what is
 // wrong with it is said as for a plain command.
-bool sprachlich(std::string_view line, std::map<std::string, std::uint32_t, std::less<>> const& prozeduren)
+bool sprachlich(std::string_view zeile, std::map<std::string, std::uint32_t, std::less<>> const& prozeduren)
 {
-    if (line.find_first_of("[]():") != std::string_view::npos)
+    if (zeile.find_first_of("[]():") != std::string_view::npos)
         return true;
     std::vector<Token> tokens;
-    zerlege(line, 0, tokens);
+    zerlege(zeile, 0, tokens);
     for (Token const& tok : tokens) {
         std::string_view const w = tok.text;
         if (w == "+" || w == "-" || w == "*" || w == "/" || w == "=" || w == "<" || w == ">" || w == "<=" || w == ">=" || w == "<>"
@@ -1702,13 +1703,13 @@ bool sprachlich(std::string_view line, std::map<std::string, std::uint32_t, std:
 
 }
 
-std::optional<Skript::Fehler> Skript::lies(std::string_view line, std::int64_t nummer)
+std::optional<Skript::Fehler> Skript::lies(std::string_view zeile, std::int64_t nummer)
 {
     try {
         std::string fehler;
         if (!m_sprache->offen()) {
             m_befehl.clear();
-            switch (einfach(line, fehler)) {
+            switch (einfach(zeile, fehler)) {
             case Einfach::Gut:
                 if (!m_befehl.empty() && !m_schritt(nummer, m_befehl))
                     return Fehler { nummer, {}, true };
@@ -1722,9 +1723,9 @@ std::optional<Skript::Fehler> Skript::lies(std::string_view line, std::int64_t n
         }
         m_fuellte_bild = false;
         bool const allein = !m_sprache->offen();
-        auto ergebnis = m_sprache->fuehre_zeile_aus(line, nummer);
+        auto ergebnis = m_sprache->fuehre_zeile_aus(zeile, nummer);
         // A plain command's mistake is told as always, not as the language reads the line.
-        if (ergebnis && !ergebnis->abgebrochen && allein && !fehler.empty() && !sprachlich(line, m_sprache->m_prozedur_index))
+        if (ergebnis && !ergebnis->abgebrochen && allein && !fehler.empty() && !sprachlich(zeile, m_sprache->m_prozedur_index))
             ergebnis->text = std::move(fehler);
         return ergebnis;
     } catch (std::bad_alloc const&) {
@@ -1737,9 +1738,9 @@ std::optional<Skript::Fehler> Skript::schluss()
     return m_sprache->schluss();
 }
 
-std::optional<std::string> Skript::fuehre_zeile_aus(std::string_view line)
+std::optional<std::string> Skript::fuehre_zeile_aus(std::string_view zeile)
 {
-    auto ergebnis = lies(line, ++m_gezaehlt);
+    auto ergebnis = lies(zeile, ++m_gezaehlt);
     if (!ergebnis)
         return {};
     return std::move(ergebnis->text);

@@ -18,9 +18,9 @@ namespace igel {
 using Druckzeilen = std::function<void(std::string_view)>;
 
 // The lines written to a stream.
-inline Druckzeilen in_strom(std::ostream& out)
+inline Druckzeilen in_strom(std::ostream& strom)
 {
-    return [&out](std::string_view line) { out.write(line.data(), std::streamsize(line.size())); };
+    return [&strom](std::string_view zeile) { strom.write(zeile.data(), std::streamsize(zeile.size())); };
 }
 
 class Sprache;
@@ -38,9 +38,9 @@ class Sprache;
 // procedure's definition are kept until they are complete, then read and run.
 class Skript {
 public:
-    Skript(tigel& turtle, Druckzeilen out);
-    Skript(tigel& turtle, std::ostream& out)
-        : Skript(turtle, in_strom(out))
+    Skript(tigel& turtle, Druckzeilen ausgabe);
+    Skript(tigel& turtle, std::ostream& strom)
+        : Skript(turtle, in_strom(strom))
     {
     }
     ~Skript();
@@ -54,11 +54,11 @@ public:
     };
 
     // Runs line nummer (from 1): all of it, or as much of a list or definition as is complete.
-    [[nodiscard]] std::optional<Fehler> lies(std::string_view line, std::int64_t nummer);
+    [[nodiscard]] std::optional<Fehler> lies(std::string_view zeile, std::int64_t nummer);
     // The end of the script: a list or definition still open is an error (its first line).
     [[nodiscard]] std::optional<Fehler> schluss();
     // Runs one line, counted from 1 on; returns what is wrong with it (nothing done then), or nothing.
-    [[nodiscard]] std::optional<std::string> fuehre_zeile_aus(std::string_view line);
+    [[nodiscard]] std::optional<std::string> fuehre_zeile_aus(std::string_view zeile);
     // Whether the last line filled the whole picture (clear, clearscreen).
     bool fuellte_bild() const { return m_fuellte_bild; }
     // Asked every Skriptlauf::melde_alle commands that a loop or procedure runs, and after each
@@ -86,10 +86,10 @@ public:
 private:
     friend class Sprache;
     enum class Einfach { Gut, Fehler, Sprache };
-    Einfach einfach(std::string_view line, std::string& fehler);
+    Einfach einfach(std::string_view zeile, std::string& fehler);
 
     tigel& m_turtle;
-    Druckzeilen m_out;
+    Druckzeilen m_ausgabe;
     Schritt m_schritt;
     std::unique_ptr<Sprache> m_sprache;
     std::int64_t m_gezaehlt = 0;
@@ -99,17 +99,17 @@ private:
 
 // Whether a script's first line is a size line: after blanks, '#', blanks and "size".
 //   "# size 200x150", "#size 1x1", "# size", "# sizes" -> yes;  "# Size", "# a comment" -> no
-bool ist_groessenzeile(std::string_view first_line);
+bool ist_groessenzeile(std::string_view erste_zeile);
 
 // A size line "# size 200x150" (blanks and a carriage return at the end allowed) -> 200 x 150;
 // any other line, or a size line with a bad size (a side of 0 or above 65536), -> nothing.
-std::optional<Groesse> groesse_im_kopf(std::string_view first_line);
+std::optional<Groesse> groesse_im_kopf(std::string_view erste_zeile);
 
 // "12.5" -> 12.5, "-1e3" -> -1000, "+5" -> 5; not a finite number ("nan", "inf", "12a", "+-1",
 // or too large or too small for a double, "1e999") -> nothing.
-std::optional<double> lies_zahl(std::string_view word);
+std::optional<double> lies_zahl(std::string_view wort);
 
 // "#FF0000" -> 0x0000FF (red as the canvas takes it).
-std::optional<platform::Color> lies_farbe(std::string_view word);
+std::optional<platform::Color> lies_farbe(std::string_view wort);
 
 }
