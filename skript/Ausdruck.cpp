@@ -11,10 +11,10 @@ using platform::extended;
 using platform::to_double;
 using platform::to_extended;
 
-bool endlich(extended const& value)
+bool endlich(extended const& wert)
 {
     using std::isfinite;
-    return isfinite(value);
+    return isfinite(wert);
 }
 
 Rechenergebnis Rechner::rechne(Ausdruck const& ausdruck, std::span<double const> globale, double const* parameter, extended& wert)
@@ -66,9 +66,9 @@ Rechenergebnis Rechner::rechne(Ausdruck const& ausdruck, std::span<double const>
             double const grad = to_double(a);
             if (!std::isfinite(grad))
                 return { Rechenfehler::NichtEndlich, i };
-            double const radians = bogen(grad);
-            extended const sinus = platform::sin_extended(radians);
-            extended const kosinus = platform::cos_extended(radians);
+            double const bogenmass = bogen(grad);
+            extended const sinus = platform::sin_extended(bogenmass);
+            extended const kosinus = platform::cos_extended(bogenmass);
             if (schritt.art == Rechenschritt::Tan && kosinus == 0)
                 return { Rechenfehler::DurchNull, i };
             a = schritt.art == Rechenschritt::Sin ? sinus : schritt.art == Rechenschritt::Cos ? kosinus : sinus / kosinus;

@@ -64,6 +64,6 @@ private:
     std::vector<platform::extended> m_stapel;
 };
 
-bool endlich(platform::extended const& value);
+bool endlich(platform::extended const& wert);
 
 }

@@ -22,16 +22,16 @@ std::optional<Groesse> lies_groesse(std::string_view text)
     auto const x = text.find('x');
     if (x == std::string_view::npos)
         return std::nullopt;
-    auto side = [](std::string_view digits) -> std::optional<std::int32_t> {
-        std::int32_t value = 0;
-        auto const [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || digits.front() == '-' || error != std::errc {} || end != digits.data() + digits.size()
-            || value > platform::Bitmap::max_side)
+    auto seite = [](std::string_view ziffern) -> std::optional<std::int32_t> {
+        std::int32_t wert = 0;
+        auto const [ende, fehler] = std::from_chars(ziffern.data(), ziffern.data() + ziffern.size(), wert);
+        if (ziffern.empty() || ziffern.front() == '-' || fehler != std::errc {} || ende != ziffern.data() + ziffern.size()
+            || wert > platform::Bitmap::max_side)
             return std::nullopt;
-        return value;
+        return wert;
     };
-    auto const breite = side(text.substr(0, x));
-    auto const hoehe = side(text.substr(x + 1));
+    auto const breite = seite(text.substr(0, x));
+    auto const hoehe = seite(text.substr(x + 1));
     if (!breite || !hoehe)
         return std::nullopt;
     return Groesse { *breite, *hoehe };

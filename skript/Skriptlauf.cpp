@@ -48,22 +48,22 @@ Skriptlauf::Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe)
 {
     m_zeilen = 1;
     std::string_view rest = text.substr(text.substr(0, utf8_bom.size()) == utf8_bom ? utf8_bom.size() : 0);
-    for (char const *p = rest.data(), *end = p + rest.size();
-         (p = static_cast<char const*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
+    for (char const *p = rest.data(), *ende = p + rest.size();
+         (p = static_cast<char const*>(std::memchr(p, '\n', std::size_t(ende - p)))) != nullptr; ++p)
         ++m_zeilen;
     if (!rest.empty() && rest.back() == '\n')
         --m_zeilen;
     lies_kopf(vorgabe);
 }
 
-Skriptlauf::Skriptlauf(std::FILE* file, std::optional<Groesse> vorgabe)
-    : m_file(file)
+Skriptlauf::Skriptlauf(std::FILE* datei, std::optional<Groesse> vorgabe)
+    : m_datei(datei)
     , m_alles_da(false)
 {
     struct stat info { };
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
-        off_t const stands = ::lseek(::fileno(file), 0, SEEK_CUR);
-        m_laenge = std::int64_t(info.st_size) - std::max<std::int64_t>(stands, 0);
+    if (::fstat(::fileno(datei), &info) == 0 && S_ISREG(info.st_mode)) {
+        off_t const stelle = ::lseek(::fileno(datei), 0, SEEK_CUR);
+        m_laenge = std::int64_t(info.st_size) - std::max<std::int64_t>(stelle, 0);
     }
     // The head: the first line, or as much of it as a line may have.
     while (!m_alles_da && !m_lesefehler && !zeilenende(m_rest) && m_rest.size() <= laengste_zeile)
@@ -87,16 +87,16 @@ void Skriptlauf::lies_kopf(std::optional<Groesse> vorgabe)
         m_rest.remove_prefix(utf8_bom.size());
         m_verbraucht += std::int64_t(utf8_bom.size());
     }
-    std::string_view const first = m_rest.substr(0, std::min(m_rest.find('\n'), laengste_zeile + 1));
-    if (ist_groessenzeile(first)) {
-        auto const size = groesse_im_kopf(first);
-        if (!size) {
+    std::string_view const erste = m_rest.substr(0, std::min(m_rest.find('\n'), laengste_zeile + 1));
+    if (ist_groessenzeile(erste)) {
+        auto const kopfgroesse = groesse_im_kopf(erste);
+        if (!kopfgroesse) {
             m_fehlerzeile = 1;
-            m_fehler = fuelle(text("the size line is not '# size WxH' with {}: {}"), { erlaubte_seiten(), zitat(first) });
+            m_fehler = fuelle(text("the size line is not '# size WxH' with {}: {}"), { erlaubte_seiten(), zitat(erste) });
             return;
         }
         if (!vorgabe)
-            vorgabe = size;
+            vorgabe = kopfgroesse;
     }
     if (vorgabe)
         m_groesse = *vorgabe;
@@ -138,7 +138,7 @@ bool Skriptlauf::lade_nach()
     // Whatever has arrived is taken: lines that come through a pipe run as they come.
     ssize_t n = 0;
     do
-        n = ::read(::fileno(m_file), m_puffer.data() + bleibt, block);
+        n = ::read(::fileno(m_datei), m_puffer.data() + bleibt, block);
     while (n < 0 && errno == EINTR);
     m_puffer.resize(bleibt + std::size_t(std::max<ssize_t>(n, 0)));
     m_rest = m_puffer;
@@ -152,20 +152,20 @@ bool Skriptlauf::lade_nach()
 std::optional<std::string_view> Skriptlauf::naechste_zeile()
 {
     for (;;) {
-        char const* const newline = zeilenende(m_rest);
-        if (newline || m_alles_da) {
-            if (!newline && m_rest.empty())
+        char const* const umbruch = zeilenende(m_rest);
+        if (umbruch || m_alles_da) {
+            if (!umbruch && m_rest.empty())
                 return std::nullopt;
-            std::size_t const n = newline ? std::size_t(newline - m_rest.data()) : m_rest.size();
-            std::string_view const line = m_rest.substr(0, n);
-            std::size_t const taken = std::min(n + 1, m_rest.size());
-            m_rest.remove_prefix(taken);
-            m_verbraucht += std::int64_t(taken);
-            if (line.size() > laengste_zeile) {
+            std::size_t const n = umbruch ? std::size_t(umbruch - m_rest.data()) : m_rest.size();
+            std::string_view const zeile = m_rest.substr(0, n);
+            std::size_t const genommen = std::min(n + 1, m_rest.size());
+            m_rest.remove_prefix(genommen);
+            m_verbraucht += std::int64_t(genommen);
+            if (zeile.size() > laengste_zeile) {
                 m_fehler = zu_lange_zeile();
                 return std::nullopt;
             }
-            return line;
+            return zeile;
         }
         if (m_rest.size() > laengste_zeile) {
             m_fehler = zu_lange_zeile();
@@ -176,7 +176,7 @@ std::optional<std::string_view> Skriptlauf::naechste_zeile()
     }
 }
 
-Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, Fortschritt const& fortschritt)
+Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& ausgabe, Fortschritt const& fortschritt)
 {
     if (m_bereit != &turtle) {
         if (auto problem = bereite_vor(turtle)) {
@@ -188,8 +188,8 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, F
         return Ende::Fehler;
     turtle.clearscreen();
 
-    Skript skript(turtle, out);
-    bool const im_speicher = m_file == nullptr;
+    Skript skript(turtle, ausgabe);
+    bool const im_speicher = m_datei == nullptr;
     std::int64_t const zeilen_im_text = m_zeilen;
     m_zeilen_gelesen = 0;
     std::function<bool()> const melde = [&] {
@@ -214,7 +214,7 @@ Skriptlauf::Ende Skriptlauf::fuehre_aus(tigel& turtle, Druckzeilen const& out, F
 
 Skriptlauf::Ende Skriptlauf::laufe(Skript& skript, std::function<bool()> const& melde, bool melden)
 {
-    bool const im_speicher = m_file == nullptr;
+    bool const im_speicher = m_datei == nullptr;
     std::int64_t& nummer = m_zeilen_gelesen;
     std::int64_t naechste_meldung = melde_alle;
     auto const scheitert = [&](Skript::Fehler&& fehler) {
@@ -223,8 +223,8 @@ Skriptlauf::Ende Skriptlauf::laufe(Skript& skript, std::function<bool()> const& 
         return fehler.abgebrochen ? Ende::Abgebrochen : Ende::Fehler;
     };
     for (;;) {
-        std::optional<std::string_view> const line = naechste_zeile();
-        if (!line) {
+        std::optional<std::string_view> const zeile = naechste_zeile();
+        if (!zeile) {
             if (m_fehler.empty() && m_lesefehler == 0)
                 break;
             m_fehlerzeile = nummer + 1;
@@ -233,8 +233,8 @@ Skriptlauf::Ende Skriptlauf::laufe(Skript& skript, std::function<bool()> const& 
         ++nummer;
         if (!im_speicher)
             m_zeilen = nummer;
-        if (std::optional<Skript::Fehler> error = skript.lies(*line, nummer)) {
-            Ende const ende = scheitert(std::move(*error));
+        if (std::optional<Skript::Fehler> problem = skript.lies(*zeile, nummer)) {
+            Ende const ende = scheitert(std::move(*problem));
             if (ende == Ende::Abgebrochen)
                 m_fehlerzeile = 0;
             return ende;
@@ -245,8 +245,8 @@ Skriptlauf::Ende Skriptlauf::laufe(Skript& skript, std::function<bool()> const& 
                 return Ende::Abgebrochen;
         }
     }
-    if (std::optional<Skript::Fehler> error = skript.schluss())
-        return scheitert(std::move(*error));
+    if (std::optional<Skript::Fehler> problem = skript.schluss())
+        return scheitert(std::move(*problem));
     return Ende::Fertig;
 }
 

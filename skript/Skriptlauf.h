@@ -32,10 +32,10 @@ class Skriptlauf {
 public:
     // A script in memory; the text must live as long as the run.
     Skriptlauf(std::string_view text, std::optional<Groesse> vorgabe = std::nullopt);
-    // A script read from file's descriptor, from where it stands, a block at a time while it
+    // A script read from datei's descriptor, from where it stands, a block at a time while it
     // runs (lines from a pipe run as they arrive): the memory it takes does not grow with the
-    // script's length. Nothing may have been read through file before; it stays open.
-    Skriptlauf(std::FILE* file, std::optional<Groesse> vorgabe = std::nullopt);
+    // script's length. Nothing may have been read through datei before; it stays open.
+    Skriptlauf(std::FILE* datei, std::optional<Groesse> vorgabe = std::nullopt);
 
     Skriptlauf(Skriptlauf const&) = delete;
     Skriptlauf& operator=(Skriptlauf const&) = delete;
@@ -59,10 +59,10 @@ public:
 
     // Progress is told as (line, lines) for a script in memory, (bytes read, bytes) for a
     // regular file (see laenge()) and (line, -1) for any other stream.
-    Ende fuehre_aus(tigel& turtle, Druckzeilen const& out, Fortschritt const& fortschritt = {});
-    Ende fuehre_aus(tigel& turtle, std::ostream& out, Fortschritt const& fortschritt = {})
+    Ende fuehre_aus(tigel& turtle, Druckzeilen const& ausgabe, Fortschritt const& fortschritt = {});
+    Ende fuehre_aus(tigel& turtle, std::ostream& strom, Fortschritt const& fortschritt = {})
     {
-        return fuehre_aus(turtle, in_strom(out), fortschritt);
+        return fuehre_aus(turtle, in_strom(strom), fortschritt);
     }
 
     // Told after every command that ran (see Skript::setze_schritt); returning false ends the
@@ -94,7 +94,7 @@ private:
     // The lines, run by skript; melde tells the progress.
     Ende laufe(Skript& skript, std::function<bool()> const& melde, bool melden);
 
-    std::FILE* m_file = nullptr;
+    std::FILE* m_datei = nullptr;
     std::string m_puffer;
     std::string_view m_rest; // what is not yet run: of the text, or of m_puffer
     bool m_alles_da = true;

@@ -29,10 +29,10 @@ public:
         k.m_daten = std::move(mo);
         if (k.m_daten.size() < 20)
             return std::nullopt;
-        std::uint32_t const magic = k.wort(0);
-        if (magic == 0xde120495u)
+        std::uint32_t const kennung = k.wort(0);
+        if (kennung == 0xde120495u)
             k.m_vertauscht = true;
-        else if (magic != 0x950412deu)
+        else if (kennung != 0x950412deu)
             return std::nullopt;
         k.m_anzahl = k.wort(8);
         k.m_originale = k.wort(12);
@@ -167,16 +167,16 @@ bool nimm_eingebauten_katalog(std::string_view sprache)
 
 std::string fuelle(std::string_view muster, std::initializer_list<std::string_view> werte)
 {
-    std::string out;
+    std::string ergebnis;
     auto wert = werte.begin();
     for (std::size_t i = 0; i < muster.size(); ++i) {
         if (muster[i] == '{' && i + 1 < muster.size() && muster[i + 1] == '}' && wert != werte.end()) {
-            out += *wert++;
+            ergebnis += *wert++;
             ++i;
         } else
-            out += muster[i];
+            ergebnis += muster[i];
     }
-    return out;
+    return ergebnis;
 }
 
 }

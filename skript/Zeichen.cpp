@@ -17,20 +17,20 @@ bool unsichtbar(char32_t c)
 }
 
 // Appends text[i...] as sichtbar shows it; returns the number of bytes taken (at least 1).
-std::size_t haenge_an(std::string& out, std::string_view text, std::size_t i)
+std::size_t haenge_an(std::string& ziel, std::string_view text, std::size_t i)
 {
-    char buffer[16];
+    char puffer[16];
     Zeichen const z = utf8_zeichen(text, i);
     if (z.laenge == 0 || (z.laenge == 1 && unsichtbar(z.code))) {
-        std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned char>(text[i]));
-        out += buffer;
+        std::snprintf(puffer, sizeof puffer, "\\x%02X", static_cast<unsigned char>(text[i]));
+        ziel += puffer;
         return 1;
     }
     if (unsichtbar(z.code)) {
-        std::snprintf(buffer, sizeof buffer, "\\u{%04X}", unsigned(z.code));
-        out += buffer;
+        std::snprintf(puffer, sizeof puffer, "\\u{%04X}", unsigned(z.code));
+        ziel += puffer;
     } else
-        out.append(text.substr(i, z.laenge));
+        ziel.append(text.substr(i, z.laenge));
     return z.laenge;
 }
 
@@ -52,31 +52,31 @@ Zeichen utf8_zeichen(std::string_view text, std::size_t i)
         code = (code << 6) | (byte(i + k) & 0x3F);
     }
     // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-    unsigned const second = byte(i + 1);
-    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90) || (c == 0xF4 && second >= 0x90))
+    unsigned const zweites = byte(i + 1);
+    if ((c == 0xE0 && zweites < 0xA0) || (c == 0xED && zweites >= 0xA0) || (c == 0xF0 && zweites < 0x90) || (c == 0xF4 && zweites >= 0x90))
         return {};
     return { code, n };
 }
 
 std::string sichtbar(std::string_view text)
 {
-    std::string shown;
-    shown.reserve(text.size());
+    std::string gezeigt;
+    gezeigt.reserve(text.size());
     for (std::size_t i = 0; i < text.size();)
-        i += haenge_an(shown, text, i);
-    return shown;
+        i += haenge_an(gezeigt, text, i);
+    return gezeigt;
 }
 
-std::string zitat(std::string_view word)
+std::string zitat(std::string_view wort)
 {
     constexpr std::size_t laengste = 40;
-    bool const gekuerzt = word.size() > laengste;
+    bool const gekuerzt = wort.size() > laengste;
     std::string text = "'";
-    for (std::size_t i = 0; i < word.size();) {
-        std::size_t const n = std::max<std::size_t>(utf8_zeichen(word, i).laenge, 1);
+    for (std::size_t i = 0; i < wort.size();) {
+        std::size_t const n = std::max<std::size_t>(utf8_zeichen(wort, i).laenge, 1);
         if (gekuerzt && i + n > laengste)
             break;
-        i += haenge_an(text, word, i);
+        i += haenge_an(text, wort, i);
     }
     if (gekuerzt)
         text += "…";

@@ -28,6 +28,6 @@ Zeichen utf8_zeichen(std::string_view text, std::size_t i);
 // A word of a script or command line as a message quotes it: in quotes, at most 40 bytes of it
 // and then "…", shown as sichtbar shows it.
 //   "vw" -> "'vw'",  "a\tb" -> "'a\x09b'",  60 x "x" -> "'" + 40 x "x" + "…'"
-std::string zitat(std::string_view word);
+std::string zitat(std::string_view wort);
 
 }
