@@ -31,24 +31,24 @@ using namespace referenzbilder;
 
 namespace {
 
-struct Drawn {
+struct Gezeichnet {
     std::vector<std::string> printed;
     std::string error;
 };
 
 // Runs a script through the tool's runner: size from its first line, clearscreen, the lines.
-Drawn run_script(std::string const& path, tigel& turtle)
+Gezeichnet run_script(std::string const& path, tigel& turtle)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     std::string const script = text.str();
     Skriptlauf lauf(script);
-    std::ostringstream out;
-    Drawn drawn;
-    if (lauf.fuehre_aus(turtle, out) != Skriptlauf::Ende::Fertig)
+    std::ostringstream ausgabe;
+    Gezeichnet drawn;
+    if (lauf.fuehre_aus(turtle, ausgabe) != Skriptlauf::Ende::Fertig)
         drawn.error = lauf.meldung(path);
-    std::istringstream printed(out.str());
+    std::istringstream printed(ausgabe.str());
     std::string line;
     while (std::getline(printed, line))
         drawn.printed.push_back(line);
@@ -57,19 +57,19 @@ Drawn run_script(std::string const& path, tigel& turtle)
 
 // The outcome of a script given as text: what it printed, the message (empty if it ran
 // through), the turtle.
-struct Outcome {
+struct Ausgang {
     std::string printed;
     std::string error;
     tigel turtle;
 };
 
-void run_text(std::string const& script, Outcome& o, std::optional<Groesse> size = std::nullopt)
+void run_text(std::string const& script, Ausgang& o, std::optional<Groesse> size = std::nullopt)
 {
     Skriptlauf lauf(script, size);
-    std::ostringstream out;
-    if (lauf.fuehre_aus(o.turtle, out) != Skriptlauf::Ende::Fertig)
+    std::ostringstream ausgabe;
+    if (lauf.fuehre_aus(o.turtle, ausgabe) != Skriptlauf::Ende::Fertig)
         o.error = lauf.meldung("s");
-    o.printed = out.str();
+    o.printed = ausgabe.str();
 }
 
 std::string same_picture(tigel const& a, tigel const& b)
@@ -97,16 +97,16 @@ TEST_P(TurtleScripts, MatchReference)
     RefPicture const& ref = refs.front();
 
     tigel turtle;
-    Drawn const drawn = run_script(test_data_path("turtle/" + name + ".igel"), turtle);
+    Gezeichnet const drawn = run_script(test_data_path("turtle/" + name + ".igel"), turtle);
     ASSERT_EQ(drawn.error, "");
     EXPECT_EQ(compare_with(ref, turtle), "") << to_ref_rows(turtle);
 
     ASSERT_EQ(drawn.printed.size(), ref.gibpos.size());
     for (std::size_t i = 0; i < ref.gibpos.size(); ++i) {
-        std::istringstream expected(ref.gibpos[i]), actual(drawn.printed[i]);
+        std::istringstream erwartet(ref.gibpos[i]), actual(drawn.printed[i]);
         for (int k = 0; k < 3; ++k) {
             double e = 0, a = 0;
-            expected >> e;
+            erwartet >> e;
             actual >> a;
             EXPECT_NEAR(a, e, 1e-9) << "gibpos " << i + 1 << ": " << drawn.printed[i] << " expected " << ref.gibpos[i];
         }
@@ -119,44 +119,44 @@ INSTANTIATE_TEST_SUITE_P(Reference, TurtleScripts, testing::ValuesIn(turtle_refe
 
 TEST(Skript, ReadsWordsAndRefusesBadLines)
 {
-    struct Row {
+    struct Fall {
         char const* line;
         char const* error; // empty: accepted
     };
-    for (Row row : {
-             Row { "vw 100", "" },
-             Row { "  li\t-90.5  ", "" },
-             Row { "aufxyz 0 0 +50", "" },
-             Row { "farben #FF0000 #ffffff", "" },
-             Row { "", "" },
-             Row { "# comment vw", "" },
-             Row { "vw 1e3", "" },
-             Row { "gehe 10", "unknown command 'gehe'" },
-             Row { "VW 10", "unknown command 'VW'" },
-             Row { "vw", "vw takes 1 argument, not 0" },
-             Row { "vw 1 2", "vw takes 1 argument, not 2" },
-             Row { "sh 1", "sh takes 0 arguments, not 1" },
-             Row { "vw 12a", "'12a' is not a finite number" },
-             Row { "vw nan", "'nan' is not a finite number" },
-             Row { "vw inf", "'inf' is not a finite number" },
-             Row { "vw 1e999", "'1e999' is out of range" },
-             Row { "vw -1e309", "'-1e309' is out of range" },
-             Row { "vw 1e-400", "'1e-400' is out of range" },
-             Row { "vw 10\r", "" },
-             Row { "vw +-10", "'+-10' is not a finite number" },
-             Row { "vw -+10", "'-+10' is not a finite number" },
-             Row { "vw --10", "'--10' is not a finite number" },
-             Row { "vw 1,5", "'1,5' is not a finite number" },
-             Row { "vw ++1", "'++1' is not a finite number" },
-             Row { "farben #FF00 #FFFFFF", "'#FF00' is not a colour #RRGGBB" },
-             Row { "farben FF0000 #FFFFFF", "'FF0000' is not a colour #RRGGBB" },
-             Row { "farben #GG0000 #FFFFFF", "'#GG0000' is not a colour #RRGGBB" },
-             Row { "gibkurs", "gibkurs takes 1 argument, not 0" },
+    for (Fall fall : {
+             Fall { "vw 100", "" },
+             Fall { "  li\t-90.5  ", "" },
+             Fall { "aufxyz 0 0 +50", "" },
+             Fall { "farben #FF0000 #ffffff", "" },
+             Fall { "", "" },
+             Fall { "# comment vw", "" },
+             Fall { "vw 1e3", "" },
+             Fall { "gehe 10", "unknown command 'gehe'" },
+             Fall { "VW 10", "unknown command 'VW'" },
+             Fall { "vw", "vw takes 1 argument, not 0" },
+             Fall { "vw 1 2", "vw takes 1 argument, not 2" },
+             Fall { "sh 1", "sh takes 0 arguments, not 1" },
+             Fall { "vw 12a", "'12a' is not a finite number" },
+             Fall { "vw nan", "'nan' is not a finite number" },
+             Fall { "vw inf", "'inf' is not a finite number" },
+             Fall { "vw 1e999", "'1e999' is out of range" },
+             Fall { "vw -1e309", "'-1e309' is out of range" },
+             Fall { "vw 1e-400", "'1e-400' is out of range" },
+             Fall { "vw 10\r", "" },
+             Fall { "vw +-10", "'+-10' is not a finite number" },
+             Fall { "vw -+10", "'-+10' is not a finite number" },
+             Fall { "vw --10", "'--10' is not a finite number" },
+             Fall { "vw 1,5", "'1,5' is not a finite number" },
+             Fall { "vw ++1", "'++1' is not a finite number" },
+             Fall { "farben #FF00 #FFFFFF", "'#FF00' is not a colour #RRGGBB" },
+             Fall { "farben FF0000 #FFFFFF", "'FF0000' is not a colour #RRGGBB" },
+             Fall { "farben #GG0000 #FFFFFF", "'#GG0000' is not a colour #RRGGBB" },
+             Fall { "gibkurs", "gibkurs takes 1 argument, not 0" },
          }) {
         tigel turtle;
-        std::ostringstream out;
-        Skript skript(turtle, out);
-        EXPECT_EQ(skript.fuehre_zeile_aus(row.line).value_or(""), row.error) << row.line;
+        std::ostringstream ausgabe;
+        Skript skript(turtle, ausgabe);
+        EXPECT_EQ(skript.fuehre_zeile_aus(fall.line).value_or(""), fall.error) << fall.line;
     }
 }
 
@@ -184,8 +184,8 @@ TEST(Skript, WordsSplitAtBlanksWhereverThePiecesEnd)
         }
         line += blanks(0);
         tigel turtle;
-        std::ostringstream out;
-        Skript skript(turtle, out);
+        std::ostringstream ausgabe;
+        Skript skript(turtle, ausgabe);
         auto const error = skript.fuehre_zeile_aus(line);
         if (count != 3) {
             EXPECT_EQ(error.value_or(""), "aufpos takes 3 arguments, not " + std::to_string(count)) << sichtbar(line);
@@ -223,65 +223,65 @@ TEST(Skript, SizesAndTheSizeLine)
     EXPECT_EQ(kein_speicher({ 1000, 1000 }), "a picture of 1000x1000 pixels needs 4 MiB of memory, more than this process may have");
 
     // A first line of a script: a size line or not, and its size if it is a valid one.
-    struct Row {
+    struct Fall {
         std::string line;
         bool size_line;
         std::optional<Groesse> size;
     };
-    for (Row const& row : {
-             Row { "# size 201x151", true, Groesse { 201, 151 } },
-             Row { "  #   size\t7x8 \r", true, Groesse { 7, 8 } },
-             Row { "#size 3x4", true, Groesse { 3, 4 } },
-             Row { "# size 65536x1", true, Groesse { 65536, 1 } },
-             Row { "# size 65537x1", true, std::nullopt },
-             Row { "# size 0x3", true, std::nullopt },
-             Row { "# size 3x0", true, std::nullopt },
-             Row { "# size -1x10", true, std::nullopt },
-             Row { "# size 10X10", true, std::nullopt },
-             Row { "# size 10x10 extra", true, std::nullopt },
-             Row { "# size 4294967306x10", true, std::nullopt },
-             Row { "# size", true, std::nullopt },
-             Row { "# size10x10", true, std::nullopt },
-             Row { "# a comment", false, std::nullopt },
-             Row { "# Size 10x10", false, std::nullopt },
-             Row { "vw 10", false, std::nullopt },
+    for (Fall const& fall : {
+             Fall { "# size 201x151", true, Groesse { 201, 151 } },
+             Fall { "  #   size\t7x8 \r", true, Groesse { 7, 8 } },
+             Fall { "#size 3x4", true, Groesse { 3, 4 } },
+             Fall { "# size 65536x1", true, Groesse { 65536, 1 } },
+             Fall { "# size 65537x1", true, std::nullopt },
+             Fall { "# size 0x3", true, std::nullopt },
+             Fall { "# size 3x0", true, std::nullopt },
+             Fall { "# size -1x10", true, std::nullopt },
+             Fall { "# size 10X10", true, std::nullopt },
+             Fall { "# size 10x10 extra", true, std::nullopt },
+             Fall { "# size 4294967306x10", true, std::nullopt },
+             Fall { "# size", true, std::nullopt },
+             Fall { "# size10x10", true, std::nullopt },
+             Fall { "# a comment", false, std::nullopt },
+             Fall { "# Size 10x10", false, std::nullopt },
+             Fall { "vw 10", false, std::nullopt },
          }) {
-        EXPECT_EQ(ist_groessenzeile(row.line), row.size_line) << row.line;
-        EXPECT_EQ(groesse_im_kopf(row.line), row.size) << row.line;
+        EXPECT_EQ(ist_groessenzeile(fall.line), fall.size_line) << fall.line;
+        EXPECT_EQ(groesse_im_kopf(fall.line), fall.size) << fall.line;
     }
 }
 
 TEST(Skriptlauf, TheHeadOfAScript)
 {
-    struct Row {
+    struct Fall {
         std::string script;
         std::optional<Groesse> option;
         Groesse size;
         std::string error; // empty: runs
     };
     std::string const bad_size = "s:1: the size line is not '# size WxH' with each side from 1 to 65536: ";
-    for (Row const& row : {
-             Row { "vw 1\n", std::nullopt, standard_groesse, "" },
-             Row { "", std::nullopt, standard_groesse, "" },
-             Row { "# size 20x10\nvw 1\n", std::nullopt, { 20, 10 }, "" },
-             Row { "# size 20x10\r\nvw 10\r\n", std::nullopt, { 20, 10 }, "" },
-             Row { "# size 20x10\n", Groesse { 5, 6 }, { 5, 6 }, "" },
-             Row { "vw 1\n# size 20x10\n", std::nullopt, standard_groesse, "" },
-             Row { "\xEF\xBB\xBF# size 20x10\nvw 1\n", std::nullopt, { 20, 10 }, "" },
-             Row { "\xEF\xBB\xBFvw 1\n", std::nullopt, standard_groesse, "" },
-             Row { "# size 65537x1\n", std::nullopt, standard_groesse, bad_size + "'# size 65537x1'" },
-             Row { "# size 10x10 extra\n", Groesse { 5, 6 }, { 5, 6 }, bad_size + "'# size 10x10 extra'" },
-             Row { "# size 1\xE2\x80\x8Bx1\n", std::nullopt, standard_groesse, bad_size + "'# size 1\\u{200B}x1'" },
-             Row { "\xFF\xFEv\0w\0"s, std::nullopt, standard_groesse, "s:1: the script is UTF-16 text; save it as UTF-8" },
-             Row { "v\0w\0 \0"s, std::nullopt, standard_groesse, "s:1: the script is UTF-16 text; save it as UTF-8" },
-             Row { "vw 1\nvw 1\r\nflieg\r\n", std::nullopt, standard_groesse, "s:3: unknown command 'flieg'" },
+    for (Fall const& fall : {
+             Fall { "vw 1\n", std::nullopt, standard_groesse, "" },
+             Fall { "", std::nullopt, standard_groesse, "" },
+             Fall { "# size 20x10\nvw 1\n", std::nullopt, { 20, 10 }, "" },
+             Fall { "# size 20x10\r\nvw 10\r\n", std::nullopt, { 20, 10 }, "" },
+             Fall { "# size 20x10\n", Groesse { 5, 6 }, { 5, 6 }, "" },
+             Fall { "vw 1\n# size 20x10\n", std::nullopt, standard_groesse, "" },
+             Fall { "\xEF\xBB\xBF# size 20x10\nvw 1\n", std::nullopt, { 20, 10 }, "" },
+             Fall { "\xEF\xBB\xBFvw 1\n", std::nullopt, standard_groesse, "" },
+             Fall { "# size 65537x1\n", std::nullopt, standard_groesse, bad_size + "'# size 65537x1'" },
+             Fall { "# size 10x10 extra\n", Groesse { 5, 6 }, { 5, 6 }, bad_size + "'# size 10x10 extra'" },
+             Fall { "# size 1\xE2\x80\x8Bx1\n", std::nullopt, standard_groesse, bad_size + "'# size 1\\u{200B}x1'" },
+             Fall { "\xFF\xFEv\0w\0"s, std::nullopt, standard_groesse, "s:1: the script is UTF-16 text; save it as UTF-8" },
+             Fall { "v\0w\0 \0"s, std::nullopt, standard_groesse, "s:1: the script is UTF-16 text; save it as UTF-8" },
+             Fall { "vw 1\nvw 1\r\nflieg\r\n", std::nullopt, standard_groesse, "s:3: unknown command 'flieg'" },
          }) {
-        Outcome o;
-        run_text(row.script, o, row.option);
-        EXPECT_EQ(o.error, row.error) << row.script;
-        if (row.error.empty()) {
-            EXPECT_EQ(o.turtle.width(), row.size.breite) << row.script;
-            EXPECT_EQ(o.turtle.height(), row.size.hoehe) << row.script;
+        Ausgang o;
+        run_text(fall.script, o, fall.option);
+        EXPECT_EQ(o.error, fall.error) << fall.script;
+        if (fall.error.empty()) {
+            EXPECT_EQ(o.turtle.width(), fall.size.breite) << fall.script;
+            EXPECT_EQ(o.turtle.height(), fall.size.hoehe) << fall.script;
         }
     }
 }
@@ -293,35 +293,36 @@ TEST(Skriptlauf, PreparesTheTurtleOrSaysWhyNot)
 {
     constexpr std::uint64_t mib = 1 << 20;
     std::string const too_large = "a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536";
-    struct Row {
+    struct Fall {
         std::string script;
         std::optional<Groesse> option;
         std::optional<std::uint64_t> available;
         std::string problem; // the message returned
         std::string line_1; // else what line 1 says; both empty: prepared
     };
-    for (Row const& row : {
-             Row { "vw 1\n", std::nullopt, std::nullopt, "", "" },
-             Row { "# size 20x10\n", std::nullopt, 800, "", "" },
-             Row { "vw 1\n", Groesse { 0, 5 }, std::nullopt, "a picture of 0x5 pixels would be empty; each side from 1 to 65536", "" },
-             Row { "vw 1\n", Groesse { 65536, 65536 }, 64 * mib, too_large, "" },
-             Row { "# size 65536x65536\n", std::nullopt, 64 * mib, "", too_large },
-             Row { "# size 4096x4096\n", std::nullopt, 64 * mib, "", "" },
-             Row { "# size 4096x4097\n", std::nullopt, 64 * mib,
-                 "a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available", "" },
-             Row { "vw 1\n", Groesse { 20, 10 }, 799, "a picture of 20x10 pixels needs 1 MiB of memory, but only 0 MiB are available", "" },
-             // A head that failed is left to the caller, who reports it.
-             Row { "# size 0x5\n", std::nullopt, 0, "", "the size line is not '# size WxH' with each side from 1 to 65536: '# size 0x5'" },
-         }) {
-        Skriptlauf lauf(row.script, row.option);
+    for (Fall const& fall :
+        {
+            Fall { "vw 1\n", std::nullopt, std::nullopt, "", "" },
+            Fall { "# size 20x10\n", std::nullopt, 800, "", "" },
+            Fall { "vw 1\n", Groesse { 0, 5 }, std::nullopt, "a picture of 0x5 pixels would be empty; each side from 1 to 65536", "" },
+            Fall { "vw 1\n", Groesse { 65536, 65536 }, 64 * mib, too_large, "" },
+            Fall { "# size 65536x65536\n", std::nullopt, 64 * mib, "", too_large },
+            Fall { "# size 4096x4096\n", std::nullopt, 64 * mib, "", "" },
+            Fall { "# size 4096x4097\n", std::nullopt, 64 * mib,
+                "a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available", "" },
+            Fall { "vw 1\n", Groesse { 20, 10 }, 799, "a picture of 20x10 pixels needs 1 MiB of memory, but only 0 MiB are available", "" },
+            // A head that failed is left to the caller, who reports it.
+            Fall { "# size 0x5\n", std::nullopt, 0, "", "the size line is not '# size WxH' with each side from 1 to 65536: '# size 0x5'" },
+        }) {
+        Skriptlauf lauf(fall.script, fall.option);
         tigel turtle;
-        std::optional<std::string> const problem = lauf.bereite_vor(turtle, row.available);
-        EXPECT_EQ(problem.value_or(""), row.problem) << row.script;
-        EXPECT_EQ(lauf.fehlerzeile(), row.line_1.empty() ? 0 : 1) << row.script;
-        EXPECT_EQ(lauf.fehler(), row.line_1) << row.script;
-        if (row.problem.empty() && row.line_1.empty()) {
-            EXPECT_EQ(turtle.width(), lauf.groesse().breite) << row.script;
-            EXPECT_EQ(turtle.height(), lauf.groesse().hoehe) << row.script;
+        std::optional<std::string> const problem = lauf.bereite_vor(turtle, fall.available);
+        EXPECT_EQ(problem.value_or(""), fall.problem) << fall.script;
+        EXPECT_EQ(lauf.fehlerzeile(), fall.line_1.empty() ? 0 : 1) << fall.script;
+        EXPECT_EQ(lauf.fehler(), fall.line_1) << fall.script;
+        if (fall.problem.empty() && fall.line_1.empty()) {
+            EXPECT_EQ(turtle.width(), lauf.groesse().breite) << fall.script;
+            EXPECT_EQ(turtle.height(), lauf.groesse().hoehe) << fall.script;
         }
     }
 }
@@ -329,7 +330,7 @@ TEST(Skriptlauf, PreparesTheTurtleOrSaysWhyNot)
 TEST(Skriptlauf, CarriageReturnsEndNoWord)
 {
     // The same picture and values with Windows line endings.
-    Outcome unix_lines, windows_lines;
+    Ausgang unix_lines, windows_lines;
     run_text("# size 40x30\nvw 10\nli 90\nvw 10\ngibpos\n", unix_lines);
     run_text("# size 40x30\r\nvw 10\r\nli 90\r\nvw 10\r\ngibpos\r\n", windows_lines);
     EXPECT_EQ(windows_lines.error, "");
@@ -342,34 +343,34 @@ TEST(Skriptlauf, ResultsThatAreNotFiniteAreRefusedBeforeDrawing)
 {
     // Each script fails at its last line; the turtle must look as after the lines before it:
     // same picture, same pose, nothing printed by the failing line.
-    struct Row {
+    struct Fall {
         std::string before;
         std::string failing;
         std::string error;
     };
     std::string const position = "the turtle's position would not be a finite number";
     std::string const pose = "the turtle's pose would not be a finite number";
-    for (Row const& row : {
-             Row { "vw 1e308\n", "vw 1e308", "vw: " + position },
-             Row { "li 30\nrw 1e308\n", "rw 1.7976931348623157e308", "rw: " + position },
-             Row { "aufpos -1.7e308 0 0\nli 180\n", "vw 1e308", "vw: " + position },
-             Row { "aufpos 1.7e308 1.7e308 0\n", "zrotieren 45", "zrotieren: " + pose },
-             Row { "aufpos 0 1.7e308 1.7e308\n", "xrotieren 45", "xrotieren: " + pose },
-             Row { "aufpos 1.7e308 0 1.7e308\n", "yrotieren 45", "yrotieren: " + pose },
-             Row { "", "deg 1e308", "deg: the result is not a finite number" },
-             Row { "", "deg -1e307", "deg: the result is not a finite number" },
+    for (Fall const& fall : {
+             Fall { "vw 1e308\n", "vw 1e308", "vw: " + position },
+             Fall { "li 30\nrw 1e308\n", "rw 1.7976931348623157e308", "rw: " + position },
+             Fall { "aufpos -1.7e308 0 0\nli 180\n", "vw 1e308", "vw: " + position },
+             Fall { "aufpos 1.7e308 1.7e308 0\n", "zrotieren 45", "zrotieren: " + pose },
+             Fall { "aufpos 0 1.7e308 1.7e308\n", "xrotieren 45", "xrotieren: " + pose },
+             Fall { "aufpos 1.7e308 0 1.7e308\n", "yrotieren 45", "yrotieren: " + pose },
+             Fall { "", "deg 1e308", "deg: the result is not a finite number" },
+             Fall { "", "deg -1e307", "deg: the result is not a finite number" },
          }) {
-        std::string const head = "# size 60x40\nfarben #FF0000 #FFFFFF\nvw 5\nli 20\n" + row.before;
-        Outcome failed, reference;
-        run_text(head + row.failing + "\ngibpos\n", failed);
+        std::string const head = "# size 60x40\nfarben #FF0000 #FFFFFF\nvw 5\nli 20\n" + fall.before;
+        Ausgang failed, reference;
+        run_text(head + fall.failing + "\ngibpos\n", failed);
         run_text(head, reference);
-        auto const lines = std::count(head.begin(), head.end(), '\n') + 1;
-        EXPECT_EQ(failed.error, "s:" + std::to_string(lines) + ": " + row.error) << row.failing;
-        EXPECT_EQ(failed.printed, reference.printed) << row.failing;
-        EXPECT_EQ(same_picture(failed.turtle, reference.turtle), "") << row.failing;
+        auto const zeilen = std::count(head.begin(), head.end(), '\n') + 1;
+        EXPECT_EQ(failed.error, "s:" + std::to_string(zeilen) + ": " + fall.error) << fall.failing;
+        EXPECT_EQ(failed.printed, reference.printed) << fall.failing;
+        EXPECT_EQ(same_picture(failed.turtle, reference.turtle), "") << fall.failing;
     }
     // Large but finite results are fine.
-    Outcome o;
+    Ausgang o;
     run_text("vw 1e308\nrw 1e308\nrw 1e308\ndeg 1e306\ngibpos\n", o);
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.printed, "5.7295779513082323e+307\n-1e+308 0 0\n");
@@ -387,8 +388,8 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
     EXPECT_EQ(lauf.zeilen(), 1102);
     std::vector<std::int64_t> told;
     tigel turtle;
-    std::ostringstream out;
-    auto const ende = lauf.fuehre_aus(turtle, out, [&](std::int64_t done, std::int64_t total) {
+    std::ostringstream ausgabe;
+    auto const ende = lauf.fuehre_aus(turtle, ausgabe, [&](std::int64_t done, std::int64_t total) {
         EXPECT_EQ(total, 1102);
         told.push_back(done);
         return true;
@@ -403,7 +404,7 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
 
     tigel stopped;
     Skriptlauf again(script);
-    EXPECT_EQ(again.fuehre_aus(stopped, out, [](std::int64_t, std::int64_t) { return false; }), Skriptlauf::Ende::Abgebrochen);
+    EXPECT_EQ(again.fuehre_aus(stopped, ausgabe, [](std::int64_t, std::int64_t) { return false; }), Skriptlauf::Ende::Abgebrochen);
     EXPECT_EQ(stopped.pos, (tvektor { 64, 0, 0 }));
 }
 
@@ -431,11 +432,11 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
     close(fds[1]);
     std::FILE* const piped = fdopen(fds[0], "rb");
 
-    Outcome memory, regular, pipe_end;
+    Ausgang memory, regular, pipe_end;
     run_text(script, memory);
-    struct Row {
+    struct Fall {
         std::FILE* in;
-        Outcome* outcome;
+        Ausgang* outcome;
         std::optional<std::int64_t> length;
         std::int64_t first_done, last_done, total;
     };
@@ -447,26 +448,26 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
         return std::int64_t(p);
     };
     auto const size = std::int64_t(script.size());
-    for (Row const& row :
-        { Row { file, &regular, size, through_line(64), through_line(384), size }, Row { piped, &pipe_end, {}, 64, 384, -1 } }) {
-        Skriptlauf lauf(row.in);
-        EXPECT_EQ(lauf.laenge(), row.length);
-        std::ostringstream out;
+    for (Fall const& fall :
+        { Fall { file, &regular, size, through_line(64), through_line(384), size }, Fall { piped, &pipe_end, {}, 64, 384, -1 } }) {
+        Skriptlauf lauf(fall.in);
+        EXPECT_EQ(lauf.laenge(), fall.length);
+        std::ostringstream ausgabe;
         std::vector<std::pair<std::int64_t, std::int64_t>> told;
-        EXPECT_EQ(lauf.fuehre_aus(row.outcome->turtle, out,
+        EXPECT_EQ(lauf.fuehre_aus(fall.outcome->turtle, ausgabe,
                       [&](std::int64_t done, std::int64_t total) {
                           told.emplace_back(done, total);
                           return true;
                       }),
             Skriptlauf::Ende::Fertig);
         EXPECT_EQ(lauf.zeilen(), 402);
-        row.outcome->printed = out.str();
+        fall.outcome->printed = ausgabe.str();
         ASSERT_EQ(told.size(), 6u);
-        EXPECT_EQ(told.front(), std::make_pair(row.first_done, row.total));
-        EXPECT_EQ(told.back(), std::make_pair(row.last_done, row.total));
-        EXPECT_EQ(row.outcome->printed, memory.printed);
-        EXPECT_EQ(same_picture(row.outcome->turtle, memory.turtle), "");
-        std::fclose(row.in);
+        EXPECT_EQ(told.front(), std::make_pair(fall.first_done, fall.total));
+        EXPECT_EQ(told.back(), std::make_pair(fall.last_done, fall.total));
+        EXPECT_EQ(fall.outcome->printed, memory.printed);
+        EXPECT_EQ(same_picture(fall.outcome->turtle, memory.turtle), "");
+        std::fclose(fall.in);
     }
     std::remove(name.c_str());
 }
@@ -476,7 +477,7 @@ TEST(Skriptlauf, AMoveThatLandsOnTheKeptFarPointStillDraws)
     // The first point lies beyond the canvas and is kept as a far point; the second is on the
     // canvas, at the very pixel that stood in for the first: the next line starts there, not
     // at the far point, and crosses the picture along row 29.
-    Outcome o;
+    Ausgang o;
     run_text("# size 1026x300\nsh\naufpos -4611686018427387904 0 0\naufpos -2305843009213694464 0 0\nsa\nli 3e-15\n"
              "vw 4611686018427387904\n",
         o);
@@ -494,38 +495,38 @@ TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
     platform::Bitmap bitmap;
     ASSERT_TRUE(bitmap.set_size(3, 200));
     std::vector<std::pair<std::int64_t, std::int64_t>> told;
-    std::FILE* const out = std::tmpfile();
-    EXPECT_EQ(schreibe_ppm(bitmap, out,
+    std::FILE* const ausgabe = std::tmpfile();
+    EXPECT_EQ(schreibe_ppm(bitmap, ausgabe,
                   [&](std::int64_t done, std::int64_t total) {
                       told.emplace_back(done, total);
                       return true;
                   }),
         0);
     EXPECT_EQ(told, (std::vector<std::pair<std::int64_t, std::int64_t>> { { 64, 200 }, { 128, 200 }, { 192, 200 } }));
-    EXPECT_EQ(std::ftell(out), long(std::string("P6\n3 200\n255\n").size() + 3 * 200 * 3));
+    EXPECT_EQ(std::ftell(ausgabe), long(std::string("P6\n3 200\n255\n").size() + 3 * 200 * 3));
 
     // Stopped at the first report: nothing written after the piece that held its rows, here
     // the whole picture (one write), in a picture whose blocks of 64 rows are pieces of their
     // own the first block.
-    std::rewind(out);
+    std::rewind(ausgabe);
     int calls = 0;
-    EXPECT_EQ(schreibe_ppm(bitmap, out, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
+    EXPECT_EQ(schreibe_ppm(bitmap, ausgabe, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(std::ftell(out), long(std::string("P6\n3 200\n255\n").size() + 200 * 3 * 3));
+    EXPECT_EQ(std::ftell(ausgabe), long(std::string("P6\n3 200\n255\n").size() + 200 * 3 * 3));
     std::int32_t const wide = std::int32_t(ppm_stueck / 3 / ppm_fortschritt_zeilen + 1);
     platform::Bitmap breit;
     ASSERT_TRUE(breit.set_size(wide, 200));
-    std::rewind(out);
+    std::rewind(ausgabe);
     calls = 0;
-    EXPECT_EQ(schreibe_ppm(breit, out, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
+    EXPECT_EQ(schreibe_ppm(breit, ausgabe, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(std::ftell(out), long(("P6\n" + std::to_string(wide) + " 200\n255\n").size() + std::size_t(wide) * 64 * 3));
+    EXPECT_EQ(std::ftell(ausgabe), long(("P6\n" + std::to_string(wide) + " 200\n255\n").size() + std::size_t(wide) * 64 * 3));
     // An empty bitmap is no picture.
     platform::Bitmap empty;
-    std::rewind(out);
-    EXPECT_EQ(schreibe_ppm(empty, out), EINVAL);
-    EXPECT_EQ(std::ftell(out), 0);
-    std::fclose(out);
+    std::rewind(ausgabe);
+    EXPECT_EQ(schreibe_ppm(empty, ausgabe), EINVAL);
+    EXPECT_EQ(std::ftell(ausgabe), 0);
+    std::fclose(ausgabe);
 }
 
 // A picture larger than a piece, in pieces: every pixel where it belongs, the head once.
@@ -538,14 +539,14 @@ TEST(Ppm, WritesALargePictureInPiecesWhole)
     for (std::int32_t y = 0; y < bitmap.height(); ++y)
         for (std::int32_t x = 0; x < bitmap.width(); ++x)
             bitmap.scanline(y)[x] = 0xFF000000u | ((zufall = zufall * 1664525u + 1013904223u) >> 8);
-    std::FILE* const out = std::tmpfile();
-    ASSERT_EQ(schreibe_ppm(bitmap, out), 0);
-    std::rewind(out);
+    std::FILE* const ausgabe = std::tmpfile();
+    ASSERT_EQ(schreibe_ppm(bitmap, ausgabe), 0);
+    std::rewind(ausgabe);
     std::string inhalt;
     char puffer[65536];
-    for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, out)) > 0;)
+    for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, ausgabe)) > 0;)
         inhalt.append(puffer, n);
-    std::fclose(out);
+    std::fclose(ausgabe);
     std::string const kopf = "P6\n1000 750\n255\n";
     ASSERT_EQ(inhalt.size(), kopf.size() + 1000u * 750u * 3u);
     EXPECT_EQ(inhalt.substr(0, kopf.size()), kopf);
@@ -565,17 +566,17 @@ TEST(Skript, SecondTurtlesKeepPoses)
     tigel turtle;
     turtle.set_size(50, 50);
     turtle.clearscreen();
-    std::ostringstream out;
-    Skript skript(turtle, out);
+    std::ostringstream ausgabe;
+    Skript skript(turtle, ausgabe);
     for (char const* line :
         { "vw 10", "gibkurs a", "li 90", "vw 5", "aufkurs b", "gibpos", "vw 3", "aufkurs a", "gibpos", "rad 180", "deg 1" })
         ASSERT_EQ(skript.fuehre_zeile_aus(line), std::nullopt) << line;
-    EXPECT_EQ(out.str(), "0 0 0\n10 0 0\n3.1415926535897931\n57.295779513082323\n");
+    EXPECT_EQ(ausgabe.str(), "0 0 0\n10 0 0\n3.1415926535897931\n57.295779513082323\n");
 }
 
 TEST(Skript, MessagesQuoteWordsShortAndReadable)
 {
-    struct Row {
+    struct Fall {
         std::string word;
         std::string quoted;
     };
@@ -583,39 +584,39 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
     std::string ae_20;
     for (int i = 0; i < 20; ++i)
         ae_20 += ae;
-    for (Row const& row : {
-             Row { "vw", "'vw'" },
-             Row { "", "''" },
-             Row { std::string(40, 'x'), "'" + std::string(40, 'x') + "'" },
-             Row { std::string(41, 'x'), "'" + std::string(40, 'x') + "…'" },
-             Row { ae_20 + ae, "'" + ae_20 + "…'" },
+    for (Fall const& fall : {
+             Fall { "vw", "'vw'" },
+             Fall { "", "''" },
+             Fall { std::string(40, 'x'), "'" + std::string(40, 'x') + "'" },
+             Fall { std::string(41, 'x'), "'" + std::string(40, 'x') + "…'" },
+             Fall { ae_20 + ae, "'" + ae_20 + "…'" },
              // A sequence that would straddle the 40th byte is left out whole.
-             Row { "x" + ae_20, "'x" + ae_20.substr(0, 38) + "…'" },
-             Row { std::string("a\0b\x01\x7f\x1b", 6), "'a\\x00b\\x01\\x7F\\x1B'" },
-             Row { "\xe2\x82\xac", "'\xe2\x82\xac'" }, // €
-             Row { "\xff\xc3\x28", "'\\xFF\\xC3('" }, // no UTF-8, a lead byte without its follower
-             Row { "\xe2\x82", "'\\xE2\\x82'" }, // cut short
-             Row { "\xc0\xaf\xe0\x80\xaf", "'\\xC0\\xAF\\xE0\\x80\\xAF'" }, // overlong forms
-             Row { "\xed\xa0\x80\xf4\x90\x80\x80", "'\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80'" }, // a surrogate, beyond U+10FFFF
+             Fall { "x" + ae_20, "'x" + ae_20.substr(0, 38) + "…'" },
+             Fall { std::string("a\0b\x01\x7f\x1b", 6), "'a\\x00b\\x01\\x7F\\x1B'" },
+             Fall { "\xe2\x82\xac", "'\xe2\x82\xac'" }, // €
+             Fall { "\xff\xc3\x28", "'\\xFF\\xC3('" }, // no UTF-8, a lead byte without its follower
+             Fall { "\xe2\x82", "'\\xE2\\x82'" }, // cut short
+             Fall { "\xc0\xaf\xe0\x80\xaf", "'\\xC0\\xAF\\xE0\\x80\\xAF'" }, // overlong forms
+             Fall { "\xed\xa0\x80\xf4\x90\x80\x80", "'\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80'" }, // a surrogate, beyond U+10FFFF
              // Invisible code points: byte-order mark, zero-width space, bidirectional override,
              // a C1 control, no-break space; letters stay.
-             Row { "\xef\xbb\xbfvw", "'\\u{FEFF}vw'" },
-             Row { "v\xe2\x80\x8bw", "'v\\u{200B}w'" },
-             Row { "\xe2\x80\xae"
-                   "ab",
+             Fall { "\xef\xbb\xbfvw", "'\\u{FEFF}vw'" },
+             Fall { "v\xe2\x80\x8bw", "'v\\u{200B}w'" },
+             Fall { "\xe2\x80\xae"
+                    "ab",
                  "'\\u{202E}ab'" },
-             Row { "\xc2\x85\xc2\xa0", "'\\u{0085}\\u{00A0}'" },
-             Row { "Gr\xc3\xb6\xc3\x9f"
-                   "e \xce\xb1",
+             Fall { "\xc2\x85\xc2\xa0", "'\\u{0085}\\u{00A0}'" },
+             Fall { "Gr\xc3\xb6\xc3\x9f"
+                    "e \xce\xb1",
                  "'Gr\xc3\xb6\xc3\x9f"
                  "e \xce\xb1'" },
          })
-        EXPECT_EQ(zitat(row.word), row.quoted) << row.word;
+        EXPECT_EQ(zitat(fall.word), fall.quoted) << fall.word;
 
     // A line of a megabyte gives a message of a few dozen bytes.
     tigel turtle;
-    std::ostringstream out;
-    Skript skript(turtle, out);
+    std::ostringstream ausgabe;
+    Skript skript(turtle, ausgabe);
     EXPECT_EQ(skript.fuehre_zeile_aus(std::string(1 << 20, 'q')).value_or(""), "unknown command '" + std::string(40, 'q') + "…'");
     EXPECT_EQ(skript.fuehre_zeile_aus("vw " + std::string(1 << 20, '1')).value_or(""), "'" + std::string(40, '1') + "…' is out of range");
 }
@@ -638,12 +639,12 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
         words.push_back(word);
     }
     for (std::string const& word : words) {
-        double expected = 0;
-        auto const [end, error] = platform::read_double(word.data(), word.data() + word.size(), expected);
+        double erwartet = 0;
+        auto const [end, error] = platform::read_double(word.data(), word.data() + word.size(), erwartet);
         ASSERT_TRUE(error == std::errc {} && end == word.data() + word.size()) << word;
         auto const read = lies_zahl(word);
         ASSERT_TRUE(read) << word;
-        EXPECT_EQ(platform::bit_cast<std::uint64_t>(*read), platform::bit_cast<std::uint64_t>(expected)) << word;
+        EXPECT_EQ(platform::bit_cast<std::uint64_t>(*read), platform::bit_cast<std::uint64_t>(erwartet)) << word;
     }
 }
 
@@ -655,14 +656,14 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
 // under a limit of its address space.
 TEST(Skriptlauf, ASizeIsRefusedForItsSizeAloneAndMemoryForMemory)
 {
-    struct Row {
+    struct Fall {
         std::string script;
         std::string message;
     };
-    for (Row const& row : {
-             Row { "# size 16384x16384\nvw 1\n",
+    for (Fall const& fall : {
+             Fall { "# size 16384x16384\nvw 1\n",
                  "1: a picture of 16384x16384 pixels needs 1024 MiB of memory, more than this process may have" },
-             Row { "# size 65536x65536\nvw 1\n",
+             Fall { "# size 65536x65536\nvw 1\n",
                  "1: a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536" },
          }) {
         int fds[2];
@@ -674,23 +675,23 @@ TEST(Skriptlauf, ASizeIsRefusedForItsSizeAloneAndMemoryForMemory)
             rlimit const limit { std::size_t(512) << 20, std::size_t(512) << 20 };
             setrlimit(RLIMIT_AS, &limit);
             tigel turtle;
-            Skriptlauf lauf(row.script);
-            std::string said;
+            Skriptlauf lauf(fall.script);
+            std::string gesagt;
             if (lauf.fuehre_aus(turtle, [](std::string_view) {}) == Skriptlauf::Ende::Fehler)
-                said = std::to_string(lauf.fehlerzeile()) + ": " + lauf.fehler();
-            [[maybe_unused]] auto const n = write(fds[1], said.data(), said.size());
+                gesagt = std::to_string(lauf.fehlerzeile()) + ": " + lauf.fehler();
+            [[maybe_unused]] auto const n = write(fds[1], gesagt.data(), gesagt.size());
             _exit(0);
         }
         close(fds[1]);
-        std::string said;
-        char buffer[512];
-        for (ssize_t n = 0; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-            said.append(buffer, std::size_t(n));
+        std::string gesagt;
+        char puffer[512];
+        for (ssize_t n = 0; (n = read(fds[0], puffer, sizeof puffer)) > 0;)
+            gesagt.append(puffer, std::size_t(n));
         close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(said, row.message);
+        EXPECT_EQ(gesagt, fall.message);
     }
 }
 #endif

@@ -36,10 +36,10 @@ Ergebnis run(std::string const& script, std::optional<Groesse> size = Groesse { 
     Ergebnis l;
     tigel turtle;
     Skriptlauf lauf(script, size);
-    std::ostringstream out;
-    if (lauf.fuehre_aus(turtle, out) != Skriptlauf::Ende::Fertig)
+    std::ostringstream ausgabe;
+    if (lauf.fuehre_aus(turtle, ausgabe) != Skriptlauf::Ende::Fertig)
         l.error = lauf.meldung("s");
-    l.printed = out.str();
+    l.printed = ausgabe.str();
     l.pixels.assign(turtle.bits(), turtle.bits() + std::size_t(turtle.width()) * std::size_t(turtle.height()));
     l.pos = turtle.pos;
     l.vor = turtle.vor;
@@ -48,9 +48,9 @@ Ergebnis run(std::string const& script, std::optional<Groesse> size = Groesse { 
 
 std::string zahl(double v)
 {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    return buffer;
+    char puffer[40];
+    std::snprintf(puffer, sizeof puffer, "%.17g", v);
+    return puffer;
 }
 
 std::string baum(double s)
@@ -72,113 +72,113 @@ std::string mal(int n, std::string const& text)
 
 TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
 {
-    struct Row {
+    struct Fall {
         std::string program;
         std::string expansion;
     };
     extended const a = to_extended(0.1), b = to_extended(3), c = to_extended(0.3);
     double const third = to_double(a * b / c); // not (0.1 * 3) / 0.3 in doubles
     ASSERT_NE(third, 0.1 * 3 / 0.3);
-    for (Row const& row : {
-             Row { "wh 4 [vw 30 li 90]\ngibpos\n", mal(4, "vw 30\nli 90\n") + "gibpos\n" },
-             Row { "vw 50 + 50\n", "vw 100\n" },
-             Row { "li 360 / 7\nvw 40\nrad 360 / 7\n", "li 51.42857142857143\nvw 40\nrad 51.42857142857143\n" },
-             Row { "vw 0.1 * 3 / 0.3\ngibpos\n", "vw " + zahl(third) + "\ngibpos\n" },
-             Row { "setze a 0.1\nsetze b :a * 3\nvw :b / 0.3\n", "vw " + zahl(0.1 * 3 / 0.3) + "\n" }, // stored: rounded
-             Row { "vw 2 + 3 * 4 - (1 + 1)\nli -(2 - 5) * 2\nvw 10 - 2 - 3\nli 2*3+1\n", "vw 12\nli 6\nvw 5\nli 7\n" },
+    for (Fall const& fall : {
+             Fall { "wh 4 [vw 30 li 90]\ngibpos\n", mal(4, "vw 30\nli 90\n") + "gibpos\n" },
+             Fall { "vw 50 + 50\n", "vw 100\n" },
+             Fall { "li 360 / 7\nvw 40\nrad 360 / 7\n", "li 51.42857142857143\nvw 40\nrad 51.42857142857143\n" },
+             Fall { "vw 0.1 * 3 / 0.3\ngibpos\n", "vw " + zahl(third) + "\ngibpos\n" },
+             Fall { "setze a 0.1\nsetze b :a * 3\nvw :b / 0.3\n", "vw " + zahl(0.1 * 3 / 0.3) + "\n" }, // stored: rounded
+             Fall { "vw 2 + 3 * 4 - (1 + 1)\nli -(2 - 5) * 2\nvw 10 - 2 - 3\nli 2*3+1\n", "vw 12\nli 6\nvw 5\nli 7\n" },
              // a signed number right after ')' is an operand: "(1)-3" is a difference, not two
-             Row { "vw (1 + 2)-3*2\naufpos (1)-2 (3) -4\n", "vw -3\naufpos -1 3 -4\n" },
-             Row { "vw 100 * sin 30\nli cos 60 * 90\n",
+             Fall { "vw (1 + 2)-3*2\naufpos (1)-2 (3) -4\n", "vw -3\naufpos -1 3 -4\n" },
+             Fall { "vw 100 * sin 30\nli cos 60 * 90\n",
                  "vw " + zahl(to_double(100 * platform::sin_extended(bogen(30)))) + "\nli "
                      + zahl(to_double(platform::cos_extended(bogen(60)) * 90)) + "\n" },
-             Row { "rad abs 0\nrad abs (0 * -1)\nrad 0 * -1\n", "rad 0\nrad 0\nrad -0\n" }, // abs has no sign, not even a zero's
-             Row { "vw wurzel 2 * 10\nli abs -45\nli tan 45\n",
+             Fall { "rad abs 0\nrad abs (0 * -1)\nrad 0 * -1\n", "rad 0\nrad 0\nrad -0\n" }, // abs has no sign, not even a zero's
+             Fall { "vw wurzel 2 * 10\nli abs -45\nli tan 45\n",
                  "vw " + zahl(to_double(platform::sqrt_extended(2) * 10)) + "\nli 45\nli "
                      + zahl(to_double(platform::sin_extended(bogen(45)) / platform::cos_extended(bogen(45)))) + "\n" },
-             Row { "lerne eck :n :s\nwh :n [vw :s li 360 / :n]\nende\neck 5 30\neck 7 20\n",
+             Fall { "lerne eck :n :s\nwh :n [vw :s li 360 / :n]\nende\neck 5 30\neck 7 20\n",
                  mal(5, "vw 30\nli 72\n") + mal(7, "vw 20\nli " + zahl(360.0 / 7) + "\n") },
-             Row { "lerne baum :s\nwenn :s < 5 [rückkehr]\nvw :s li 30 baum :s / 2\nre 60 baum :s / 2 li 30 rw :s\nende\nbaum 40\n",
+             Fall { "lerne baum :s\nwenn :s < 5 [rückkehr]\nvw :s li 30 baum :s / 2\nre 60 baum :s / 2 li 30 rw :s\nende\nbaum 40\n",
                  baum(40) },
-             Row { "setze x 1\nlerne p :x\nsetze x :x + 1\nsetze y :x\nende\np 5\nvw :x\nvw :y\n", "vw 1\nvw 6\n" },
-             Row { "setze n 0\nwh 3 [\n  setze n :n + 1\n  wennsonst :n = 2 [li 90] [vw 10 * :n]\n]\ngibpos\n",
+             Fall { "setze x 1\nlerne p :x\nsetze x :x + 1\nsetze y :x\nende\np 5\nvw :x\nvw :y\n", "vw 1\nvw 6\n" },
+             Fall { "setze n 0\nwh 3 [\n  setze n :n + 1\n  wennsonst :n = 2 [li 90] [vw 10 * :n]\n]\ngibpos\n",
                  "vw 10\nli 90\nvw 30\ngibpos\n" },
-             Row { "wenn 1 <> 1 [vw 5]\nwenn 2 >= 2 [vw 7] wenn 1 <= 0 [vw 9]\nwh 0 [vw 3]\n", "vw 7\n" },
-             Row { "setze w 0\nwh 4 [gibpos vw 10 li :w setze w :w + 45]\n",
+             Fall { "wenn 1 <> 1 [vw 5]\nwenn 2 >= 2 [vw 7] wenn 1 <= 0 [vw 9]\nwh 0 [vw 3]\n", "vw 7\n" },
+             Fall { "setze w 0\nwh 4 [gibpos vw 10 li :w setze w :w + 45]\n",
                  "gibpos\nvw 10\nli 0\ngibpos\nvw 10\nli 45\ngibpos\nvw 10\nli 90\ngibpos\nvw 10\nli 135\n" },
-             Row { "lerne spirale :s\nwenn :s > 40 [rückkehr]\nvw :s li 89\nspirale :s + 3\nende\nspirale 1\n",
+             Fall { "lerne spirale :s\nwenn :s > 40 [rückkehr]\nvw :s li 89\nspirale :s + 3\nende\nspirale 1\n",
                  [] {
                      std::string e;
                      for (double s = 1; s <= 40; s += 3)
                          e += "vw " + zahl(s) + "\nli 89\n";
                      return e;
                  }() },
-             Row { "gibkurs t1 wh 2 [vw 20 li 90] aufkurs t1 vw 5\n", "gibkurs t1\nvw 20\nli 90\nvw 20\nli 90\naufkurs t1\nvw 5\n" },
+             Fall { "gibkurs t1 wh 2 [vw 20 li 90] aufkurs t1 vw 5\n", "gibkurs t1\nvw 20\nli 90\nvw 20\nli 90\naufkurs t1\nvw 5\n" },
          }) {
-        Ergebnis const program = run(row.program);
-        Ergebnis const expansion = run(row.expansion);
-        ASSERT_EQ(program.error, "") << row.program;
-        ASSERT_EQ(expansion.error, "") << row.expansion;
-        EXPECT_EQ(program.printed, expansion.printed) << row.program;
-        EXPECT_TRUE(program.pixels == expansion.pixels) << row.program;
-        EXPECT_TRUE(program.pos == expansion.pos && program.vor == expansion.vor) << row.program;
+        Ergebnis const program = run(fall.program);
+        Ergebnis const expansion = run(fall.expansion);
+        ASSERT_EQ(program.error, "") << fall.program;
+        ASSERT_EQ(expansion.error, "") << fall.expansion;
+        EXPECT_EQ(program.printed, expansion.printed) << fall.program;
+        EXPECT_TRUE(program.pixels == expansion.pixels) << fall.program;
+        EXPECT_TRUE(program.pos == expansion.pos && program.vor == expansion.vor) << fall.program;
     }
 }
 
 TEST(Sprache, ErrorsNameTheLineAndWhatIsWrong)
 {
-    struct Row {
+    struct Fall {
         std::string script;
         std::string message;
     };
     std::string const tief = mal(40, "wh 1 [") + "vw 1" + mal(40, "]") + "\n";
-    for (Row const& row : {
-             Row { "vw 1\nwh 3 [vw 1\nli 2\n", "s:2: '[' is not closed" },
-             Row { "wh 3 [\nwenn 1 < 2 [vw 1]\n", "s:1: '[' is not closed" },
-             Row { "vw 1\nende\n", "s:2: ende without lerne" },
-             Row { "vw 1 ]\n", "s:1: ']' without its '['" },
-             Row { "vww 10\n", "s:1: unknown command 'vww' - did you mean 'vw'?" },
-             Row { "wh 2 [wiederhol 2 [vw 1]]\n", "s:1: unknown command 'wiederhol' - did you mean 'wiederhole'?" },
-             Row { "lerne quadrat :s\nvw :s\nende\nquadart 5\n", "s:4: unknown command 'quadart' - did you mean 'quadrat'?" },
-             Row { "gehe 10\n", "s:1: unknown command 'gehe'" },
-             Row { "wh 2 [vw]\n", "s:1: vw takes 1 argument, not 0" },
-             Row { "aufpos 1 (2)\n", "s:1: aufpos takes 3 arguments, not 2" },
-             Row { "lerne q :a :b\nvw :a\nende\nq 1\n", "s:4: q takes 2 arguments, not 1" },
-             Row { "wh 4 [vw 10 20 li 90]\n", "s:1: vw takes 1 argument, not 2" },
-             Row { "lerne q :a\nvw :a\nende\nwh 2 [q 1 2 3 li 3]\n", "s:4: q takes 1 argument, not 3" },
-             Row { "wh 2 [vw 1] 5\n", "s:1: unknown command '5'" },
-             Row { "wh 2.5 [vw 1]\n", "s:1: wiederhole needs a whole number from 0 on, not 2.5" },
-             Row { "wh 0 - 1 [vw 1]\n", "s:1: wiederhole needs a whole number from 0 on, not -1" },
-             Row { "wh 3 vw 1\n", "s:1: wh needs a list of commands in brackets [ ]" },
-             Row { "setze a 0\nwh 2 [\nvw 10 / :a\n]\n", "s:3: vw: division by zero" },
-             Row { "vw 1e300 * 1e300\n", "s:1: vw: the value is not a finite number" },
-             Row { "setze a 1e300 * 1e300\n", "s:1: setze: the value is not a finite number" },
-             Row { "vw wurzel -4\n", "s:1: vw: the square root of a negative number" },
-             Row { "vw :b\n", "s:1: the variable 'b' has no value yet" },
-             Row { "lerne r :n\nr :n + 1\nende\nr 1\n", "s:2: recursion too deep: more than 100000 calls at once" },
-             Row { "lerne a\nvw 1\n", "s:1: lerne 'a' has no ende" },
+    for (Fall const& fall : {
+             Fall { "vw 1\nwh 3 [vw 1\nli 2\n", "s:2: '[' is not closed" },
+             Fall { "wh 3 [\nwenn 1 < 2 [vw 1]\n", "s:1: '[' is not closed" },
+             Fall { "vw 1\nende\n", "s:2: ende without lerne" },
+             Fall { "vw 1 ]\n", "s:1: ']' without its '['" },
+             Fall { "vww 10\n", "s:1: unknown command 'vww' - did you mean 'vw'?" },
+             Fall { "wh 2 [wiederhol 2 [vw 1]]\n", "s:1: unknown command 'wiederhol' - did you mean 'wiederhole'?" },
+             Fall { "lerne quadrat :s\nvw :s\nende\nquadart 5\n", "s:4: unknown command 'quadart' - did you mean 'quadrat'?" },
+             Fall { "gehe 10\n", "s:1: unknown command 'gehe'" },
+             Fall { "wh 2 [vw]\n", "s:1: vw takes 1 argument, not 0" },
+             Fall { "aufpos 1 (2)\n", "s:1: aufpos takes 3 arguments, not 2" },
+             Fall { "lerne q :a :b\nvw :a\nende\nq 1\n", "s:4: q takes 2 arguments, not 1" },
+             Fall { "wh 4 [vw 10 20 li 90]\n", "s:1: vw takes 1 argument, not 2" },
+             Fall { "lerne q :a\nvw :a\nende\nwh 2 [q 1 2 3 li 3]\n", "s:4: q takes 1 argument, not 3" },
+             Fall { "wh 2 [vw 1] 5\n", "s:1: unknown command '5'" },
+             Fall { "wh 2.5 [vw 1]\n", "s:1: wiederhole needs a whole number from 0 on, not 2.5" },
+             Fall { "wh 0 - 1 [vw 1]\n", "s:1: wiederhole needs a whole number from 0 on, not -1" },
+             Fall { "wh 3 vw 1\n", "s:1: wh needs a list of commands in brackets [ ]" },
+             Fall { "setze a 0\nwh 2 [\nvw 10 / :a\n]\n", "s:3: vw: division by zero" },
+             Fall { "vw 1e300 * 1e300\n", "s:1: vw: the value is not a finite number" },
+             Fall { "setze a 1e300 * 1e300\n", "s:1: setze: the value is not a finite number" },
+             Fall { "vw wurzel -4\n", "s:1: vw: the square root of a negative number" },
+             Fall { "vw :b\n", "s:1: the variable 'b' has no value yet" },
+             Fall { "lerne r :n\nr :n + 1\nende\nr 1\n", "s:2: recursion too deep: more than 100000 calls at once" },
+             Fall { "lerne a\nvw 1\n", "s:1: lerne 'a' has no ende" },
              // The name as messages show words: escaped and cut, never raw bytes or a whole line.
-             Row { "lerne \xFF"
-                   "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nvw 1\n",
+             Fall { "lerne \xFF"
+                    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nvw 1\n",
                  "s:1: lerne '\\xFFaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…' has no ende" },
-             Row { "rückkehr\n", "s:1: rückkehr outside a procedure" },
-             Row { "lerne vw :s\nende\n", "s:1: 'vw' is a command's name; a procedure needs another" },
-             Row { "lerne a\nende\nlerne a\nende\n", "s:3: the procedure 'a' is already defined" },
-             Row { "wh 2 [lerne a\nende]\n", "s:1: lerne inside a list or a procedure; define procedures on their own" },
-             Row { "wenn 1 [vw 1]\n", "s:1: a comparison (= <> < > <= >=) is missing" },
-             Row { "vw (1 + 2\n", "s:1: '(' without its ')'" },
-             Row { "vw 3 *\n", "s:1: '*' needs a number after it" },
-             Row { tief, "s:1: lists are nested more than 32 deep" },
-             Row { "vw " + mal(40, "(") + "1" + mal(40, ")") + "\n", "s:1: the expression is nested more than 32 deep" },
+             Fall { "rückkehr\n", "s:1: rückkehr outside a procedure" },
+             Fall { "lerne vw :s\nende\n", "s:1: 'vw' is a command's name; a procedure needs another" },
+             Fall { "lerne a\nende\nlerne a\nende\n", "s:3: the procedure 'a' is already defined" },
+             Fall { "wh 2 [lerne a\nende]\n", "s:1: lerne inside a list or a procedure; define procedures on their own" },
+             Fall { "wenn 1 [vw 1]\n", "s:1: a comparison (= <> < > <= >=) is missing" },
+             Fall { "vw (1 + 2\n", "s:1: '(' without its ')'" },
+             Fall { "vw 3 *\n", "s:1: '*' needs a number after it" },
+             Fall { tief, "s:1: lists are nested more than 32 deep" },
+             Fall { "vw " + mal(40, "(") + "1" + mal(40, ")") + "\n", "s:1: the expression is nested more than 32 deep" },
              // A plain command's mistake reads as it always has.
-             Row { "vw 1 2\n", "s:1: vw takes 1 argument, not 2" },
-             Row { "vw li 90\n", "s:1: vw takes 1 argument, not 2" },
-             Row { "vw li\n", "s:1: 'li' is not a finite number" },
-             Row { "vw --10\n", "s:1: '--10' is not a finite number" },
-             Row { "vw 1e999 + 1\n", "s:1: '1e999' is out of range" },
-             Row { "farben #FF0000 rot\n", "s:1: 'rot' is not a colour #RRGGBB" },
+             Fall { "vw 1 2\n", "s:1: vw takes 1 argument, not 2" },
+             Fall { "vw li 90\n", "s:1: vw takes 1 argument, not 2" },
+             Fall { "vw li\n", "s:1: 'li' is not a finite number" },
+             Fall { "vw --10\n", "s:1: '--10' is not a finite number" },
+             Fall { "vw 1e999 + 1\n", "s:1: '1e999' is out of range" },
+             Fall { "farben #FF0000 rot\n", "s:1: 'rot' is not a colour #RRGGBB" },
          }) {
-        Ergebnis const l = run(row.script);
-        EXPECT_EQ(l.error, row.message) << row.script;
+        Ergebnis const l = run(fall.script);
+        EXPECT_EQ(l.error, fall.message) << fall.script;
     }
 }
 
@@ -196,11 +196,11 @@ TEST(Sprache, LongLoopsReportProgressAndStop)
     tigel turtle;
     turtle.set_size(20, 20);
     Skriptlauf lauf(std::string_view("vw 1\nwh 100000000 [vw 1 li 1]\nvw 2\n"));
-    std::ostringstream out;
+    std::ostringstream ausgabe;
     int gemeldet = 0;
-    auto const ende = lauf.fuehre_aus(turtle, out, [&](std::int64_t line, std::int64_t lines) {
+    auto const ende = lauf.fuehre_aus(turtle, ausgabe, [&](std::int64_t line, std::int64_t zeilen) {
         EXPECT_EQ(line, 2);
-        EXPECT_EQ(lines, 3);
+        EXPECT_EQ(zeilen, 3);
         return ++gemeldet < 50;
     });
     EXPECT_EQ(ende, Skriptlauf::Ende::Abgebrochen);
@@ -224,8 +224,8 @@ TEST(Sprache, StepsTellEachCommandAndStopAfterAny)
             told.emplace_back(zeile, befehl);
             return k == 0 || told.size() < k;
         });
-        std::ostringstream out;
-        auto const ende = lauf.fuehre_aus(turtle, out);
+        std::ostringstream ausgabe;
+        auto const ende = lauf.fuehre_aus(turtle, ausgabe);
         if (k == 0) {
             EXPECT_EQ(ende, Skriptlauf::Ende::Fertig) << k;
             EXPECT_EQ(told, steps);
@@ -237,10 +237,10 @@ TEST(Sprache, StepsTellEachCommandAndStopAfterAny)
         std::string plain;
         for (std::size_t i = 0; i < k; ++i)
             plain += steps[i].second + "\n";
-        Ergebnis const expected = run(plain);
-        EXPECT_EQ(std::vector<std::uint32_t>(turtle.bits(), turtle.bits() + 160 * 120), expected.pixels) << k;
-        EXPECT_EQ(turtle.pos, expected.pos) << k;
-        EXPECT_EQ(turtle.vor, expected.vor) << k;
+        Ergebnis const erwartet = run(plain);
+        EXPECT_EQ(std::vector<std::uint32_t>(turtle.bits(), turtle.bits() + 160 * 120), erwartet.pixels) << k;
+        EXPECT_EQ(turtle.pos, erwartet.pos) << k;
+        EXPECT_EQ(turtle.vor, erwartet.vor) << k;
     }
 }
 
