@@ -37,22 +37,22 @@ struct Gezeichnet {
 };
 
 // Runs a script through the tool's runner: size from its first line, clearscreen, the lines.
-Gezeichnet run_script(std::string const& path, tigel& turtle)
+Gezeichnet lauf_aus_datei(std::string const& pfad, tigel& turtle)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pfad, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    std::string const script = text.str();
-    Skriptlauf lauf(script);
+    std::string const quelltext = text.str();
+    Skriptlauf lauf(quelltext);
     std::ostringstream ausgabe;
-    Gezeichnet drawn;
+    Gezeichnet gezeichnet;
     if (lauf.fuehre_aus(turtle, ausgabe) != Skriptlauf::Ende::Fertig)
-        drawn.error = lauf.meldung(path);
+        gezeichnet.error = lauf.meldung(pfad);
     std::istringstream printed(ausgabe.str());
     std::string line;
     while (std::getline(printed, line))
-        drawn.printed.push_back(line);
-    return drawn;
+        gezeichnet.printed.push_back(line);
+    return gezeichnet;
 }
 
 // The outcome of a script given as text: what it printed, the message (empty if it ran
@@ -63,16 +63,16 @@ struct Ausgang {
     tigel turtle;
 };
 
-void run_text(std::string const& script, Ausgang& o, std::optional<Groesse> size = std::nullopt)
+void lauf_aus_text(std::string const& quelltext, Ausgang& o, std::optional<Groesse> size = std::nullopt)
 {
-    Skriptlauf lauf(script, size);
+    Skriptlauf lauf(quelltext, size);
     std::ostringstream ausgabe;
     if (lauf.fuehre_aus(o.turtle, ausgabe) != Skriptlauf::Ende::Fertig)
         o.error = lauf.meldung("s");
     o.printed = ausgabe.str();
 }
 
-std::string same_picture(tigel const& a, tigel const& b)
+std::string gleiches_bild(tigel const& a, tigel const& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         return "sizes differ";
@@ -97,20 +97,20 @@ TEST_P(TurtleScripts, MatchReference)
     RefPicture const& ref = refs.front();
 
     tigel turtle;
-    Gezeichnet const drawn = run_script(test_data_path("turtle/" + name + ".igel"), turtle);
-    ASSERT_EQ(drawn.error, "");
+    Gezeichnet const gezeichnet = lauf_aus_datei(test_data_path("turtle/" + name + ".igel"), turtle);
+    ASSERT_EQ(gezeichnet.error, "");
     EXPECT_EQ(compare_with(ref, turtle), "") << to_ref_rows(turtle);
 
-    ASSERT_EQ(drawn.printed.size(), ref.gibpos.size());
+    ASSERT_EQ(gezeichnet.printed.size(), ref.gibpos.size());
     for (std::size_t i = 0; i < ref.gibpos.size(); ++i) {
-        std::istringstream erwartet(ref.gibpos[i]), actual(drawn.printed[i]);
+        std::istringstream erwartet(ref.gibpos[i]), tatsaechlich(gezeichnet.printed[i]);
         for (int k = 0; k < 3; ++k) {
             double e = 0, a = 0;
             erwartet >> e;
-            actual >> a;
-            EXPECT_NEAR(a, e, 1e-9) << "gibpos " << i + 1 << ": " << drawn.printed[i] << " expected " << ref.gibpos[i];
+            tatsaechlich >> a;
+            EXPECT_NEAR(a, e, 1e-9) << "gibpos " << i + 1 << ": " << gezeichnet.printed[i] << " expected " << ref.gibpos[i];
         }
-        EXPECT_EQ(drawn.printed[i], ref.gibpos[i]) << "gibpos " << i + 1;
+        EXPECT_EQ(gezeichnet.printed[i], ref.gibpos[i]) << "gibpos " << i + 1;
     }
 }
 
@@ -178,9 +178,9 @@ TEST(Skript, WordsSplitAtBlanksWhereverThePiecesEnd)
         std::vector<double> values;
         std::string line = blanks(0) + "aufpos";
         for (int k = 0; k < count; ++k) {
-            std::string const& word = numbers[random() % numbers.size()];
-            line += blanks(1) + word;
-            values.push_back(*lies_zahl(word));
+            std::string const& wort = numbers[random() % numbers.size()];
+            line += blanks(1) + wort;
+            values.push_back(*lies_zahl(wort));
         }
         line += blanks(0);
         tigel turtle;
@@ -254,7 +254,7 @@ TEST(Skript, SizesAndTheSizeLine)
 TEST(Skriptlauf, TheHeadOfAScript)
 {
     struct Fall {
-        std::string script;
+        std::string quelltext;
         std::optional<Groesse> option;
         Groesse size;
         std::string error; // empty: runs
@@ -277,11 +277,11 @@ TEST(Skriptlauf, TheHeadOfAScript)
              Fall { "vw 1\nvw 1\r\nflieg\r\n", std::nullopt, standard_groesse, "s:3: unknown command 'flieg'" },
          }) {
         Ausgang o;
-        run_text(fall.script, o, fall.option);
-        EXPECT_EQ(o.error, fall.error) << fall.script;
+        lauf_aus_text(fall.quelltext, o, fall.option);
+        EXPECT_EQ(o.error, fall.error) << fall.quelltext;
         if (fall.error.empty()) {
-            EXPECT_EQ(o.turtle.width(), fall.size.breite) << fall.script;
-            EXPECT_EQ(o.turtle.height(), fall.size.hoehe) << fall.script;
+            EXPECT_EQ(o.turtle.width(), fall.size.breite) << fall.quelltext;
+            EXPECT_EQ(o.turtle.height(), fall.size.hoehe) << fall.quelltext;
         }
     }
 }
@@ -294,7 +294,7 @@ TEST(Skriptlauf, PreparesTheTurtleOrSaysWhyNot)
     constexpr std::uint64_t mib = 1 << 20;
     std::string const too_large = "a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536";
     struct Fall {
-        std::string script;
+        std::string quelltext;
         std::optional<Groesse> option;
         std::optional<std::uint64_t> available;
         std::string problem; // the message returned
@@ -314,15 +314,15 @@ TEST(Skriptlauf, PreparesTheTurtleOrSaysWhyNot)
             // A head that failed is left to the caller, who reports it.
             Fall { "# size 0x5\n", std::nullopt, 0, "", "the size line is not '# size WxH' with each side from 1 to 65536: '# size 0x5'" },
         }) {
-        Skriptlauf lauf(fall.script, fall.option);
+        Skriptlauf lauf(fall.quelltext, fall.option);
         tigel turtle;
         std::optional<std::string> const problem = lauf.bereite_vor(turtle, fall.available);
-        EXPECT_EQ(problem.value_or(""), fall.problem) << fall.script;
-        EXPECT_EQ(lauf.fehlerzeile(), fall.line_1.empty() ? 0 : 1) << fall.script;
-        EXPECT_EQ(lauf.fehler(), fall.line_1) << fall.script;
+        EXPECT_EQ(problem.value_or(""), fall.problem) << fall.quelltext;
+        EXPECT_EQ(lauf.fehlerzeile(), fall.line_1.empty() ? 0 : 1) << fall.quelltext;
+        EXPECT_EQ(lauf.fehler(), fall.line_1) << fall.quelltext;
         if (fall.problem.empty() && fall.line_1.empty()) {
-            EXPECT_EQ(turtle.width(), lauf.groesse().breite) << fall.script;
-            EXPECT_EQ(turtle.height(), lauf.groesse().hoehe) << fall.script;
+            EXPECT_EQ(turtle.width(), lauf.groesse().breite) << fall.quelltext;
+            EXPECT_EQ(turtle.height(), lauf.groesse().hoehe) << fall.quelltext;
         }
     }
 }
@@ -331,11 +331,11 @@ TEST(Skriptlauf, CarriageReturnsEndNoWord)
 {
     // The same picture and values with Windows line endings.
     Ausgang unix_lines, windows_lines;
-    run_text("# size 40x30\nvw 10\nli 90\nvw 10\ngibpos\n", unix_lines);
-    run_text("# size 40x30\r\nvw 10\r\nli 90\r\nvw 10\r\ngibpos\r\n", windows_lines);
+    lauf_aus_text("# size 40x30\nvw 10\nli 90\nvw 10\ngibpos\n", unix_lines);
+    lauf_aus_text("# size 40x30\r\nvw 10\r\nli 90\r\nvw 10\r\ngibpos\r\n", windows_lines);
     EXPECT_EQ(windows_lines.error, "");
     EXPECT_EQ(windows_lines.printed, unix_lines.printed);
-    EXPECT_EQ(same_picture(windows_lines.turtle, unix_lines.turtle), "");
+    EXPECT_EQ(gleiches_bild(windows_lines.turtle, unix_lines.turtle), "");
     EXPECT_EQ(unix_lines.printed, "10 10 0\n");
 }
 
@@ -362,36 +362,36 @@ TEST(Skriptlauf, ResultsThatAreNotFiniteAreRefusedBeforeDrawing)
          }) {
         std::string const head = "# size 60x40\nfarben #FF0000 #FFFFFF\nvw 5\nli 20\n" + fall.before;
         Ausgang failed, reference;
-        run_text(head + fall.failing + "\ngibpos\n", failed);
-        run_text(head, reference);
+        lauf_aus_text(head + fall.failing + "\ngibpos\n", failed);
+        lauf_aus_text(head, reference);
         auto const zeilen = std::count(head.begin(), head.end(), '\n') + 1;
         EXPECT_EQ(failed.error, "s:" + std::to_string(zeilen) + ": " + fall.error) << fall.failing;
         EXPECT_EQ(failed.printed, reference.printed) << fall.failing;
-        EXPECT_EQ(same_picture(failed.turtle, reference.turtle), "") << fall.failing;
+        EXPECT_EQ(gleiches_bild(failed.turtle, reference.turtle), "") << fall.failing;
     }
     // Large but finite results are fine.
     Ausgang o;
-    run_text("vw 1e308\nrw 1e308\nrw 1e308\ndeg 1e306\ngibpos\n", o);
+    lauf_aus_text("vw 1e308\nrw 1e308\nrw 1e308\ndeg 1e306\ngibpos\n", o);
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.printed, "5.7295779513082323e+307\n-1e+308 0 0\n");
 }
 
 TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
 {
-    std::string script;
+    std::string quelltext;
     for (int i = 0; i < 1000; ++i)
-        script += "vw 1\n";
-    script += "# clear the picture\n  clearscreen\n";
+        quelltext += "vw 1\n";
+    quelltext += "# clear the picture\n  clearscreen\n";
     for (int i = 0; i < 100; ++i)
-        script += "vw 1\n";
-    Skriptlauf lauf(script);
+        quelltext += "vw 1\n";
+    Skriptlauf lauf(quelltext);
     EXPECT_EQ(lauf.zeilen(), 1102);
     std::vector<std::int64_t> told;
     tigel turtle;
     std::ostringstream ausgabe;
-    auto const ende = lauf.fuehre_aus(turtle, ausgabe, [&](std::int64_t done, std::int64_t total) {
-        EXPECT_EQ(total, 1102);
-        told.push_back(done);
+    auto const ende = lauf.fuehre_aus(turtle, ausgabe, [&](std::int64_t fertig, std::int64_t gesamt) {
+        EXPECT_EQ(gesamt, 1102);
+        told.push_back(fertig);
         return true;
     });
     EXPECT_EQ(ende, Skriptlauf::Ende::Fertig);
@@ -403,7 +403,7 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
     EXPECT_EQ(told.back(), 1066);
 
     tigel stopped;
-    Skriptlauf again(script);
+    Skriptlauf again(quelltext);
     EXPECT_EQ(again.fuehre_aus(stopped, ausgabe, [](std::int64_t, std::int64_t) { return false; }), Skriptlauf::Ende::Abgebrochen);
     EXPECT_EQ(stopped.pos, (tvektor { 64, 0, 0 }));
 }
@@ -415,39 +415,39 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
 #endif
     // The same script from memory, from a regular file and from a pipe: the same picture and
     // values; progress as lines of lines, bytes of bytes, and lines so far.
-    std::string script = "\xEF\xBB\xBF# size 30x20\n";
+    std::string quelltext = "\xEF\xBB\xBF# size 30x20\n";
     for (int i = 0; i < 200; ++i)
-        script += "vw 0.05\nli 1\n";
-    script += "gibpos\n";
+        quelltext += "vw 0.05\nli 1\n";
+    quelltext += "gibpos\n";
     // A named file rather than tmpfile(), which not every C library makes a regular file.
     std::string const name = (std::filesystem::temp_directory_path() / ("skriptlauf-" + std::to_string(::getpid()) + ".igel")).string();
     std::FILE* const file = std::fopen(name.c_str(), "w+b");
     ASSERT_TRUE(file);
-    std::fwrite(script.data(), 1, script.size(), file);
+    std::fwrite(quelltext.data(), 1, quelltext.size(), file);
     std::fflush(file);
     std::rewind(file);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    ASSERT_EQ(write(fds[1], script.data(), script.size()), ssize_t(script.size()));
+    ASSERT_EQ(write(fds[1], quelltext.data(), quelltext.size()), ssize_t(quelltext.size()));
     close(fds[1]);
     std::FILE* const piped = fdopen(fds[0], "rb");
 
     Ausgang memory, regular, pipe_end;
-    run_text(script, memory);
+    lauf_aus_text(quelltext, memory);
     struct Fall {
         std::FILE* in;
         Ausgang* outcome;
         std::optional<std::int64_t> length;
-        std::int64_t first_done, last_done, total;
+        std::int64_t first_done, last_done, gesamt;
     };
     // Bytes up to the end of a line, the byte-order mark included.
     auto const through_line = [&](int n) {
         std::size_t p = 0;
         for (int i = 0; i < n; ++i)
-            p = script.find('\n', p) + 1;
+            p = quelltext.find('\n', p) + 1;
         return std::int64_t(p);
     };
-    auto const size = std::int64_t(script.size());
+    auto const size = std::int64_t(quelltext.size());
     for (Fall const& fall :
         { Fall { file, &regular, size, through_line(64), through_line(384), size }, Fall { piped, &pipe_end, {}, 64, 384, -1 } }) {
         Skriptlauf lauf(fall.in);
@@ -455,18 +455,18 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
         std::ostringstream ausgabe;
         std::vector<std::pair<std::int64_t, std::int64_t>> told;
         EXPECT_EQ(lauf.fuehre_aus(fall.outcome->turtle, ausgabe,
-                      [&](std::int64_t done, std::int64_t total) {
-                          told.emplace_back(done, total);
+                      [&](std::int64_t fertig, std::int64_t gesamt) {
+                          told.emplace_back(fertig, gesamt);
                           return true;
                       }),
             Skriptlauf::Ende::Fertig);
         EXPECT_EQ(lauf.zeilen(), 402);
         fall.outcome->printed = ausgabe.str();
         ASSERT_EQ(told.size(), 6u);
-        EXPECT_EQ(told.front(), std::make_pair(fall.first_done, fall.total));
-        EXPECT_EQ(told.back(), std::make_pair(fall.last_done, fall.total));
+        EXPECT_EQ(told.front(), std::make_pair(fall.first_done, fall.gesamt));
+        EXPECT_EQ(told.back(), std::make_pair(fall.last_done, fall.gesamt));
         EXPECT_EQ(fall.outcome->printed, memory.printed);
-        EXPECT_EQ(same_picture(fall.outcome->turtle, memory.turtle), "");
+        EXPECT_EQ(gleiches_bild(fall.outcome->turtle, memory.turtle), "");
         std::fclose(fall.in);
     }
     std::remove(name.c_str());
@@ -478,8 +478,8 @@ TEST(Skriptlauf, AMoveThatLandsOnTheKeptFarPointStillDraws)
     // canvas, at the very pixel that stood in for the first: the next line starts there, not
     // at the far point, and crosses the picture along row 29.
     Ausgang o;
-    run_text("# size 1026x300\nsh\naufpos -4611686018427387904 0 0\naufpos -2305843009213694464 0 0\nsa\nli 3e-15\n"
-             "vw 4611686018427387904\n",
+    lauf_aus_text("# size 1026x300\nsh\naufpos -4611686018427387904 0 0\naufpos -2305843009213694464 0 0\nsa\nli 3e-15\n"
+                  "vw 4611686018427387904\n",
         o);
     ASSERT_EQ(o.error, "");
     for (std::int32_t y = 0; y < o.turtle.height(); ++y) {
@@ -497,8 +497,8 @@ TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
     std::vector<std::pair<std::int64_t, std::int64_t>> told;
     std::FILE* const ausgabe = std::tmpfile();
     EXPECT_EQ(schreibe_ppm(bitmap, ausgabe,
-                  [&](std::int64_t done, std::int64_t total) {
-                      told.emplace_back(done, total);
+                  [&](std::int64_t fertig, std::int64_t gesamt) {
+                      told.emplace_back(fertig, gesamt);
                       return true;
                   }),
         0);
@@ -577,7 +577,7 @@ TEST(Skript, SecondTurtlesKeepPoses)
 TEST(Skript, MessagesQuoteWordsShortAndReadable)
 {
     struct Fall {
-        std::string word;
+        std::string wort;
         std::string quoted;
     };
     std::string const ae = "\xc3\xa4"; // ä, two bytes
@@ -611,7 +611,7 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
                  "'Gr\xc3\xb6\xc3\x9f"
                  "e \xce\xb1'" },
          })
-        EXPECT_EQ(zitat(fall.word), fall.quoted) << fall.word;
+        EXPECT_EQ(zitat(fall.wort), fall.quoted) << fall.wort;
 
     // A line of a megabyte gives a message of a few dozen bytes.
     tigel turtle;
@@ -628,23 +628,23 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
     std::vector<std::string> words = { "0", "-0", "-0.000", ".5", "5.", "-.5", "007.25", "123456789012345", "1234567890123456",
         "0.000000000000001", "9007199254740993", "1e5", "-1.5e-3", "4.9e-324" };
     for (int i = 0; i < 20000; ++i) {
-        std::string word = random() % 2 ? "-" : "";
+        std::string wort = random() % 2 ? "-" : "";
         int const digits = 1 + int(random() % 17);
         int const point = int(random() % (digits + 1));
         for (int k = 0; k < digits; ++k) {
             if (k == point && random() % 4 != 0)
-                word += '.';
-            word += char('0' + random() % 10);
+                wort += '.';
+            wort += char('0' + random() % 10);
         }
-        words.push_back(word);
+        words.push_back(wort);
     }
-    for (std::string const& word : words) {
+    for (std::string const& wort : words) {
         double erwartet = 0;
-        auto const [end, error] = platform::read_double(word.data(), word.data() + word.size(), erwartet);
-        ASSERT_TRUE(error == std::errc {} && end == word.data() + word.size()) << word;
-        auto const read = lies_zahl(word);
-        ASSERT_TRUE(read) << word;
-        EXPECT_EQ(platform::bit_cast<std::uint64_t>(*read), platform::bit_cast<std::uint64_t>(erwartet)) << word;
+        auto const [end, error] = platform::read_double(wort.data(), wort.data() + wort.size(), erwartet);
+        ASSERT_TRUE(error == std::errc {} && end == wort.data() + wort.size()) << wort;
+        auto const read = lies_zahl(wort);
+        ASSERT_TRUE(read) << wort;
+        EXPECT_EQ(platform::bit_cast<std::uint64_t>(*read), platform::bit_cast<std::uint64_t>(erwartet)) << wort;
     }
 }
 
@@ -657,8 +657,8 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
 TEST(Skriptlauf, ASizeIsRefusedForItsSizeAloneAndMemoryForMemory)
 {
     struct Fall {
-        std::string script;
-        std::string message;
+        std::string quelltext;
+        std::string meldung;
     };
     for (Fall const& fall : {
              Fall { "# size 16384x16384\nvw 1\n",
@@ -675,7 +675,7 @@ TEST(Skriptlauf, ASizeIsRefusedForItsSizeAloneAndMemoryForMemory)
             rlimit const limit { std::size_t(512) << 20, std::size_t(512) << 20 };
             setrlimit(RLIMIT_AS, &limit);
             tigel turtle;
-            Skriptlauf lauf(fall.script);
+            Skriptlauf lauf(fall.quelltext);
             std::string gesagt;
             if (lauf.fuehre_aus(turtle, [](std::string_view) {}) == Skriptlauf::Ende::Fehler)
                 gesagt = std::to_string(lauf.fehlerzeile()) + ": " + lauf.fehler();
@@ -691,7 +691,7 @@ TEST(Skriptlauf, ASizeIsRefusedForItsSizeAloneAndMemoryForMemory)
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(gesagt, fall.message);
+        EXPECT_EQ(gesagt, fall.meldung);
     }
 }
 #endif

@@ -31,11 +31,11 @@ struct Ergebnis {
     tvektor pos, vor;
 };
 
-Ergebnis run(std::string const& script, std::optional<Groesse> size = Groesse { 160, 120 })
+Ergebnis laufe(std::string const& quelltext, std::optional<Groesse> size = Groesse { 160, 120 })
 {
     Ergebnis l;
     tigel turtle;
-    Skriptlauf lauf(script, size);
+    Skriptlauf lauf(quelltext, size);
     std::ostringstream ausgabe;
     if (lauf.fuehre_aus(turtle, ausgabe) != Skriptlauf::Ende::Fertig)
         l.error = lauf.meldung("s");
@@ -114,8 +114,8 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
                  }() },
              Fall { "gibkurs t1 wh 2 [vw 20 li 90] aufkurs t1 vw 5\n", "gibkurs t1\nvw 20\nli 90\nvw 20\nli 90\naufkurs t1\nvw 5\n" },
          }) {
-        Ergebnis const program = run(fall.program);
-        Ergebnis const expansion = run(fall.expansion);
+        Ergebnis const program = laufe(fall.program);
+        Ergebnis const expansion = laufe(fall.expansion);
         ASSERT_EQ(program.error, "") << fall.program;
         ASSERT_EQ(expansion.error, "") << fall.expansion;
         EXPECT_EQ(program.printed, expansion.printed) << fall.program;
@@ -127,8 +127,8 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
 TEST(Sprache, ErrorsNameTheLineAndWhatIsWrong)
 {
     struct Fall {
-        std::string script;
-        std::string message;
+        std::string quelltext;
+        std::string meldung;
     };
     std::string const tief = mal(40, "wh 1 [") + "vw 1" + mal(40, "]") + "\n";
     for (Fall const& fall : {
@@ -177,18 +177,18 @@ TEST(Sprache, ErrorsNameTheLineAndWhatIsWrong)
              Fall { "vw 1e999 + 1\n", "s:1: '1e999' is out of range" },
              Fall { "farben #FF0000 rot\n", "s:1: 'rot' is not a colour #RRGGBB" },
          }) {
-        Ergebnis const l = run(fall.script);
-        EXPECT_EQ(l.error, fall.message) << fall.script;
+        Ergebnis const l = laufe(fall.quelltext);
+        EXPECT_EQ(l.error, fall.meldung) << fall.quelltext;
     }
 }
 
 TEST(Sprache, RecursionTenThousandDeepAndDefinitionsAsRead)
 {
-    EXPECT_EQ(run("lerne r :n\nwenn :n > 0 [vw 0.001 r :n - 1]\nende\nr 10000\n").error, "");
-    EXPECT_EQ(run("lerne r :n\nwenn :n > 0 [r :n - 1]\nende\nr 99999\n").error, "");
+    EXPECT_EQ(laufe("lerne r :n\nwenn :n > 0 [vw 0.001 r :n - 1]\nende\nr 10000\n").error, "");
+    EXPECT_EQ(laufe("lerne r :n\nwenn :n > 0 [r :n - 1]\nende\nr 99999\n").error, "");
     // A call before the definition is an error; a procedure calling itself is known in its body.
-    EXPECT_EQ(run("a\nlerne a\nvw 1\nende\n").error, "s:1: unknown command 'a'");
-    EXPECT_EQ(run("lerne a\nb\nende\nlerne b\nende\n").error, "s:2: unknown command 'b'");
+    EXPECT_EQ(laufe("a\nlerne a\nvw 1\nende\n").error, "s:1: unknown command 'a'");
+    EXPECT_EQ(laufe("lerne a\nb\nende\nlerne b\nende\n").error, "s:2: unknown command 'b'");
 }
 
 TEST(Sprache, LongLoopsReportProgressAndStop)
@@ -212,13 +212,13 @@ TEST(Sprache, LongLoopsReportProgressAndStop)
 // as plain lines.
 TEST(Sprache, StepsTellEachCommandAndStopAfterAny)
 {
-    std::string const script = "# a comment\nfarben #FF0000 #FFFFFF\nvw 10\nlerne q :s\n  wh 2 [vw :s * 2 li 90]\nende\n"
-                               "q 2.5\ngibkurs b\nsetze a 3\nxrotieren :a\n";
+    std::string const quelltext = "# a comment\nfarben #FF0000 #FFFFFF\nvw 10\nlerne q :s\n  wh 2 [vw :s * 2 li 90]\nende\n"
+                                  "q 2.5\ngibkurs b\nsetze a 3\nxrotieren :a\n";
     std::vector<std::pair<std::int64_t, std::string>> const steps { { 2, "farben #FF0000 #FFFFFF" }, { 3, "vw 10" }, { 5, "vw 5" },
         { 5, "li 90" }, { 5, "vw 5" }, { 5, "li 90" }, { 8, "gibkurs b" }, { 10, "xrotieren 3" } };
     for (std::size_t k = 0; k <= steps.size(); ++k) {
         tigel turtle;
-        Skriptlauf lauf(script, Groesse { 160, 120 });
+        Skriptlauf lauf(quelltext, Groesse { 160, 120 });
         std::vector<std::pair<std::int64_t, std::string>> told;
         lauf.setze_schritt([&](std::int64_t zeile, std::string_view befehl) {
             told.emplace_back(zeile, befehl);
@@ -237,7 +237,7 @@ TEST(Sprache, StepsTellEachCommandAndStopAfterAny)
         std::string plain;
         for (std::size_t i = 0; i < k; ++i)
             plain += steps[i].second + "\n";
-        Ergebnis const erwartet = run(plain);
+        Ergebnis const erwartet = laufe(plain);
         EXPECT_EQ(std::vector<std::uint32_t>(turtle.bits(), turtle.bits() + 160 * 120), erwartet.pixels) << k;
         EXPECT_EQ(turtle.pos, erwartet.pos) << k;
         EXPECT_EQ(turtle.vor, erwartet.vor) << k;
@@ -250,24 +250,24 @@ TEST(Sprache, WhatAScriptKeepsIsBounded)
     std::string viele;
     for (std::size_t i = 0; i <= Skript::hoechstens_turtles; ++i)
         viele += "gibkurs t" + std::to_string(i) + "\n";
-    EXPECT_EQ(run(viele).error,
+    EXPECT_EQ(laufe(viele).error,
         "s:" + std::to_string(Skript::hoechstens_turtles + 1) + ": too many named turtles; a script may name at most 100000");
-    EXPECT_EQ(run("wh 2 [\n" + mal(int(Skript::hoechstens_offen / 5) + 1, "vw 1\n") + "]\n").error,
+    EXPECT_EQ(laufe("wh 2 [\n" + mal(int(Skript::hoechstens_offen / 5) + 1, "vw 1\n") + "]\n").error,
         "s:1: the list that starts here is longer than 4 MiB; not kept");
-    EXPECT_EQ(run("vw 1\nlerne lang\n" + mal(int(Skript::hoechstens_offen / 5) + 1, "vw 1\n") + "ende\n").error,
+    EXPECT_EQ(laufe("vw 1\nlerne lang\n" + mal(int(Skript::hoechstens_offen / 5) + 1, "vw 1\n") + "ende\n").error,
         "s:2: the procedure defined here is longer than 4 MiB; not kept");
     std::string variablen;
     for (std::size_t i = 0; i <= Skript::hoechstens_variablen; ++i)
         variablen += "setze v" + std::to_string(i) + " 1\n";
-    EXPECT_EQ(run(variablen).error,
+    EXPECT_EQ(laufe(variablen).error,
         "s:" + std::to_string(Skript::hoechstens_variablen + 1) + ": too many variables; a script may have at most 100000");
 }
 
 namespace {
 
-std::string lies_datei(std::string const& path)
+std::string lies_datei(std::string const& pfad)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pfad, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -284,14 +284,14 @@ TEST(Sprache, ExamplesDrawAsTheirLongForms)
         std::string const kurz = lies_datei(examples + name + ".igel");
         std::string const lang = lies_datei(std::string(ZARN_TEST_DATA) + "/beispiele_lang/" + name + ".igel");
         ASSERT_FALSE(kurz.empty() || lang.empty()) << name;
-        Ergebnis const a = run(kurz, std::nullopt), b = run(lang, std::nullopt);
+        Ergebnis const a = laufe(kurz, std::nullopt), b = laufe(lang, std::nullopt);
         EXPECT_EQ(a.error, "") << name;
         EXPECT_EQ(a.printed, b.printed) << name;
         EXPECT_TRUE(a.pixels == b.pixels) << name;
     }
     for (auto const& entry : std::filesystem::directory_iterator(examples)) {
         if (entry.path().extension() == ".igel") {
-            EXPECT_EQ(run(lies_datei(entry.path().string())).error, "") << entry.path();
+            EXPECT_EQ(laufe(lies_datei(entry.path().string())).error, "") << entry.path();
         }
     }
 }
