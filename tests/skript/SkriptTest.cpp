@@ -32,8 +32,8 @@ using namespace referenzbilder;
 namespace {
 
 struct Gezeichnet {
-    std::vector<std::string> printed;
-    std::string error;
+    std::vector<std::string> gedruckt;
+    std::string fehler;
 };
 
 // Runs a script through the tool's runner: size from its first line, clearscreen, the lines.
@@ -47,19 +47,19 @@ Gezeichnet lauf_aus_datei(std::string const& pfad, tigel& turtle)
     std::ostringstream ausgabe;
     Gezeichnet gezeichnet;
     if (lauf.fuehre_aus(turtle, ausgabe) != Skriptlauf::Ende::Fertig)
-        gezeichnet.error = lauf.meldung(pfad);
-    std::istringstream printed(ausgabe.str());
-    std::string line;
-    while (std::getline(printed, line))
-        gezeichnet.printed.push_back(line);
+        gezeichnet.fehler = lauf.meldung(pfad);
+    std::istringstream gedruckt(ausgabe.str());
+    std::string zeile;
+    while (std::getline(gedruckt, zeile))
+        gezeichnet.gedruckt.push_back(zeile);
     return gezeichnet;
 }
 
 // The outcome of a script given as text: what it printed, the message (empty if it ran
 // through), the turtle.
 struct Ausgang {
-    std::string printed;
-    std::string error;
+    std::string gedruckt;
+    std::string fehler;
     tigel turtle;
 };
 
@@ -68,8 +68,8 @@ void lauf_aus_text(std::string const& quelltext, Ausgang& o, std::optional<Groes
     Skriptlauf lauf(quelltext, size);
     std::ostringstream ausgabe;
     if (lauf.fuehre_aus(o.turtle, ausgabe) != Skriptlauf::Ende::Fertig)
-        o.error = lauf.meldung("s");
-    o.printed = ausgabe.str();
+        o.fehler = lauf.meldung("s");
+    o.gedruckt = ausgabe.str();
 }
 
 std::string gleiches_bild(tigel const& a, tigel const& b)
@@ -98,19 +98,19 @@ TEST_P(TurtleScripts, MatchReference)
 
     tigel turtle;
     Gezeichnet const gezeichnet = lauf_aus_datei(test_data_path("turtle/" + name + ".igel"), turtle);
-    ASSERT_EQ(gezeichnet.error, "");
+    ASSERT_EQ(gezeichnet.fehler, "");
     EXPECT_EQ(compare_with(ref, turtle), "") << to_ref_rows(turtle);
 
-    ASSERT_EQ(gezeichnet.printed.size(), ref.gibpos.size());
+    ASSERT_EQ(gezeichnet.gedruckt.size(), ref.gibpos.size());
     for (std::size_t i = 0; i < ref.gibpos.size(); ++i) {
-        std::istringstream erwartet(ref.gibpos[i]), tatsaechlich(gezeichnet.printed[i]);
+        std::istringstream erwartet(ref.gibpos[i]), tatsaechlich(gezeichnet.gedruckt[i]);
         for (int k = 0; k < 3; ++k) {
             double e = 0, a = 0;
             erwartet >> e;
             tatsaechlich >> a;
-            EXPECT_NEAR(a, e, 1e-9) << "gibpos " << i + 1 << ": " << gezeichnet.printed[i] << " expected " << ref.gibpos[i];
+            EXPECT_NEAR(a, e, 1e-9) << "gibpos " << i + 1 << ": " << gezeichnet.gedruckt[i] << " expected " << ref.gibpos[i];
         }
-        EXPECT_EQ(gezeichnet.printed[i], ref.gibpos[i]) << "gibpos " << i + 1;
+        EXPECT_EQ(gezeichnet.gedruckt[i], ref.gibpos[i]) << "gibpos " << i + 1;
     }
 }
 
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Reference, TurtleScripts, testing::ValuesIn(turtle_refe
 TEST(Skript, ReadsWordsAndRefusesBadLines)
 {
     struct Fall {
-        char const* line;
-        char const* error; // empty: accepted
+        char const* zeile;
+        char const* fehler; // empty: accepted
     };
     for (Fall fall : {
              Fall { "vw 100", "" },
@@ -156,7 +156,7 @@ TEST(Skript, ReadsWordsAndRefusesBadLines)
         tigel turtle;
         std::ostringstream ausgabe;
         Skript skript(turtle, ausgabe);
-        EXPECT_EQ(skript.fuehre_zeile_aus(fall.line).value_or(""), fall.error) << fall.line;
+        EXPECT_EQ(skript.fuehre_zeile_aus(fall.zeile).value_or(""), fall.fehler) << fall.zeile;
     }
 }
 
@@ -166,7 +166,7 @@ TEST(Skript, ReadsWordsAndRefusesBadLines)
 TEST(Skript, WordsSplitAtBlanksWhereverThePiecesEnd)
 {
     std::mt19937 random(11);
-    std::vector<std::string> const numbers = { "1", "-2.5", "+7", "123456.789", "0.000001", "-98765432.125", "3e2", "12345678901234567" };
+    std::vector<std::string> const zahlen = { "1", "-2.5", "+7", "123456.789", "0.000001", "-98765432.125", "3e2", "12345678901234567" };
     for (int i = 0; i < 20000; ++i) {
         auto blanks = [&](int least) {
             std::string run;
@@ -176,23 +176,23 @@ TEST(Skript, WordsSplitAtBlanksWhereverThePiecesEnd)
         };
         int const count = int(random() % 6);
         std::vector<double> values;
-        std::string line = blanks(0) + "aufpos";
+        std::string zeile = blanks(0) + "aufpos";
         for (int k = 0; k < count; ++k) {
-            std::string const& wort = numbers[random() % numbers.size()];
-            line += blanks(1) + wort;
+            std::string const& wort = zahlen[random() % zahlen.size()];
+            zeile += blanks(1) + wort;
             values.push_back(*lies_zahl(wort));
         }
-        line += blanks(0);
+        zeile += blanks(0);
         tigel turtle;
         std::ostringstream ausgabe;
         Skript skript(turtle, ausgabe);
-        auto const error = skript.fuehre_zeile_aus(line);
+        auto const fehler = skript.fuehre_zeile_aus(zeile);
         if (count != 3) {
-            EXPECT_EQ(error.value_or(""), "aufpos takes 3 arguments, not " + std::to_string(count)) << sichtbar(line);
+            EXPECT_EQ(fehler.value_or(""), "aufpos takes 3 arguments, not " + std::to_string(count)) << sichtbar(zeile);
             continue;
         }
-        EXPECT_FALSE(error) << sichtbar(line);
-        EXPECT_EQ(turtle.pos, (tvektor { values[0], values[1], values[2] })) << sichtbar(line);
+        EXPECT_FALSE(fehler) << sichtbar(zeile);
+        EXPECT_EQ(turtle.pos, (tvektor { values[0], values[1], values[2] })) << sichtbar(zeile);
     }
 }
 
@@ -224,8 +224,8 @@ TEST(Skript, SizesAndTheSizeLine)
 
     // A first line of a script: a size line or not, and its size if it is a valid one.
     struct Fall {
-        std::string line;
-        bool size_line;
+        std::string zeile;
+        bool groessenzeile;
         std::optional<Groesse> size;
     };
     for (Fall const& fall : {
@@ -246,8 +246,8 @@ TEST(Skript, SizesAndTheSizeLine)
              Fall { "# Size 10x10", false, std::nullopt },
              Fall { "vw 10", false, std::nullopt },
          }) {
-        EXPECT_EQ(ist_groessenzeile(fall.line), fall.size_line) << fall.line;
-        EXPECT_EQ(groesse_im_kopf(fall.line), fall.size) << fall.line;
+        EXPECT_EQ(ist_groessenzeile(fall.zeile), fall.groessenzeile) << fall.zeile;
+        EXPECT_EQ(groesse_im_kopf(fall.zeile), fall.size) << fall.zeile;
     }
 }
 
@@ -257,7 +257,7 @@ TEST(Skriptlauf, TheHeadOfAScript)
         std::string quelltext;
         std::optional<Groesse> option;
         Groesse size;
-        std::string error; // empty: runs
+        std::string fehler; // empty: runs
     };
     std::string const bad_size = "s:1: the size line is not '# size WxH' with each side from 1 to 65536: ";
     for (Fall const& fall : {
@@ -278,8 +278,8 @@ TEST(Skriptlauf, TheHeadOfAScript)
          }) {
         Ausgang o;
         lauf_aus_text(fall.quelltext, o, fall.option);
-        EXPECT_EQ(o.error, fall.error) << fall.quelltext;
-        if (fall.error.empty()) {
+        EXPECT_EQ(o.fehler, fall.fehler) << fall.quelltext;
+        if (fall.fehler.empty()) {
             EXPECT_EQ(o.turtle.width(), fall.size.breite) << fall.quelltext;
             EXPECT_EQ(o.turtle.height(), fall.size.hoehe) << fall.quelltext;
         }
@@ -333,10 +333,10 @@ TEST(Skriptlauf, CarriageReturnsEndNoWord)
     Ausgang unix_lines, windows_lines;
     lauf_aus_text("# size 40x30\nvw 10\nli 90\nvw 10\ngibpos\n", unix_lines);
     lauf_aus_text("# size 40x30\r\nvw 10\r\nli 90\r\nvw 10\r\ngibpos\r\n", windows_lines);
-    EXPECT_EQ(windows_lines.error, "");
-    EXPECT_EQ(windows_lines.printed, unix_lines.printed);
+    EXPECT_EQ(windows_lines.fehler, "");
+    EXPECT_EQ(windows_lines.gedruckt, unix_lines.gedruckt);
     EXPECT_EQ(gleiches_bild(windows_lines.turtle, unix_lines.turtle), "");
-    EXPECT_EQ(unix_lines.printed, "10 10 0\n");
+    EXPECT_EQ(unix_lines.gedruckt, "10 10 0\n");
 }
 
 TEST(Skriptlauf, ResultsThatAreNotFiniteAreRefusedBeforeDrawing)
@@ -344,9 +344,9 @@ TEST(Skriptlauf, ResultsThatAreNotFiniteAreRefusedBeforeDrawing)
     // Each script fails at its last line; the turtle must look as after the lines before it:
     // same picture, same pose, nothing printed by the failing line.
     struct Fall {
-        std::string before;
-        std::string failing;
-        std::string error;
+        std::string vorher;
+        std::string fehlschlag;
+        std::string fehler;
     };
     std::string const position = "the turtle's position would not be a finite number";
     std::string const pose = "the turtle's pose would not be a finite number";
@@ -360,20 +360,20 @@ TEST(Skriptlauf, ResultsThatAreNotFiniteAreRefusedBeforeDrawing)
              Fall { "", "deg 1e308", "deg: the result is not a finite number" },
              Fall { "", "deg -1e307", "deg: the result is not a finite number" },
          }) {
-        std::string const head = "# size 60x40\nfarben #FF0000 #FFFFFF\nvw 5\nli 20\n" + fall.before;
+        std::string const head = "# size 60x40\nfarben #FF0000 #FFFFFF\nvw 5\nli 20\n" + fall.vorher;
         Ausgang failed, reference;
-        lauf_aus_text(head + fall.failing + "\ngibpos\n", failed);
+        lauf_aus_text(head + fall.fehlschlag + "\ngibpos\n", failed);
         lauf_aus_text(head, reference);
         auto const zeilen = std::count(head.begin(), head.end(), '\n') + 1;
-        EXPECT_EQ(failed.error, "s:" + std::to_string(zeilen) + ": " + fall.error) << fall.failing;
-        EXPECT_EQ(failed.printed, reference.printed) << fall.failing;
-        EXPECT_EQ(gleiches_bild(failed.turtle, reference.turtle), "") << fall.failing;
+        EXPECT_EQ(failed.fehler, "s:" + std::to_string(zeilen) + ": " + fall.fehler) << fall.fehlschlag;
+        EXPECT_EQ(failed.gedruckt, reference.gedruckt) << fall.fehlschlag;
+        EXPECT_EQ(gleiches_bild(failed.turtle, reference.turtle), "") << fall.fehlschlag;
     }
     // Large but finite results are fine.
     Ausgang o;
     lauf_aus_text("vw 1e308\nrw 1e308\nrw 1e308\ndeg 1e306\ngibpos\n", o);
-    EXPECT_EQ(o.error, "");
-    EXPECT_EQ(o.printed, "5.7295779513082323e+307\n-1e+308 0 0\n");
+    EXPECT_EQ(o.fehler, "");
+    EXPECT_EQ(o.gedruckt, "5.7295779513082323e+307\n-1e+308 0 0\n");
 }
 
 TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
@@ -402,10 +402,10 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
     EXPECT_EQ(told[told.size() - 2], 1002);
     EXPECT_EQ(told.back(), 1066);
 
-    tigel stopped;
-    Skriptlauf again(quelltext);
-    EXPECT_EQ(again.fuehre_aus(stopped, ausgabe, [](std::int64_t, std::int64_t) { return false; }), Skriptlauf::Ende::Abgebrochen);
-    EXPECT_EQ(stopped.pos, (tvektor { 64, 0, 0 }));
+    tigel gestoppt;
+    Skriptlauf nochmal(quelltext);
+    EXPECT_EQ(nochmal.fuehre_aus(gestoppt, ausgabe, [](std::int64_t, std::int64_t) { return false; }), Skriptlauf::Ende::Abgebrochen);
+    EXPECT_EQ(gestoppt.pos, (tvektor { 64, 0, 0 }));
 }
 
 TEST(Skriptlauf, StreamsAreReadAsTheyRun)
@@ -421,11 +421,11 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
     quelltext += "gibpos\n";
     // A named file rather than tmpfile(), which not every C library makes a regular file.
     std::string const name = (std::filesystem::temp_directory_path() / ("skriptlauf-" + std::to_string(::getpid()) + ".igel")).string();
-    std::FILE* const file = std::fopen(name.c_str(), "w+b");
-    ASSERT_TRUE(file);
-    std::fwrite(quelltext.data(), 1, quelltext.size(), file);
-    std::fflush(file);
-    std::rewind(file);
+    std::FILE* const datei = std::fopen(name.c_str(), "w+b");
+    ASSERT_TRUE(datei);
+    std::fwrite(quelltext.data(), 1, quelltext.size(), datei);
+    std::fflush(datei);
+    std::rewind(datei);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(write(fds[1], quelltext.data(), quelltext.size()), ssize_t(quelltext.size()));
@@ -436,7 +436,7 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
     lauf_aus_text(quelltext, memory);
     struct Fall {
         std::FILE* in;
-        Ausgang* outcome;
+        Ausgang* ausgang;
         std::optional<std::int64_t> length;
         std::int64_t first_done, last_done, gesamt;
     };
@@ -449,24 +449,24 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
     };
     auto const size = std::int64_t(quelltext.size());
     for (Fall const& fall :
-        { Fall { file, &regular, size, through_line(64), through_line(384), size }, Fall { piped, &pipe_end, {}, 64, 384, -1 } }) {
+        { Fall { datei, &regular, size, through_line(64), through_line(384), size }, Fall { piped, &pipe_end, {}, 64, 384, -1 } }) {
         Skriptlauf lauf(fall.in);
         EXPECT_EQ(lauf.laenge(), fall.length);
         std::ostringstream ausgabe;
         std::vector<std::pair<std::int64_t, std::int64_t>> told;
-        EXPECT_EQ(lauf.fuehre_aus(fall.outcome->turtle, ausgabe,
+        EXPECT_EQ(lauf.fuehre_aus(fall.ausgang->turtle, ausgabe,
                       [&](std::int64_t fertig, std::int64_t gesamt) {
                           told.emplace_back(fertig, gesamt);
                           return true;
                       }),
             Skriptlauf::Ende::Fertig);
         EXPECT_EQ(lauf.zeilen(), 402);
-        fall.outcome->printed = ausgabe.str();
+        fall.ausgang->gedruckt = ausgabe.str();
         ASSERT_EQ(told.size(), 6u);
         EXPECT_EQ(told.front(), std::make_pair(fall.first_done, fall.gesamt));
         EXPECT_EQ(told.back(), std::make_pair(fall.last_done, fall.gesamt));
-        EXPECT_EQ(fall.outcome->printed, memory.printed);
-        EXPECT_EQ(gleiches_bild(fall.outcome->turtle, memory.turtle), "");
+        EXPECT_EQ(fall.ausgang->gedruckt, memory.gedruckt);
+        EXPECT_EQ(gleiches_bild(fall.ausgang->turtle, memory.turtle), "");
         std::fclose(fall.in);
     }
     std::remove(name.c_str());
@@ -481,12 +481,12 @@ TEST(Skriptlauf, AMoveThatLandsOnTheKeptFarPointStillDraws)
     lauf_aus_text("# size 1026x300\nsh\naufpos -4611686018427387904 0 0\naufpos -2305843009213694464 0 0\nsa\nli 3e-15\n"
                   "vw 4611686018427387904\n",
         o);
-    ASSERT_EQ(o.error, "");
+    ASSERT_EQ(o.fehler, "");
     for (std::int32_t y = 0; y < o.turtle.height(); ++y) {
-        int black = 0;
+        int schwarz = 0;
         for (std::int32_t x = 0; x < o.turtle.width(); ++x)
-            black += o.turtle.pixel(x, y) == platform::colors::Black;
-        EXPECT_EQ(black, y == 29 ? 1026 : 0) << "row " << y;
+            schwarz += o.turtle.pixel(x, y) == platform::colors::Black;
+        EXPECT_EQ(schwarz, y == 29 ? 1026 : 0) << "row " << y;
     }
 }
 
@@ -509,17 +509,17 @@ TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
     // the whole picture (one write), in a picture whose blocks of 64 rows are pieces of their
     // own the first block.
     std::rewind(ausgabe);
-    int calls = 0;
-    EXPECT_EQ(schreibe_ppm(bitmap, ausgabe, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
-    EXPECT_EQ(calls, 1);
+    int aufrufe = 0;
+    EXPECT_EQ(schreibe_ppm(bitmap, ausgabe, [&](std::int64_t, std::int64_t) { return ++aufrufe > 1; }), ECANCELED);
+    EXPECT_EQ(aufrufe, 1);
     EXPECT_EQ(std::ftell(ausgabe), long(std::string("P6\n3 200\n255\n").size() + 200 * 3 * 3));
     std::int32_t const wide = std::int32_t(ppm_stueck / 3 / ppm_fortschritt_zeilen + 1);
     platform::Bitmap breit;
     ASSERT_TRUE(breit.set_size(wide, 200));
     std::rewind(ausgabe);
-    calls = 0;
-    EXPECT_EQ(schreibe_ppm(breit, ausgabe, [&](std::int64_t, std::int64_t) { return ++calls > 1; }), ECANCELED);
-    EXPECT_EQ(calls, 1);
+    aufrufe = 0;
+    EXPECT_EQ(schreibe_ppm(breit, ausgabe, [&](std::int64_t, std::int64_t) { return ++aufrufe > 1; }), ECANCELED);
+    EXPECT_EQ(aufrufe, 1);
     EXPECT_EQ(std::ftell(ausgabe), long(("P6\n" + std::to_string(wide) + " 200\n255\n").size() + std::size_t(wide) * 64 * 3));
     // An empty bitmap is no picture.
     platform::Bitmap empty;
@@ -568,9 +568,9 @@ TEST(Skript, SecondTurtlesKeepPoses)
     turtle.clearscreen();
     std::ostringstream ausgabe;
     Skript skript(turtle, ausgabe);
-    for (char const* line :
+    for (char const* zeile :
         { "vw 10", "gibkurs a", "li 90", "vw 5", "aufkurs b", "gibpos", "vw 3", "aufkurs a", "gibpos", "rad 180", "deg 1" })
-        ASSERT_EQ(skript.fuehre_zeile_aus(line), std::nullopt) << line;
+        ASSERT_EQ(skript.fuehre_zeile_aus(zeile), std::nullopt) << zeile;
     EXPECT_EQ(ausgabe.str(), "0 0 0\n10 0 0\n3.1415926535897931\n57.295779513082323\n");
 }
 
@@ -578,7 +578,7 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
 {
     struct Fall {
         std::string wort;
-        std::string quoted;
+        std::string zitiert;
     };
     std::string const ae = "\xc3\xa4"; // ä, two bytes
     std::string ae_20;
@@ -611,7 +611,7 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
                  "'Gr\xc3\xb6\xc3\x9f"
                  "e \xce\xb1'" },
          })
-        EXPECT_EQ(zitat(fall.wort), fall.quoted) << fall.wort;
+        EXPECT_EQ(zitat(fall.wort), fall.zitiert) << fall.wort;
 
     // A line of a megabyte gives a message of a few dozen bytes.
     tigel turtle;
@@ -629,10 +629,10 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
         "0.000000000000001", "9007199254740993", "1e5", "-1.5e-3", "4.9e-324" };
     for (int i = 0; i < 20000; ++i) {
         std::string wort = random() % 2 ? "-" : "";
-        int const digits = 1 + int(random() % 17);
-        int const point = int(random() % (digits + 1));
-        for (int k = 0; k < digits; ++k) {
-            if (k == point && random() % 4 != 0)
+        int const ziffern = 1 + int(random() % 17);
+        int const punkt = int(random() % (ziffern + 1));
+        for (int k = 0; k < ziffern; ++k) {
+            if (k == punkt && random() % 4 != 0)
                 wort += '.';
             wort += char('0' + random() % 10);
         }
@@ -640,8 +640,8 @@ TEST(Skript, NumbersReadExactlyAsFromChars)
     }
     for (std::string const& wort : words) {
         double erwartet = 0;
-        auto const [end, error] = platform::read_double(wort.data(), wort.data() + wort.size(), erwartet);
-        ASSERT_TRUE(error == std::errc {} && end == wort.data() + wort.size()) << wort;
+        auto const [end, fehler] = platform::read_double(wort.data(), wort.data() + wort.size(), erwartet);
+        ASSERT_TRUE(fehler == std::errc {} && end == wort.data() + wort.size()) << wort;
         auto const read = lies_zahl(wort);
         ASSERT_TRUE(read) << wort;
         EXPECT_EQ(platform::bit_cast<std::uint64_t>(*read), platform::bit_cast<std::uint64_t>(erwartet)) << wort;
@@ -672,8 +672,8 @@ TEST(Skriptlauf, ASizeIsRefusedForItsSizeAloneAndMemoryForMemory)
         if (pid == 0) {
             close(fds[0]);
             // Room for the test's own memory, not for a picture of a gigabyte.
-            rlimit const limit { std::size_t(512) << 20, std::size_t(512) << 20 };
-            setrlimit(RLIMIT_AS, &limit);
+            rlimit const grenze { std::size_t(512) << 20, std::size_t(512) << 20 };
+            setrlimit(RLIMIT_AS, &grenze);
             tigel turtle;
             Skriptlauf lauf(fall.quelltext);
             std::string gesagt;

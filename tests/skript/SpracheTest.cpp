@@ -25,8 +25,8 @@ using platform::to_extended;
 namespace {
 
 struct Ergebnis {
-    std::string printed;
-    std::string error;
+    std::string gedruckt;
+    std::string fehler;
     std::vector<std::uint32_t> pixels;
     tvektor pos, vor;
 };
@@ -38,8 +38,8 @@ Ergebnis laufe(std::string const& quelltext, std::optional<Groesse> size = Groes
     Skriptlauf lauf(quelltext, size);
     std::ostringstream ausgabe;
     if (lauf.fuehre_aus(turtle, ausgabe) != Skriptlauf::Ende::Fertig)
-        l.error = lauf.meldung("s");
-    l.printed = ausgabe.str();
+        l.fehler = lauf.meldung("s");
+    l.gedruckt = ausgabe.str();
     l.pixels.assign(turtle.bits(), turtle.bits() + std::size_t(turtle.width()) * std::size_t(turtle.height()));
     l.pos = turtle.pos;
     l.vor = turtle.vor;
@@ -73,7 +73,7 @@ std::string mal(int n, std::string const& text)
 TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
 {
     struct Fall {
-        std::string program;
+        std::string programm;
         std::string expansion;
     };
     extended const a = to_extended(0.1), b = to_extended(3), c = to_extended(0.3);
@@ -114,13 +114,13 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
                  }() },
              Fall { "gibkurs t1 wh 2 [vw 20 li 90] aufkurs t1 vw 5\n", "gibkurs t1\nvw 20\nli 90\nvw 20\nli 90\naufkurs t1\nvw 5\n" },
          }) {
-        Ergebnis const program = laufe(fall.program);
+        Ergebnis const programm = laufe(fall.programm);
         Ergebnis const expansion = laufe(fall.expansion);
-        ASSERT_EQ(program.error, "") << fall.program;
-        ASSERT_EQ(expansion.error, "") << fall.expansion;
-        EXPECT_EQ(program.printed, expansion.printed) << fall.program;
-        EXPECT_TRUE(program.pixels == expansion.pixels) << fall.program;
-        EXPECT_TRUE(program.pos == expansion.pos && program.vor == expansion.vor) << fall.program;
+        ASSERT_EQ(programm.fehler, "") << fall.programm;
+        ASSERT_EQ(expansion.fehler, "") << fall.expansion;
+        EXPECT_EQ(programm.gedruckt, expansion.gedruckt) << fall.programm;
+        EXPECT_TRUE(programm.pixels == expansion.pixels) << fall.programm;
+        EXPECT_TRUE(programm.pos == expansion.pos && programm.vor == expansion.vor) << fall.programm;
     }
 }
 
@@ -178,17 +178,17 @@ TEST(Sprache, ErrorsNameTheLineAndWhatIsWrong)
              Fall { "farben #FF0000 rot\n", "s:1: 'rot' is not a colour #RRGGBB" },
          }) {
         Ergebnis const l = laufe(fall.quelltext);
-        EXPECT_EQ(l.error, fall.meldung) << fall.quelltext;
+        EXPECT_EQ(l.fehler, fall.meldung) << fall.quelltext;
     }
 }
 
 TEST(Sprache, RecursionTenThousandDeepAndDefinitionsAsRead)
 {
-    EXPECT_EQ(laufe("lerne r :n\nwenn :n > 0 [vw 0.001 r :n - 1]\nende\nr 10000\n").error, "");
-    EXPECT_EQ(laufe("lerne r :n\nwenn :n > 0 [r :n - 1]\nende\nr 99999\n").error, "");
+    EXPECT_EQ(laufe("lerne r :n\nwenn :n > 0 [vw 0.001 r :n - 1]\nende\nr 10000\n").fehler, "");
+    EXPECT_EQ(laufe("lerne r :n\nwenn :n > 0 [r :n - 1]\nende\nr 99999\n").fehler, "");
     // A call before the definition is an error; a procedure calling itself is known in its body.
-    EXPECT_EQ(laufe("a\nlerne a\nvw 1\nende\n").error, "s:1: unknown command 'a'");
-    EXPECT_EQ(laufe("lerne a\nb\nende\nlerne b\nende\n").error, "s:2: unknown command 'b'");
+    EXPECT_EQ(laufe("a\nlerne a\nvw 1\nende\n").fehler, "s:1: unknown command 'a'");
+    EXPECT_EQ(laufe("lerne a\nb\nende\nlerne b\nende\n").fehler, "s:2: unknown command 'b'");
 }
 
 TEST(Sprache, LongLoopsReportProgressAndStop)
@@ -214,9 +214,9 @@ TEST(Sprache, StepsTellEachCommandAndStopAfterAny)
 {
     std::string const quelltext = "# a comment\nfarben #FF0000 #FFFFFF\nvw 10\nlerne q :s\n  wh 2 [vw :s * 2 li 90]\nende\n"
                                   "q 2.5\ngibkurs b\nsetze a 3\nxrotieren :a\n";
-    std::vector<std::pair<std::int64_t, std::string>> const steps { { 2, "farben #FF0000 #FFFFFF" }, { 3, "vw 10" }, { 5, "vw 5" },
+    std::vector<std::pair<std::int64_t, std::string>> const schritte { { 2, "farben #FF0000 #FFFFFF" }, { 3, "vw 10" }, { 5, "vw 5" },
         { 5, "li 90" }, { 5, "vw 5" }, { 5, "li 90" }, { 8, "gibkurs b" }, { 10, "xrotieren 3" } };
-    for (std::size_t k = 0; k <= steps.size(); ++k) {
+    for (std::size_t k = 0; k <= schritte.size(); ++k) {
         tigel turtle;
         Skriptlauf lauf(quelltext, Groesse { 160, 120 });
         std::vector<std::pair<std::int64_t, std::string>> told;
@@ -228,16 +228,16 @@ TEST(Sprache, StepsTellEachCommandAndStopAfterAny)
         auto const ende = lauf.fuehre_aus(turtle, ausgabe);
         if (k == 0) {
             EXPECT_EQ(ende, Skriptlauf::Ende::Fertig) << k;
-            EXPECT_EQ(told, steps);
+            EXPECT_EQ(told, schritte);
             continue;
         }
         EXPECT_EQ(ende, Skriptlauf::Ende::Abgebrochen) << k;
         ASSERT_EQ(told.size(), k);
-        EXPECT_TRUE(std::equal(told.begin(), told.end(), steps.begin())) << k;
-        std::string plain;
+        EXPECT_TRUE(std::equal(told.begin(), told.end(), schritte.begin())) << k;
+        std::string einfach;
         for (std::size_t i = 0; i < k; ++i)
-            plain += steps[i].second + "\n";
-        Ergebnis const erwartet = laufe(plain);
+            einfach += schritte[i].second + "\n";
+        Ergebnis const erwartet = laufe(einfach);
         EXPECT_EQ(std::vector<std::uint32_t>(turtle.bits(), turtle.bits() + 160 * 120), erwartet.pixels) << k;
         EXPECT_EQ(turtle.pos, erwartet.pos) << k;
         EXPECT_EQ(turtle.vor, erwartet.vor) << k;
@@ -250,16 +250,16 @@ TEST(Sprache, WhatAScriptKeepsIsBounded)
     std::string viele;
     for (std::size_t i = 0; i <= Skript::hoechstens_turtles; ++i)
         viele += "gibkurs t" + std::to_string(i) + "\n";
-    EXPECT_EQ(laufe(viele).error,
+    EXPECT_EQ(laufe(viele).fehler,
         "s:" + std::to_string(Skript::hoechstens_turtles + 1) + ": too many named turtles; a script may name at most 100000");
-    EXPECT_EQ(laufe("wh 2 [\n" + mal(int(Skript::hoechstens_offen / 5) + 1, "vw 1\n") + "]\n").error,
+    EXPECT_EQ(laufe("wh 2 [\n" + mal(int(Skript::hoechstens_offen / 5) + 1, "vw 1\n") + "]\n").fehler,
         "s:1: the list that starts here is longer than 4 MiB; not kept");
-    EXPECT_EQ(laufe("vw 1\nlerne lang\n" + mal(int(Skript::hoechstens_offen / 5) + 1, "vw 1\n") + "ende\n").error,
+    EXPECT_EQ(laufe("vw 1\nlerne lang\n" + mal(int(Skript::hoechstens_offen / 5) + 1, "vw 1\n") + "ende\n").fehler,
         "s:2: the procedure defined here is longer than 4 MiB; not kept");
     std::string variablen;
     for (std::size_t i = 0; i <= Skript::hoechstens_variablen; ++i)
         variablen += "setze v" + std::to_string(i) + " 1\n";
-    EXPECT_EQ(laufe(variablen).error,
+    EXPECT_EQ(laufe(variablen).fehler,
         "s:" + std::to_string(Skript::hoechstens_variablen + 1) + ": too many variables; a script may have at most 100000");
 }
 
@@ -279,19 +279,19 @@ std::string lies_datei(std::string const& pfad)
 // forms of plain lines did; every example runs.
 TEST(Sprache, ExamplesDrawAsTheirLongForms)
 {
-    std::string const examples = std::string(ZARN_TEST_DATA) + "/../../examples/";
+    std::string const beispiele = std::string(ZARN_TEST_DATA) + "/../../examples/";
     for (char const* name : { "wuerfel", "wendeltreppe", "gedrehter-wuerfel" }) {
-        std::string const kurz = lies_datei(examples + name + ".igel");
+        std::string const kurz = lies_datei(beispiele + name + ".igel");
         std::string const lang = lies_datei(std::string(ZARN_TEST_DATA) + "/beispiele_lang/" + name + ".igel");
         ASSERT_FALSE(kurz.empty() || lang.empty()) << name;
         Ergebnis const a = laufe(kurz, std::nullopt), b = laufe(lang, std::nullopt);
-        EXPECT_EQ(a.error, "") << name;
-        EXPECT_EQ(a.printed, b.printed) << name;
+        EXPECT_EQ(a.fehler, "") << name;
+        EXPECT_EQ(a.gedruckt, b.gedruckt) << name;
         EXPECT_TRUE(a.pixels == b.pixels) << name;
     }
-    for (auto const& entry : std::filesystem::directory_iterator(examples)) {
-        if (entry.path().extension() == ".igel") {
-            EXPECT_EQ(laufe(lies_datei(entry.path().string())).error, "") << entry.path();
+    for (auto const& eintrag : std::filesystem::directory_iterator(beispiele)) {
+        if (eintrag.path().extension() == ".igel") {
+            EXPECT_EQ(laufe(lies_datei(eintrag.path().string())).fehler, "") << eintrag.path();
         }
     }
 }
