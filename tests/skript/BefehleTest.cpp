@@ -24,10 +24,10 @@ TEST(Befehlstabelle, TheFuzzTargetCallsEveryCommand)
 
 TEST(Befehlstabelle, TheFuzzDictionaryNamesEveryWord)
 {
-    std::ifstream in(ZARN_FUZZ_DICT);
-    ASSERT_TRUE(in) << ZARN_FUZZ_DICT;
+    std::ifstream eingabe(ZARN_FUZZ_DICT);
+    ASSERT_TRUE(eingabe) << ZARN_FUZZ_DICT;
     std::set<std::string> eintraege;
-    for (std::string zeile; std::getline(in, zeile);)
+    for (std::string zeile; std::getline(eingabe, zeile);)
         if (zeile.size() >= 2 && zeile.front() == '"' && zeile.back() == '"') {
             // The dictionary's escapes: \xHH, \\ and \".
             std::string wort;

@@ -39,9 +39,9 @@ struct Gezeichnet {
 // Runs a script through the tool's runner: size from its first line, clearscreen, the lines.
 Gezeichnet lauf_aus_datei(std::string const& pfad, tigel& turtle)
 {
-    std::ifstream in(pfad, std::ios::binary);
+    std::ifstream eingabe(pfad, std::ios::binary);
     std::ostringstream text;
-    text << in.rdbuf();
+    text << eingabe.rdbuf();
     std::string const quelltext = text.str();
     Skriptlauf lauf(quelltext);
     std::ostringstream ausgabe;
@@ -92,25 +92,25 @@ class TurtleScripts : public testing::TestWithParam<std::string> { };
 TEST_P(TurtleScripts, MatchReference)
 {
     std::string const name = GetParam();
-    auto const refs = read_ref_file(test_data_path("turtle/" + name + ".ref"));
-    ASSERT_EQ(refs.size(), 1u);
-    RefPicture const& ref = refs.front();
+    auto const referenzen = read_ref_file(test_data_path("turtle/" + name + ".ref"));
+    ASSERT_EQ(referenzen.size(), 1u);
+    RefPicture const& referenz = referenzen.front();
 
     tigel turtle;
     Gezeichnet const gezeichnet = lauf_aus_datei(test_data_path("turtle/" + name + ".igel"), turtle);
     ASSERT_EQ(gezeichnet.fehler, "");
-    EXPECT_EQ(compare_with(ref, turtle), "") << to_ref_rows(turtle);
+    EXPECT_EQ(compare_with(referenz, turtle), "") << to_ref_rows(turtle);
 
-    ASSERT_EQ(gezeichnet.gedruckt.size(), ref.gibpos.size());
-    for (std::size_t i = 0; i < ref.gibpos.size(); ++i) {
-        std::istringstream erwartet(ref.gibpos[i]), tatsaechlich(gezeichnet.gedruckt[i]);
+    ASSERT_EQ(gezeichnet.gedruckt.size(), referenz.gibpos.size());
+    for (std::size_t i = 0; i < referenz.gibpos.size(); ++i) {
+        std::istringstream erwartet(referenz.gibpos[i]), tatsaechlich(gezeichnet.gedruckt[i]);
         for (int k = 0; k < 3; ++k) {
             double e = 0, a = 0;
             erwartet >> e;
             tatsaechlich >> a;
-            EXPECT_NEAR(a, e, 1e-9) << "gibpos " << i + 1 << ": " << gezeichnet.gedruckt[i] << " expected " << ref.gibpos[i];
+            EXPECT_NEAR(a, e, 1e-9) << "gibpos " << i + 1 << ": " << gezeichnet.gedruckt[i] << " expected " << referenz.gibpos[i];
         }
-        EXPECT_EQ(gezeichnet.gedruckt[i], ref.gibpos[i]) << "gibpos " << i + 1;
+        EXPECT_EQ(gezeichnet.gedruckt[i], referenz.gibpos[i]) << "gibpos " << i + 1;
     }
 }
 
@@ -168,9 +168,9 @@ TEST(Skript, WordsSplitAtBlanksWhereverThePiecesEnd)
     std::mt19937 random(11);
     std::vector<std::string> const zahlen = { "1", "-2.5", "+7", "123456.789", "0.000001", "-98765432.125", "3e2", "12345678901234567" };
     for (int i = 0; i < 20000; ++i) {
-        auto blanks = [&](int least) {
+        auto blanks = [&](int mindestens) {
             std::string run;
-            for (int n = least + int(random() % 19); n > 0; --n)
+            for (int n = mindestens + int(random() % 19); n > 0; --n)
                 run += " \t\r"[random() % 3];
             return run;
         };
@@ -208,9 +208,9 @@ TEST(Skript, SizesAndTheSizeLine)
     EXPECT_EQ(lies_groesse("200x150"), (Groesse { 200, 150 }));
     EXPECT_EQ(lies_groesse("0x0"), (Groesse { 0, 0 }));
     EXPECT_EQ(lies_groesse("65536x1"), (Groesse { 65536, 1 }));
-    for (char const* bad :
+    for (char const* schlecht :
         { "", "200", "x150", "200x", "-1x5", "5x-1", "axb", "200x150x3", "100000x10", " 1x1", "65537x1", "10X10", "4294967306x10", "+5x5" })
-        EXPECT_FALSE(lies_groesse(bad)) << bad;
+        EXPECT_FALSE(lies_groesse(schlecht)) << schlecht;
 
     // What the messages say of a size that is refused.
     EXPECT_EQ(leer({ 0, 5 }), "a picture of 0x5 pixels would be empty; each side from 1 to 65536");
@@ -259,7 +259,7 @@ TEST(Skriptlauf, TheHeadOfAScript)
         Groesse size;
         std::string fehler; // empty: runs
     };
-    std::string const bad_size = "s:1: the size line is not '# size WxH' with each side from 1 to 65536: ";
+    std::string const schlechte_groesse = "s:1: the size line is not '# size WxH' with each side from 1 to 65536: ";
     for (Fall const& fall : {
              Fall { "vw 1\n", std::nullopt, standard_groesse, "" },
              Fall { "", std::nullopt, standard_groesse, "" },
@@ -269,9 +269,9 @@ TEST(Skriptlauf, TheHeadOfAScript)
              Fall { "vw 1\n# size 20x10\n", std::nullopt, standard_groesse, "" },
              Fall { "\xEF\xBB\xBF# size 20x10\nvw 1\n", std::nullopt, { 20, 10 }, "" },
              Fall { "\xEF\xBB\xBFvw 1\n", std::nullopt, standard_groesse, "" },
-             Fall { "# size 65537x1\n", std::nullopt, standard_groesse, bad_size + "'# size 65537x1'" },
-             Fall { "# size 10x10 extra\n", Groesse { 5, 6 }, { 5, 6 }, bad_size + "'# size 10x10 extra'" },
-             Fall { "# size 1\xE2\x80\x8Bx1\n", std::nullopt, standard_groesse, bad_size + "'# size 1\\u{200B}x1'" },
+             Fall { "# size 65537x1\n", std::nullopt, standard_groesse, schlechte_groesse + "'# size 65537x1'" },
+             Fall { "# size 10x10 extra\n", Groesse { 5, 6 }, { 5, 6 }, schlechte_groesse + "'# size 10x10 extra'" },
+             Fall { "# size 1\xE2\x80\x8Bx1\n", std::nullopt, standard_groesse, schlechte_groesse + "'# size 1\\u{200B}x1'" },
              Fall { "\xFF\xFEv\0w\0"s, std::nullopt, standard_groesse, "s:1: the script is UTF-16 text; save it as UTF-8" },
              Fall { "v\0w\0 \0"s, std::nullopt, standard_groesse, "s:1: the script is UTF-16 text; save it as UTF-8" },
              Fall { "vw 1\nvw 1\r\nflieg\r\n", std::nullopt, standard_groesse, "s:3: unknown command 'flieg'" },
@@ -292,21 +292,21 @@ TEST(Skriptlauf, TheHeadOfAScript)
 TEST(Skriptlauf, PreparesTheTurtleOrSaysWhyNot)
 {
     constexpr std::uint64_t mib = 1 << 20;
-    std::string const too_large = "a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536";
+    std::string const zu_grosse = "a picture of 65536x65536 pixels is too large; at most 268435456 pixels, each side from 1 to 65536";
     struct Fall {
         std::string quelltext;
         std::optional<Groesse> option;
         std::optional<std::uint64_t> available;
         std::string problem; // the message returned
-        std::string line_1; // else what line 1 says; both empty: prepared
+        std::string zeile_1; // else what line 1 says; both empty: prepared
     };
     for (Fall const& fall :
         {
             Fall { "vw 1\n", std::nullopt, std::nullopt, "", "" },
             Fall { "# size 20x10\n", std::nullopt, 800, "", "" },
             Fall { "vw 1\n", Groesse { 0, 5 }, std::nullopt, "a picture of 0x5 pixels would be empty; each side from 1 to 65536", "" },
-            Fall { "vw 1\n", Groesse { 65536, 65536 }, 64 * mib, too_large, "" },
-            Fall { "# size 65536x65536\n", std::nullopt, 64 * mib, "", too_large },
+            Fall { "vw 1\n", Groesse { 65536, 65536 }, 64 * mib, zu_grosse, "" },
+            Fall { "# size 65536x65536\n", std::nullopt, 64 * mib, "", zu_grosse },
             Fall { "# size 4096x4096\n", std::nullopt, 64 * mib, "", "" },
             Fall { "# size 4096x4097\n", std::nullopt, 64 * mib,
                 "a picture of 4096x4097 pixels needs 65 MiB of memory, but only 64 MiB are available", "" },
@@ -318,9 +318,9 @@ TEST(Skriptlauf, PreparesTheTurtleOrSaysWhyNot)
         tigel turtle;
         std::optional<std::string> const problem = lauf.bereite_vor(turtle, fall.available);
         EXPECT_EQ(problem.value_or(""), fall.problem) << fall.quelltext;
-        EXPECT_EQ(lauf.fehlerzeile(), fall.line_1.empty() ? 0 : 1) << fall.quelltext;
-        EXPECT_EQ(lauf.fehler(), fall.line_1) << fall.quelltext;
-        if (fall.problem.empty() && fall.line_1.empty()) {
+        EXPECT_EQ(lauf.fehlerzeile(), fall.zeile_1.empty() ? 0 : 1) << fall.quelltext;
+        EXPECT_EQ(lauf.fehler(), fall.zeile_1) << fall.quelltext;
+        if (fall.problem.empty() && fall.zeile_1.empty()) {
             EXPECT_EQ(turtle.width(), lauf.groesse().breite) << fall.quelltext;
             EXPECT_EQ(turtle.height(), lauf.groesse().hoehe) << fall.quelltext;
         }
@@ -349,25 +349,25 @@ TEST(Skriptlauf, ResultsThatAreNotFiniteAreRefusedBeforeDrawing)
         std::string fehler;
     };
     std::string const position = "the turtle's position would not be a finite number";
-    std::string const pose = "the turtle's pose would not be a finite number";
+    std::string const lage = "the turtle's pose would not be a finite number";
     for (Fall const& fall : {
              Fall { "vw 1e308\n", "vw 1e308", "vw: " + position },
              Fall { "li 30\nrw 1e308\n", "rw 1.7976931348623157e308", "rw: " + position },
              Fall { "aufpos -1.7e308 0 0\nli 180\n", "vw 1e308", "vw: " + position },
-             Fall { "aufpos 1.7e308 1.7e308 0\n", "zrotieren 45", "zrotieren: " + pose },
-             Fall { "aufpos 0 1.7e308 1.7e308\n", "xrotieren 45", "xrotieren: " + pose },
-             Fall { "aufpos 1.7e308 0 1.7e308\n", "yrotieren 45", "yrotieren: " + pose },
+             Fall { "aufpos 1.7e308 1.7e308 0\n", "zrotieren 45", "zrotieren: " + lage },
+             Fall { "aufpos 0 1.7e308 1.7e308\n", "xrotieren 45", "xrotieren: " + lage },
+             Fall { "aufpos 1.7e308 0 1.7e308\n", "yrotieren 45", "yrotieren: " + lage },
              Fall { "", "deg 1e308", "deg: the result is not a finite number" },
              Fall { "", "deg -1e307", "deg: the result is not a finite number" },
          }) {
-        std::string const head = "# size 60x40\nfarben #FF0000 #FFFFFF\nvw 5\nli 20\n" + fall.vorher;
-        Ausgang failed, reference;
-        lauf_aus_text(head + fall.fehlschlag + "\ngibpos\n", failed);
-        lauf_aus_text(head, reference);
-        auto const zeilen = std::count(head.begin(), head.end(), '\n') + 1;
-        EXPECT_EQ(failed.fehler, "s:" + std::to_string(zeilen) + ": " + fall.fehler) << fall.fehlschlag;
-        EXPECT_EQ(failed.gedruckt, reference.gedruckt) << fall.fehlschlag;
-        EXPECT_EQ(gleiches_bild(failed.turtle, reference.turtle), "") << fall.fehlschlag;
+        std::string const anfang = "# size 60x40\nfarben #FF0000 #FFFFFF\nvw 5\nli 20\n" + fall.vorher;
+        Ausgang gescheitert, reference;
+        lauf_aus_text(anfang + fall.fehlschlag + "\ngibpos\n", gescheitert);
+        lauf_aus_text(anfang, reference);
+        auto const zeilen = std::count(anfang.begin(), anfang.end(), '\n') + 1;
+        EXPECT_EQ(gescheitert.fehler, "s:" + std::to_string(zeilen) + ": " + fall.fehler) << fall.fehlschlag;
+        EXPECT_EQ(gescheitert.gedruckt, reference.gedruckt) << fall.fehlschlag;
+        EXPECT_EQ(gleiches_bild(gescheitert.turtle, reference.turtle), "") << fall.fehlschlag;
     }
     // Large but finite results are fine.
     Ausgang o;
@@ -386,21 +386,21 @@ TEST(Skriptlauf, ReportsProgressAndStopsWhenTold)
         quelltext += "vw 1\n";
     Skriptlauf lauf(quelltext);
     EXPECT_EQ(lauf.zeilen(), 1102);
-    std::vector<std::int64_t> told;
+    std::vector<std::int64_t> gemeldet;
     tigel turtle;
     std::ostringstream ausgabe;
     auto const ende = lauf.fuehre_aus(turtle, ausgabe, [&](std::int64_t fertig, std::int64_t gesamt) {
         EXPECT_EQ(gesamt, 1102);
-        told.push_back(fertig);
+        gemeldet.push_back(fertig);
         return true;
     });
     EXPECT_EQ(ende, Skriptlauf::Ende::Fertig);
     // Every 64 lines, and after the line that fills the picture (not after a comment that
     // names it), from which the 64 lines count again.
-    ASSERT_EQ(told.size(), 1000u / 64 + 2);
-    EXPECT_EQ(told.front(), 64);
-    EXPECT_EQ(told[told.size() - 2], 1002);
-    EXPECT_EQ(told.back(), 1066);
+    ASSERT_EQ(gemeldet.size(), 1000u / 64 + 2);
+    EXPECT_EQ(gemeldet.front(), 64);
+    EXPECT_EQ(gemeldet[gemeldet.size() - 2], 1002);
+    EXPECT_EQ(gemeldet.back(), 1066);
 
     tigel gestoppt;
     Skriptlauf nochmal(quelltext);
@@ -430,18 +430,18 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
     ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(write(fds[1], quelltext.data(), quelltext.size()), ssize_t(quelltext.size()));
     close(fds[1]);
-    std::FILE* const piped = fdopen(fds[0], "rb");
+    std::FILE* const durch_pipe = fdopen(fds[0], "rb");
 
     Ausgang memory, regular, pipe_end;
     lauf_aus_text(quelltext, memory);
     struct Fall {
-        std::FILE* in;
+        std::FILE* eingabe;
         Ausgang* ausgang;
         std::optional<std::int64_t> length;
-        std::int64_t first_done, last_done, gesamt;
+        std::int64_t erstes_fertig, last_done, gesamt;
     };
     // Bytes up to the end of a line, the byte-order mark included.
-    auto const through_line = [&](int n) {
+    auto const bis_zeile = [&](int n) {
         std::size_t p = 0;
         for (int i = 0; i < n; ++i)
             p = quelltext.find('\n', p) + 1;
@@ -449,25 +449,25 @@ TEST(Skriptlauf, StreamsAreReadAsTheyRun)
     };
     auto const size = std::int64_t(quelltext.size());
     for (Fall const& fall :
-        { Fall { datei, &regular, size, through_line(64), through_line(384), size }, Fall { piped, &pipe_end, {}, 64, 384, -1 } }) {
-        Skriptlauf lauf(fall.in);
+        { Fall { datei, &regular, size, bis_zeile(64), bis_zeile(384), size }, Fall { durch_pipe, &pipe_end, {}, 64, 384, -1 } }) {
+        Skriptlauf lauf(fall.eingabe);
         EXPECT_EQ(lauf.laenge(), fall.length);
         std::ostringstream ausgabe;
-        std::vector<std::pair<std::int64_t, std::int64_t>> told;
+        std::vector<std::pair<std::int64_t, std::int64_t>> gemeldet;
         EXPECT_EQ(lauf.fuehre_aus(fall.ausgang->turtle, ausgabe,
                       [&](std::int64_t fertig, std::int64_t gesamt) {
-                          told.emplace_back(fertig, gesamt);
+                          gemeldet.emplace_back(fertig, gesamt);
                           return true;
                       }),
             Skriptlauf::Ende::Fertig);
         EXPECT_EQ(lauf.zeilen(), 402);
         fall.ausgang->gedruckt = ausgabe.str();
-        ASSERT_EQ(told.size(), 6u);
-        EXPECT_EQ(told.front(), std::make_pair(fall.first_done, fall.gesamt));
-        EXPECT_EQ(told.back(), std::make_pair(fall.last_done, fall.gesamt));
+        ASSERT_EQ(gemeldet.size(), 6u);
+        EXPECT_EQ(gemeldet.front(), std::make_pair(fall.erstes_fertig, fall.gesamt));
+        EXPECT_EQ(gemeldet.back(), std::make_pair(fall.last_done, fall.gesamt));
         EXPECT_EQ(fall.ausgang->gedruckt, memory.gedruckt);
         EXPECT_EQ(gleiches_bild(fall.ausgang->turtle, memory.turtle), "");
-        std::fclose(fall.in);
+        std::fclose(fall.eingabe);
     }
     std::remove(name.c_str());
 }
@@ -494,15 +494,15 @@ TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
 {
     platform::Bitmap bitmap;
     ASSERT_TRUE(bitmap.set_size(3, 200));
-    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    std::vector<std::pair<std::int64_t, std::int64_t>> gemeldet;
     std::FILE* const ausgabe = std::tmpfile();
     EXPECT_EQ(schreibe_ppm(bitmap, ausgabe,
                   [&](std::int64_t fertig, std::int64_t gesamt) {
-                      told.emplace_back(fertig, gesamt);
+                      gemeldet.emplace_back(fertig, gesamt);
                       return true;
                   }),
         0);
-    EXPECT_EQ(told, (std::vector<std::pair<std::int64_t, std::int64_t>> { { 64, 200 }, { 128, 200 }, { 192, 200 } }));
+    EXPECT_EQ(gemeldet, (std::vector<std::pair<std::int64_t, std::int64_t>> { { 64, 200 }, { 128, 200 }, { 192, 200 } }));
     EXPECT_EQ(std::ftell(ausgabe), long(std::string("P6\n3 200\n255\n").size() + 3 * 200 * 3));
 
     // Stopped at the first report: nothing written after the piece that held its rows, here
@@ -522,9 +522,9 @@ TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
     EXPECT_EQ(aufrufe, 1);
     EXPECT_EQ(std::ftell(ausgabe), long(("P6\n" + std::to_string(wide) + " 200\n255\n").size() + std::size_t(wide) * 64 * 3));
     // An empty bitmap is no picture.
-    platform::Bitmap empty;
+    platform::Bitmap leeres;
     std::rewind(ausgabe);
-    EXPECT_EQ(schreibe_ppm(empty, ausgabe), EINVAL);
+    EXPECT_EQ(schreibe_ppm(leeres, ausgabe), EINVAL);
     EXPECT_EQ(std::ftell(ausgabe), 0);
     std::fclose(ausgabe);
 }

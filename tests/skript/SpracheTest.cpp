@@ -62,10 +62,10 @@ std::string baum(double s)
 
 std::string mal(int n, std::string const& text)
 {
-    std::string all;
+    std::string alle;
     for (int i = 0; i < n; ++i)
-        all += text;
-    return all;
+        alle += text;
+    return alle;
 }
 
 }
@@ -74,16 +74,16 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
 {
     struct Fall {
         std::string programm;
-        std::string expansion;
+        std::string erweiterung;
     };
     extended const a = to_extended(0.1), b = to_extended(3), c = to_extended(0.3);
-    double const third = to_double(a * b / c); // not (0.1 * 3) / 0.3 in doubles
-    ASSERT_NE(third, 0.1 * 3 / 0.3);
+    double const dritte = to_double(a * b / c); // not (0.1 * 3) / 0.3 in doubles
+    ASSERT_NE(dritte, 0.1 * 3 / 0.3);
     for (Fall const& fall : {
              Fall { "wh 4 [vw 30 li 90]\ngibpos\n", mal(4, "vw 30\nli 90\n") + "gibpos\n" },
              Fall { "vw 50 + 50\n", "vw 100\n" },
              Fall { "li 360 / 7\nvw 40\nrad 360 / 7\n", "li 51.42857142857143\nvw 40\nrad 51.42857142857143\n" },
-             Fall { "vw 0.1 * 3 / 0.3\ngibpos\n", "vw " + zahl(third) + "\ngibpos\n" },
+             Fall { "vw 0.1 * 3 / 0.3\ngibpos\n", "vw " + zahl(dritte) + "\ngibpos\n" },
              Fall { "setze a 0.1\nsetze b :a * 3\nvw :b / 0.3\n", "vw " + zahl(0.1 * 3 / 0.3) + "\n" }, // stored: rounded
              Fall { "vw 2 + 3 * 4 - (1 + 1)\nli -(2 - 5) * 2\nvw 10 - 2 - 3\nli 2*3+1\n", "vw 12\nli 6\nvw 5\nli 7\n" },
              // a signed number right after ')' is an operand: "(1)-3" is a difference, not two
@@ -115,12 +115,12 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
              Fall { "gibkurs t1 wh 2 [vw 20 li 90] aufkurs t1 vw 5\n", "gibkurs t1\nvw 20\nli 90\nvw 20\nli 90\naufkurs t1\nvw 5\n" },
          }) {
         Ergebnis const programm = laufe(fall.programm);
-        Ergebnis const expansion = laufe(fall.expansion);
+        Ergebnis const erweiterung = laufe(fall.erweiterung);
         ASSERT_EQ(programm.fehler, "") << fall.programm;
-        ASSERT_EQ(expansion.fehler, "") << fall.expansion;
-        EXPECT_EQ(programm.gedruckt, expansion.gedruckt) << fall.programm;
-        EXPECT_TRUE(programm.pixels == expansion.pixels) << fall.programm;
-        EXPECT_TRUE(programm.pos == expansion.pos && programm.vor == expansion.vor) << fall.programm;
+        ASSERT_EQ(erweiterung.fehler, "") << fall.erweiterung;
+        EXPECT_EQ(programm.gedruckt, erweiterung.gedruckt) << fall.programm;
+        EXPECT_TRUE(programm.pixels == erweiterung.pixels) << fall.programm;
+        EXPECT_TRUE(programm.pos == erweiterung.pos && programm.vor == erweiterung.vor) << fall.programm;
     }
 }
 
@@ -267,9 +267,9 @@ namespace {
 
 std::string lies_datei(std::string const& pfad)
 {
-    std::ifstream in(pfad, std::ios::binary);
+    std::ifstream eingabe(pfad, std::ios::binary);
     std::ostringstream text;
-    text << in.rdbuf();
+    text << eingabe.rdbuf();
     return text.str();
 }
 

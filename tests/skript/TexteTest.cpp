@@ -13,11 +13,11 @@
 
 namespace {
 
-std::string slurp(char const* path)
+std::string lies_ganz(char const* path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream eingabe(path, std::ios::binary);
     std::ostringstream s;
-    s << in.rdbuf();
+    s << eingabe.rdbuf();
     return s.str();
 }
 
@@ -44,7 +44,7 @@ TEST_F(Texte, TheGermanCatalogueInBothByteOrders)
 {
     for (char const* path : { ZARN_KATALOG_DE, ZARN_KATALOG_DE_BIG }) {
         SCOPED_TRACE(path);
-        ASSERT_TRUE(igel::nimm_katalog(slurp(path)));
+        ASSERT_TRUE(igel::nimm_katalog(lies_ganz(path)));
         EXPECT_STREQ(igel::text("pen up"), "Stift hoch");
         // The first and the last text in the sorted table, and one between.
         EXPECT_STREQ(igel::text("... about the y axis"), "... um die y-Achse");
@@ -72,7 +72,7 @@ TEST_F(Texte, TheCompiledInCatalogueIsOnlyInTheWebAssemblyBuild)
 
 TEST_F(Texte, ADamagedCatalogueGivesEnglish)
 {
-    std::string const gut = slurp(ZARN_KATALOG_DE);
+    std::string const gut = lies_ganz(ZARN_KATALOG_DE);
     ASSERT_EQ(wort(gut, 0), 0x950412deu);
     std::uint32_t const anzahl = wort(gut, 8);
     std::uint32_t const uebersetzungen = wort(gut, 16);
