@@ -347,10 +347,10 @@ void bild_agg(benchmark::State& state, std::int32_t ecken)
 // every N in scripts/bench's summary.
 void bild_lehrbuch(benchmark::State& state, std::int32_t ecken)
 {
-    std::vector<std::uint32_t> pixels(std::size_t(bild_breite) * bild_hoehe);
+    std::vector<std::uint32_t> pixel(std::size_t(bild_breite) * bild_hoehe);
     for (auto _ : state) {
-        lehrbuch_bild(pixels.data(), bild_breite, bild_hoehe, int(bild_radius), ecken);
-        benchmark::DoNotOptimize(pixels.data());
+        lehrbuch_bild(pixel.data(), bild_breite, bild_hoehe, int(bild_radius), ecken);
+        benchmark::DoNotOptimize(pixel.data());
         benchmark::ClobberMemory();
     }
     zaehle(state, 1, bild_pixel_gemerkt(ecken));

@@ -11,6 +11,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch CACHE STRING "Run
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # Exceptions on, so that a failed allocation is a message and not an abort; memory that grows
-# with the picture.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+# with the picture. WebAssembly's own exceptions: emscripten's older way through JavaScript made
+# the window's picture a third slower (N = 10^4 in node: 3.1 against 2.2 ms). Browsers before
+# Chrome 95, Firefox 100 and Safari 15.2 cannot run them; every supported browser can.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")

@@ -40,6 +40,12 @@ inline void skaliere(tvektor a, double f, tvektor& r)
 struct Drehwerte {
     double c;
     double s;
+#if !ZARN_EXTENDED_NATIVE
+    // Split for the pairs' products once (platform/ExtendedPairs.h).
+    platform::exact_pair::halves c_halves;
+    platform::exact_pair::halves s_halves;
+    platform::exact_pair::halves minus_s_halves;
+#endif
 };
 Drehwerte drehwerte(double w);
 
@@ -63,6 +69,21 @@ inline void drehe(tvektor& a, tvektor& b, Drehwerte d)
         az = add_to_double(multiply_to_double(c, a.z), multiply_to_double(s, b.z));
         bz = add_to_double(multiply_to_double(-s, a.z), multiply_to_double(c, b.z));
     }
+#if !ZARN_EXTENDED_NATIVE
+    // Each of the four components goes into two products: split once (with an FMA no split is
+    // needed, and the compiler keeps floating-point steps whose results go unused).
+    constexpr double splits_below = 0x1p995;
+    if (!platform::exact_pair::fast_fma && std::fabs(a.x) < splits_below && std::fabs(a.y) < splits_below && std::fabs(b.x) < splits_below
+        && std::fabs(b.y) < splits_below && std::isfinite(c) && std::isfinite(s)) [[likely]] {
+        using platform::exact_pair::split;
+        platform::exact_pair::halves const ax = split(a.x), ay = split(a.y), bx = split(b.x), by = split(b.y);
+        a = { add_to_double(multiply_to_double(d.c_halves, ax), multiply_to_double(d.s_halves, bx)),
+            add_to_double(multiply_to_double(d.c_halves, ay), multiply_to_double(d.s_halves, by)), az };
+        b = { add_to_double(multiply_to_double(d.minus_s_halves, ax), multiply_to_double(d.c_halves, bx)),
+            add_to_double(multiply_to_double(d.minus_s_halves, ay), multiply_to_double(d.c_halves, by)), bz };
+        return;
+    }
+#endif
     tvektor const a1 { add_to_double(multiply_to_double(c, a.x), multiply_to_double(s, b.x)),
         add_to_double(multiply_to_double(c, a.y), multiply_to_double(s, b.y)), az };
     b = { add_to_double(multiply_to_double(-s, a.x), multiply_to_double(c, b.x)),

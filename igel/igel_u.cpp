@@ -202,8 +202,8 @@ bool tigel::vw_endlich(double s)
 // In the caller's Rechenumgebung.
 void tigel::gehe_zu_pos()
 {
-    // Near and in the plane z = 0 (the window's polygon): on the canvas, the pixel at once.
-    if (Point64 pixel; !m_has_far && nahe_in_ebene(pos, pixel)) [[likely]] {
+    // Near (the window's polygon, and most scripts' pictures): on the canvas, the pixel at once.
+    if (Point64 pixel; !m_has_far && nahe(pos, pixel)) [[likely]] {
         if (stiftab) {
             Point64 const von = canvas().pen_position();
             canvas().line_to(pixel);
@@ -295,26 +295,57 @@ void tigel::sa()
     stiftab = true;
 }
 
-platform::Point64 tigel::bildpunkt_in_ebene(tvektor const& p) const
+platform::Point64 tigel::bildpunkt_fern(tvektor const& p) const
 {
-    if (Point64 pixel; nahe_in_ebene(p, pixel)) [[likely]]
-        return pixel;
     Projected const b = bild(p);
     return { platform::round_to_pixel(b.x), platform::round_to_pixel(b.y) };
 }
 
-tigel::Projected tigel::bild(tvektor const& p) const
+void tigel::projektion(tvektor const& p, double& d, double& e) const
 {
-    using platform::to_double;
-    using platform::to_extended;
     if (p.z == 0) {
         // In the plane z = 0 (where the window's polygon lies) d = x and e = y: the products
         // are zeros and a zero taken away changes no value. A zero's sign may differ, which
         // no sum with the half sides and no rounding to a pixel shows.
-        return { to_extended(width() / 2) + to_extended(p.x), to_extended(height() / 2) - to_extended(p.y) };
+        d = p.x;
+        e = p.y;
+        return;
     }
-    double const d = to_double(to_extended(p.x) - cos_quarter_pi() * (to_extended(p.z) / 2));
-    double const e = to_double(to_extended(p.y) - sin_quarter_pi() * (to_extended(p.z) / 2));
+#if ZARN_EXTENDED_NATIVE
+    using platform::to_double;
+    using platform::to_extended;
+    d = to_double(to_extended(p.x) - cos_quarter_pi() * (to_extended(p.z) / 2));
+    e = to_double(to_extended(p.y) - sin_quarter_pi() * (to_extended(p.z) / 2));
+#else
+    // x - cos(pi/4) * (z/2) as 1 * x + (-cos(pi/4)) * (z/2) by the pairs; z/2 is exact in
+    // doubles wherever they decide (from 2^-400 on), and a half of 2^-1074 is not, but never
+    // reaches them: their range check sends it to the model, which halves z itself.
+    using platform::exact_pair::factor;
+    static factor const eins { 1, 0 };
+    static factor const minus_cos = [] {
+        factor const f = platform::exact_pair::to_factor(cos_quarter_pi());
+        return factor { -f.hi, -f.lo };
+    }();
+    static factor const minus_sin = [] {
+        factor const f = platform::exact_pair::to_factor(sin_quarter_pi());
+        return factor { -f.hi, -f.lo };
+    }();
+    double const halb = p.z / 2;
+    if (!platform::exact_pair::sum_of_products(eins, p.x, minus_cos, halb, d)
+        || !platform::exact_pair::sum_of_products(eins, p.y, minus_sin, halb, e)) [[unlikely]] {
+        using platform::to_double;
+        using platform::to_extended;
+        d = to_double(to_extended(p.x) - cos_quarter_pi() * (to_extended(p.z) / 2));
+        e = to_double(to_extended(p.y) - sin_quarter_pi() * (to_extended(p.z) / 2));
+    }
+#endif
+}
+
+tigel::Projected tigel::bild(tvektor const& p) const
+{
+    using platform::to_extended;
+    double d, e;
+    projektion(p, d, e);
     return { to_extended(width() / 2) + to_extended(d), to_extended(height() / 2) - to_extended(e) };
 }
 

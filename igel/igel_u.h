@@ -90,7 +90,13 @@ public:
 
     // The pixel a move to p puts the canvas's position on, for a point p of the plane z = 0
     // whose pixel lies on the canvas: a walk that knows it stays near draws with it.
-    platform::Point64 bildpunkt_in_ebene(tvektor const& p) const;
+    // Inline: the polygon's walk asks three times a corner.
+    platform::Point64 bildpunkt_in_ebene(tvektor const& p) const
+    {
+        if (platform::Point64 pixel; nahe_in_ebene(p, pixel)) [[likely]]
+            return pixel;
+        return bildpunkt_fern(p);
+    }
 
     // The pose, open to read and to set.
     tvektor vor { 1, 0, 0 };
@@ -121,6 +127,17 @@ private:
         platform::extended y;
     };
     Projected bild(tvektor const& p) const;
+    platform::Point64 bildpunkt_fern(tvektor const& p) const;
+    // d and e of bild, rounded to double (in the plane z = 0 they are x and y).
+    void projektion(tvektor const& p, double& d, double& e) const;
+    // The pixel of any point whose projection lies below 2^50 (on every canvas), quickly: the
+    // pixel setze and ziehe round bild(p) to; false for any other point.
+    bool nahe(tvektor const& p, platform::Point64& pixel) const
+    {
+        double d, e;
+        projektion(p, d, e);
+        return platform::pixel_of_sum(double(width() / 2), d, pixel.x) && platform::pixel_of_sum(double(height() / 2), -e, pixel.y);
+    }
     // The pixel of a point of the plane z = 0 whose projection lies below 2^50 (on every
     // canvas), quickly; false for any other.
     bool nahe_in_ebene(tvektor const& p, platform::Point64& pixel) const

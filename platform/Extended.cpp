@@ -85,6 +85,13 @@ double multiply_by_model(double a, double b)
     return to_double(to_extended(a) * to_extended(b));
 }
 
+double sum_of_products_by_model(factor c, double x, factor s, double y)
+{
+    extended const c_value = to_extended(c.hi) + to_extended(c.lo); // exact
+    extended const s_value = to_extended(s.hi) + to_extended(s.lo);
+    return to_double(c_value * to_extended(x) + s_value * to_extended(y));
+}
+
 }
 
 #endif

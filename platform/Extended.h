@@ -98,7 +98,7 @@ double multiply_by_model(double a, double b);
 
 }
 
-inline double add_to_double(double a, double b)
+[[gnu::always_inline]] inline double add_to_double(double a, double b)
 {
     double result;
     if (exact_pair::add(a, b, result)) [[likely]]
@@ -106,12 +106,47 @@ inline double add_to_double(double a, double b)
     return exact_pair::add_by_model(a, b);
 }
 
-inline double multiply_to_double(double a, double b)
+[[gnu::always_inline]] inline double multiply_to_double(double a, double b)
 {
     double result;
     if (exact_pair::multiply(a, b, result)) [[likely]]
         return result;
     return exact_pair::multiply_by_model(a, b);
+}
+
+// The same with both factors split already (below 2^995), for turns that use each factor twice.
+[[gnu::always_inline]] inline double multiply_to_double(exact_pair::halves const& a, exact_pair::halves const& b)
+{
+    double result;
+    if (exact_pair::multiply(a, b, result)) [[likely]]
+        return result;
+    return exact_pair::multiply_by_model(a.value, b.value);
+}
+#endif
+
+#if !ZARN_EXTENDED_NATIVE
+// to_double(c * to_extended(x) + s * to_extended(y)), each step rounded to extended, for c and s
+// held as factors (an extended value as its double and the rest): the turns about the world's
+// axes and the picture's projection of a point off the plane z = 0 without the 80-bit type. The
+// pairs where they decide (ExtendedPairs.h), else the model.
+namespace exact_pair {
+
+double sum_of_products_by_model(factor c, double x, factor s, double y);
+
+inline factor to_factor(extended const& value)
+{
+    double const hi = to_double(value);
+    return { hi, to_double(value - to_extended(hi)) };
+}
+
+}
+
+inline double sum_of_products_to_double(exact_pair::factor c, double x, exact_pair::factor s, double y)
+{
+    double result;
+    if (exact_pair::sum_of_products(c, x, s, y, result)) [[likely]]
+        return result;
+    return exact_pair::sum_of_products_by_model(c, x, s, y);
 }
 #endif
 

@@ -3,8 +3,10 @@
 // Sums and products of two doubles as the 80-bit extended type computes them (a 64-bit
 // significand, rounding to nearest even) and then rounded to double, or to a pixel, without
 // that type: the way platform::add_to_double, multiply_to_double and pixel_of_sum go where
-// the processor has no such type. Every result is the extended type's, bit for bit; where the
-// pairs cannot decide, the functions say so and the caller goes to the model.
+// the processor has no such type; and c x + s y for extended c, s (sum_of_products, below: the
+// turns about the world's axes, the projection off the plane z = 0). Every result is the
+// extended type's, bit for bit; where the pairs cannot decide, the functions say so and the
+// caller goes to the model.
 //
 // How. The exact sum or product x of two doubles is a pair hi + lo: hi = a + b or a * b in
 // doubles (x rounded once to double), lo = x - hi, itself a double and found without error
@@ -52,13 +54,13 @@ inline constexpr bool fast_fma = true;
 inline constexpr bool fast_fma = false;
 #endif
 
-inline bool within_pair_range(double hi)
+[[gnu::always_inline]] inline bool within_pair_range(double hi)
 {
     return std::fabs(hi) >= 0x1p-900 && std::fabs(hi) <= 0x1p1000;
 }
 
 // lo with a + b = hi + lo exactly, hi = a + b in doubles, when the sum does not overflow.
-inline double sum_rest(double a, double b, double hi)
+[[gnu::always_inline]] inline double sum_rest(double a, double b, double hi)
 {
     double const b_part = hi - a;
     double const a_part = hi - b_part;
@@ -88,7 +90,7 @@ inline bool product_rest(double a, double b, double hi, double& lo, bool fused =
 }
 
 // ulp(x) for a double from 2^-969 on: 2^(exponent - 52).
-inline double ulp(double x)
+[[gnu::always_inline]] inline double ulp(double x)
 {
     std::uint64_t const bits = platform::bit_cast<std::uint64_t>(x);
     return platform::bit_cast<double>((bits & (std::uint64_t(0x7ff) << 52)) - (std::uint64_t(52) << 52));
@@ -96,16 +98,25 @@ inline double ulp(double x)
 
 // The exact hi + lo (hi = it rounded to double, within the pair range, lo != 0) rounded to 64
 // bits and then to double.
-inline double rounded_twice(double hi, double lo)
+// Without branches where the doubles' arithmetic has no FMA (WebAssembly): whether an odd hi
+// moves is as good as random, and a mispredicted branch costs more than the arithmetic there (the
+// pairs' walk at N = 10^4 a quarter less time). With an FMA (ARM) the branch measured faster.
+[[gnu::always_inline]] inline double rounded_twice(double hi, double lo)
 {
     std::uint64_t const bits = platform::bit_cast<std::uint64_t>(hi);
-    if ((bits & 1) == 0 || std::fabs(lo) < ulp(hi) * (0.5 - 0x1p-12))
-        return hi;
-    return platform::bit_cast<double>(std::signbit(lo) == std::signbit(hi) ? bits + 1 : bits - 1);
+    if constexpr (fast_fma) {
+        if ((bits & 1) == 0 || std::fabs(lo) < ulp(hi) * (0.5 - 0x1p-12))
+            return hi;
+        return platform::bit_cast<double>(std::signbit(lo) == std::signbit(hi) ? bits + 1 : bits - 1);
+    }
+    std::uint64_t const near = std::fabs(lo) >= ulp(hi) * (0.5 - 0x1p-12) ? 1 : 0;
+    std::uint64_t const step = bits & near; // 1: to the odd hi's neighbour toward lo
+    std::uint64_t const inward = (platform::bit_cast<std::uint64_t>(lo) ^ bits) >> 63; // lo points toward zero
+    return platform::bit_cast<double>(bits + step - 2 * (step & inward));
 }
 
 // to_double(to_extended(a) + to_extended(b)): true and the result, or false for the model.
-inline bool add(double a, double b, double& result)
+[[gnu::always_inline]] inline bool add(double a, double b, double& result)
 {
     double const hi = a + b;
     double const lo = sum_rest(a, b, hi); // NaN when the sum overflows or a, b are not finite
@@ -119,8 +130,40 @@ inline bool add(double a, double b, double& result)
     return true;
 }
 
+// A double with its halves by Dekker's split, high + low = value, each half of 26 bits or less:
+// a factor used in many products is split once. For |value| below 2^995.
+struct halves {
+    double value;
+    double high;
+    double low;
+};
+
+[[gnu::always_inline]] inline halves split(double x)
+{
+    double const t = x * 134217729.0; // 2^27 + 1
+    double const high = t - (t - x);
+    return { x, high, x - high };
+}
+
+// multiply(a.value, b.value) with the halves at hand (the FMA where the processor has one).
+[[gnu::always_inline]] inline bool multiply(halves const& a, halves const& b, double& result)
+{
+    double const hi = a.value * b.value;
+    if (!within_pair_range(hi)) [[unlikely]] {
+        if ((a.value == 0 || b.value == 0) && std::isfinite(a.value) && std::isfinite(b.value)) {
+            result = hi;
+            return true;
+        }
+        return false;
+    }
+    double const lo
+        = fast_fma ? std::fma(a.value, b.value, -hi) : a.low * b.low - (((hi - a.high * b.high) - a.low * b.high) - a.high * b.low);
+    result = rounded_twice(hi, lo);
+    return true;
+}
+
 // to_double(to_extended(a) * to_extended(b)): true and the result, or false for the model.
-inline bool multiply(double a, double b, double& result, bool fused = fast_fma)
+[[gnu::always_inline]] inline bool multiply(double a, double b, double& result, bool fused = fast_fma)
 {
     double const hi = a * b;
     double lo;
@@ -131,7 +174,84 @@ inline bool multiply(double a, double b, double& result, bool fused = fast_fma)
         }
         return false;
     }
-    result = lo == 0 ? hi : rounded_twice(hi, lo);
+    result = rounded_twice(hi, lo); // hi when lo = 0
+    return true;
+}
+
+// An extended value v as two doubles: hi, v rounded to double, and lo = v - hi, which has at
+// most 11 significant bits and is exact (a double holds it). Turns keep their cosine and sine so.
+struct factor {
+    double hi;
+    double lo;
+};
+
+// x == 0, or 2^-400 <= |x| <= 2^400: no product or sum of such values and factors leaves the
+// pairs' range or loses a bit below the smallest normal double.
+inline bool within_factor_range(double x)
+{
+    return x == 0 || (std::fabs(x) >= 0x1p-400 && std::fabs(x) <= 0x1p400);
+}
+
+// hi + lo = a + b exactly, hi = a + b in doubles (TwoSum, any order of magnitudes).
+inline void two_sum(double a, double b, double& hi, double& lo)
+{
+    hi = a + b;
+    lo = sum_rest(a, b, hi);
+}
+
+// hi + lo = a * b exactly, hi = a * b in doubles, for operands and products within the factor
+// range (or zero).
+inline void two_product(double a, double b, double& hi, double& lo, bool fused = fast_fma)
+{
+    hi = a * b;
+    if (!product_rest(a, b, hi, lo, fused))
+        lo = 0; // not reached within the range
+}
+
+// to_double(c * to_extended(x) + s * to_extended(y)) for extended c and s, each product and the
+// sum rounded to 64 bits, then the sum to double: true and that, or false for the model.
+//
+// Three roundings are not followed one by one here. The exact value V = c x + s y is computed to
+// about 100 bits (the four exact products of the halves and their sums, error below 2^-100 M
+// with M = |c.hi x| + |s.hi y|) as r + e, r = V rounded to double. The 80-bit unit's value S
+// lies within 2^-64 |c x| + 2^-64 |s y| + 2^-64 |S| <= 2^-62.9 M of V (each rounding to 64 bits
+// is off by at most 2^-64 of its value). Rounding to double is monotone and constant between two
+// midpoints of neighbouring doubles, so when the whole interval V' +- B, B = 2^-61 M, lies
+// strictly inside the interval of the values that round to r, S and V both round to r. Else
+// (a value within B of a midpoint, a sum that cancels to far below M, a result below 2^-900)
+// the caller takes the model: about one call in a hundred without cancellation.
+//   Care: below a power of two r the doubles lie twice as close, so the half gap toward zero is
+//   a quarter of ulp(r) there; zeros follow the signs' rules of doubles, the same as the 80-bit
+//   unit's (both products zero: their sum in doubles; one zero: adding it changes nothing).
+inline bool sum_of_products(factor c, double x, factor s, double y, double& result, bool fused = fast_fma)
+{
+    if (!(within_factor_range(x) && within_factor_range(y) && within_factor_range(c.hi) && within_factor_range(s.hi))) [[unlikely]]
+        return false;
+    double p1, p2, p3, p4, q1, q2, q3, q4;
+    two_product(c.hi, x, p1, p2, fused);
+    two_product(c.lo, x, p3, p4, fused);
+    two_product(s.hi, y, q1, q2, fused);
+    two_product(s.lo, y, q3, q4, fused);
+    double const m = std::fabs(p1) + std::fabs(q1);
+    if (m == 0) {
+        result = p1 + q1; // both products are zeros
+        return true;
+    }
+    double h, l;
+    two_sum(p1, q1, h, l);
+    double const rest = l + ((p2 + q2) + (p3 + q3) + (p4 + q4));
+    double r, e;
+    two_sum(h, rest, r, e);
+    if (!(std::fabs(r) >= 0x1p-900)) [[unlikely]]
+        return false;
+    double const bound = m * 0x1p-61;
+    double const gap = ulp(r);
+    bool const power_of_two = (platform::bit_cast<std::uint64_t>(r) & ((std::uint64_t(1) << 52) - 1)) == 0;
+    bool const outward = e != 0 && std::signbit(e) == std::signbit(r);
+    double const half_gap = outward || !power_of_two ? gap / 2 : gap / 4;
+    if (!(std::fabs(e) + bound < half_gap)) [[unlikely]]
+        return false;
+    result = r;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -16,6 +17,15 @@ namespace platform {
 #endif
 void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
 {
+#ifdef __EMSCRIPTEN__
+    // WebAssembly without its vector unit stores eight bytes at a time at best, and the C
+    // library's memset stores more at once: a run of a pixel of four equal bytes (white when the
+    // picture is cleared, black) is one memset.
+    if (count >= 64 && (pixel & 0xFFu) * 0x01010101u == pixel) {
+        std::memset(first, int(pixel & 0xFFu), count * sizeof *first);
+        return;
+    }
+#endif
     constexpr std::size_t block = 16;
     if (count < block) {
         std::fill_n(first, count, pixel);

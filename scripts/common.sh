@@ -180,14 +180,22 @@ prepare_web() {
   ln -sfn /usr/include/boost "$web_dir/include/boost/boost"
   ln -sfn /usr/include/fast_float "$web_dir/include/fast_float/fast_float"
   export NODE_PATH=/usr/share/nodejs
+  # A folder configured before the build took WebAssembly's own exceptions keeps its flags in the
+  # cache: it is configured anew.
+  if grep -q '^CMAKE_CXX_FLAGS:STRING=-fexceptions$' "$web_dir/CMakeCache.txt" 2>/dev/null; then
+    rm -f "$web_dir/CMakeCache.txt"
+  fi
   [ "${1:-}" = --tests ] || return 0
+  # With the exceptions the project uses (cmake/emscripten.cmake): one built with the other kind
+  # does not link, so the mark names the kind.
   local gtest_prefix="$web_dir/googletest"
-  [ -f "$gtest_prefix/.built" ] && return 0
+  [ -f "$gtest_prefix/.built-wasm-exceptions" ] && return 0
+  rm -rf "$web_dir/googletest-build" "$gtest_prefix"
   emcmake cmake -S /usr/src/googletest -B "$web_dir/googletest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS=-fwasm-exceptions -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -DBUILD_GMOCK=OFF >/dev/null
   cmake --build "$web_dir/googletest-build" -j 2
   cmake --install "$web_dir/googletest-build" >/dev/null
-  touch "$gtest_prefix/.built"
+  touch "$gtest_prefix/.built-wasm-exceptions"
 }
 
 # configure_and_build PRESET [-B DIR] [cmake options...] [-- TARGET...]: configures with one of

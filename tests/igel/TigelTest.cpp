@@ -1,5 +1,6 @@
 #include "igel/igel_u.h"
 #include "platform/Extended.h"
+#include "platform/Extended80.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 
 using namespace igel;
@@ -650,4 +652,42 @@ TEST(Tigel, TheCallersFloatingPointEnvironmentChangesNothing)
                 differing += t.pixel(x, y) != reference.pixel(x, y);
         EXPECT_EQ(differing, 0) << row.what;
     }
+}
+
+// Points off the plane z = 0 project to the pixels of the model of the 80-bit type written out
+// here: d = x - cos(pi/4) (z/2) and e likewise, each rounded to double, then the half sides
+// added and rounded to integers, ties to even. On x86 the processor against the model, elsewhere
+// the pairs; random points and points whose d or e lies near a half (the pixel's tie).
+TEST_F(Turtle, ProjectionOffThePlaneAgreesWithTheModel)
+{
+    using platform::extended80;
+    using platform::to_double80;
+    using platform::to_extended80;
+    extended80 const quarter = platform::pi_extended80 / 4;
+    extended80 const cos_model = extended80(platform::cos_extended(platform::pi_extended / 4));
+    extended80 const sin_model = extended80(platform::sin_extended(platform::pi_extended / 4));
+    EXPECT_EQ(cos_model, platform::cos80(quarter));
+    auto pixel = [](double half, extended80 const& product, double u) {
+        double const d = to_double80(to_extended80(u) - product);
+        extended80 const sum = to_extended80(half) + to_extended80(d);
+        return platform::round_to_integer(sum).convert_to<std::int64_t>();
+    };
+    std::mt19937_64 random(45);
+    int differ = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double const z = std::ldexp(double(int(random() % 2001) - 1000), -int(random() % 30));
+        double x = std::ldexp(double(int(random() % 2001) - 1000), -int(random() % 30));
+        double y = double(int(random() % 301) - 150) + 0.5;
+        if (i % 2 == 0) {
+            // x near where d is a half: cos(pi/4) z/2 + 0.5 + k, off by a few 64-bit units.
+            x = to_double80(cos_model * (to_extended80(z) / 2)) + 0.5 + double(int(random() % 200) - 100)
+                + double(int(random() % 9) - 4) * 0x1p-60;
+        }
+        Point64 const got = projection(x, y, z);
+        Point64 const want { pixel(152, cos_model * (to_extended80(z) / 2), x), pixel(148, -(sin_model * (to_extended80(z) / 2)), -y) };
+        if (!(got == want) && ++differ <= 5)
+            ADD_FAILURE() << std::hexfloat << x << ", " << y << ", " << z << ": " << got.x << ", " << got.y << " expected " << want.x
+                          << ", " << want.y;
+    }
+    EXPECT_EQ(differ, 0);
 }

@@ -1,6 +1,7 @@
 #include "igel/Vektor.h"
 #include "platform/Charconv.h"
 #include "platform/Extended.h"
+#include "platform/Extended80.h"
 
 #include <gtest/gtest.h>
 
@@ -224,3 +225,54 @@ TEST(Vektor, RoundingToPixelsIsTiesToEvenForEveryExtendedValue)
     EXPECT_EQ(platform::round_to_pixel(-1e4000L), INT64_MIN);
 }
 #endif
+
+// Random walks of turns about the world's axes against the model of the 80-bit type written out
+// here, with the turtle's own cosines and sines: on x86 the processor against the model, elsewhere
+// the pairs (ExtendedPairs.h) against it. Angles the program uses and random ones; vectors that
+// grow and shrink, zeros of either sign.
+TEST(Vektor, AxisRotationsAgreeWithTheModelOnRandomWalks)
+{
+    using platform::extended80;
+    using platform::to_double80;
+    using platform::to_extended80;
+    auto model = [](extended80 c, double u, extended80 s, double v) { return to_double80(c * to_extended80(u) + s * to_extended80(v)); };
+    auto as_model = [](extended value) { return extended80(value); };
+    std::mt19937_64 random(3);
+    auto bits = [](double x) { return platform::bit_cast<std::uint64_t>(x); };
+    long differ = 0, compared = 0;
+    for (int walk = 0; walk < 200; ++walk) {
+        tvektor v { std::ldexp(double(random() % 1000) - 500, int(random() % 40) - 20), random() % 4 == 0 ? -0.0 : 0.25,
+            double(random() % 7) - 3 };
+        for (int step = 0; step < 500; ++step) {
+            double const angles[] = { 90, -90, 180, 30, 45, 120, 0.1, 1.0 / 3, -0.0 };
+            double const w = random() % 2 == 0 ? angles[random() % 9] : std::ldexp(double(random() % 100000) - 50000, -8);
+            extended80 const c = as_model(platform::cos_extended(platform::to_extended(bogen(w))));
+            extended80 const s = as_model(platform::sin_extended(platform::to_extended(bogen(w))));
+            tvektor expected = v;
+            switch (random() % 3) {
+            case 0:
+                expected.z = model(s, v.y, c, v.z);
+                expected.y = model(c, v.y, -s, v.z);
+                xdrehung(v, w);
+                break;
+            case 1:
+                expected.x = model(c, v.x, s, v.z);
+                expected.z = model(-s, v.x, c, v.z);
+                ydrehung(v, w);
+                break;
+            default:
+                expected.x = model(c, v.x, -s, v.y);
+                expected.y = model(s, v.x, c, v.y);
+                zdrehung(v, w);
+            }
+            for (auto [got, want] : { std::pair { v.x, expected.x }, std::pair { v.y, expected.y }, std::pair { v.z, expected.z } }) {
+                ++compared;
+                if (bits(got) != bits(want) && ++differ <= 5)
+                    ADD_FAILURE() << std::hexfloat << "walk " << walk << " step " << step << " w=" << w << ": " << got << ", expected "
+                                  << want;
+            }
+            v = expected;
+        }
+    }
+    EXPECT_EQ(differ, 0) << "of " << compared;
+}

@@ -231,3 +231,97 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
     EXPECT_GT(products.twice, n / 1000);
     EXPECT_GT(pixels.twice, n / 100);
 }
+
+// c x + s y for extended c and s (the turns about the world's axes, the projection off the plane
+// z = 0): where the pairs decide, the model's and the processor's result; they decline only near
+// the midpoints between doubles and for zeros of cancelling sums. The operands: random, and sums
+// built to lie within a few 64-bit units of a midpoint, where rounding three times differs from
+// rounding once.
+TEST(ExtendedPairs, SumsOfProductsAgreeWithTheModelAndTheProcessor)
+{
+    using pair::factor;
+    long const n = pairs_per_kind() / 2;
+    std::mt19937_64 random(80);
+    auto sign = [&](double x) { return random() % 2 == 0 ? x : -x; };
+    auto any = [&](int lowest, int range) {
+        return sign(std::ldexp(double((random() >> 11) | (std::uint64_t(1) << 52)), int(random() % unsigned(range)) + lowest - 52));
+    };
+    // An extended value: a double and a rest of up to 11 bits below its last place (a tie only
+    // onto an even double, as rounding to double leaves it).
+    auto extended_value = [&](int lowest, int range) {
+        double const hi = any(lowest, range);
+        int k = int(random() % 2047) - 1023;
+        if (random() % 16 == 0)
+            k = (platform::bit_cast<std::uint64_t>(hi) & 1) == 0 ? 1024 : 0;
+        return factor { hi, double(k) * pair::ulp(hi) * 0x1p-11 };
+    };
+    auto model = [](factor c, double x, factor s, double y) {
+        extended80 const c80 = platform::to_extended80(c.hi) + platform::to_extended80(c.lo);
+        extended80 const s80 = platform::to_extended80(s.hi) + platform::to_extended80(s.lo);
+        return platform::to_double80(c80 * platform::to_extended80(x) + s80 * platform::to_extended80(y));
+    };
+    auto once = [](factor c, double x, factor s, double y) {
+        using exact = boost::multiprecision::number<boost::multiprecision::cpp_bin_float<400, boost::multiprecision::digit_base_2>,
+            boost::multiprecision::et_off>;
+        return ((exact(c.hi) + exact(c.lo)) * exact(x) + (exact(s.hi) + exact(s.lo)) * exact(y)).convert_to<double>();
+    };
+    Tally tally { "sums of products" }, hardware { "sums of products against the processor" };
+    long decided = 0, decided_built = 0, thrice = 0;
+    for (long i = 0; i < n; ++i) {
+        bool const built = random() % 2 == 0;
+        // Below a power of two the midpoint toward zero lies a quarter of ulp(r) away.
+        bool const below_power = built && random() % 4 == 0;
+        factor const c = below_power ? factor { 1, double(int(random() % 64) - 32) * 0x1p-64 } : extended_value(-2, 3);
+        factor s = extended_value(-2, 3);
+        double const x = below_power ? sign(std::ldexp(1.0, int(random() % 60) - 30)) : random() % 8 == 0 ? 0.0 : any(-30, 60);
+        double y = random() % 8 == 0 ? sign(0.0) : any(-30, 60);
+        if (built) {
+            // s = 1, and y takes c x within a few 64-bit units of a midpoint of its double.
+            s = { 1, 0 };
+            double const p = c.hi * x;
+            double const rest = std::fma(c.hi, x, -p) + c.lo * x;
+            double const step = random() % 2 == 0 ? 0x1p-64 : 0x1p-10; // a 64-bit unit, or about the pairs' margin
+            double const units = double(int(random() % 41) - 20) * step + double(int(random() % 3) - 1) * 0x1p-100;
+            y = below_power ? std::copysign(pair::ulp(p) * (0.25 + units), -p) - rest : sign(pair::ulp(p) * (0.5 + units)) - rest;
+        }
+        double const expected = model(c, x, s, y);
+        double result = 0;
+        bool const by_pairs = pair::sum_of_products(c, x, s, y, result, false);
+        double fused_result = 0;
+        bool const by_fma = pair::sum_of_products(c, x, s, y, fused_result, true);
+        if (by_pairs) {
+            ++(built ? decided_built : decided);
+            tally.add(x, y, result, expected, result);
+        }
+        if (by_fma)
+            tally.add(x, y, fused_result, expected, fused_result);
+        if (!same(expected, once(c, x, s, y)))
+            ++thrice;
+#if defined(__x86_64__) || defined(__i386__)
+        long double const c87 = (long double)c.hi + c.lo, s87 = (long double)s.hi + s.lo;
+        hardware.add(x, y, expected, double(c87 * x + s87 * y), expected);
+#endif
+    }
+    std::cout << "sums of products: " << decided << " random and " << decided_built << " built ones of " << n << " decided by the pairs, "
+              << thrice << " rounded three times differently from once\n";
+    tally.report();
+    hardware.report();
+    EXPECT_EQ(tally.differ, 0);
+    EXPECT_EQ(hardware.differ, 0);
+    // The built sums reach the midpoints, the pairs decide nearly all random ones and those of
+    // the built ones that lie beyond their margin.
+    EXPECT_GT(thrice, n / 1000);
+    EXPECT_GT(decided, n / 2 * 9 / 10);
+    EXPECT_GT(decided_built, n / 20);
+    // Zeros by the signs' rule, a zero factor, and a sum that cancels exactly (the model's +0).
+    double result = 1;
+    ASSERT_TRUE(pair::sum_of_products({ 0.5, 0 }, -0.0, { -0.25, 0 }, 0.0, result));
+    EXPECT_EQ(bits(result), bits(-0.0));
+    ASSERT_TRUE(pair::sum_of_products({ -0.0, 0 }, 3.0, { 0.75, 0x1p-60 }, 2.0, result));
+    EXPECT_EQ(result, model({ -0.0, 0 }, 3.0, { 0.75, 0x1p-60 }, 2.0));
+    EXPECT_FALSE(pair::sum_of_products({ 0.5, 0x1p-60 }, 3.0, { -0.5, -0x1p-60 }, 3.0, result));
+    EXPECT_EQ(bits(model({ 0.5, 0x1p-60 }, 3.0, { -0.5, -0x1p-60 }, 3.0)), bits(0.0));
+    // Outside the range, the model.
+    EXPECT_FALSE(pair::sum_of_products({ 0.5, 0 }, 0x1p401, { 0.5, 0 }, 1.0, result));
+    EXPECT_FALSE(pair::sum_of_products({ 0.5, 0 }, 0x1p-1074, { 0.5, 0 }, 1.0, result));
+}
