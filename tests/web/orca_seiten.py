@@ -160,8 +160,9 @@ def turtle_page(url):
     step(["alt+n"], "Alt+N (Neu) with unsaved work",
          ["Das Skript ist nicht gespeichert", "Trotzdem ein neues, leeres Skript beginnen?", "Abbrechen"],
          forbidden=[english])
-    # Declined, the focus goes back where Alt+N left it: in the script.
-    step(["Escape"], "Escape in the dialog", ["Skript"])
+    # Declined, the focus goes back where Alt+N left it, in the script, which Orca does not say
+    # again (it was there before the dialog); no button is said.
+    step(["Escape"], "Escape in the dialog", [], forbidden=[lambda s: "Druckknopf" in s])
 
 def main():
     o.start_orca()
