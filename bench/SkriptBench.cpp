@@ -4,7 +4,7 @@
 //   script/vw_li   "vw 12.345" and "li 67.891" alternating
 // items/s is commands per second, ns/item nanoseconds per command.
 
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 
 #include <benchmark/benchmark.h>
 

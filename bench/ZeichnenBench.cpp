@@ -4,8 +4,8 @@
 #include "Lehrbuch.h"
 
 #include "bild_qt/BildQt.h"
-#include "kern/Figur.h"
 #include "igel/igel_u.h"
+#include "kern/Figur.h"
 #include "platform/Bitmap.h"
 
 #include <QColor>

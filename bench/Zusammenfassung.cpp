@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
-#include <sstream>
 #include <limits>
+#include <sstream>
 #include <thread>
 
 namespace bench {

@@ -4,7 +4,7 @@
 // check the runner against; every command of the command table (skript/Befehle.h) has its
 // call here, which the test BefehleTest checks.
 
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 
 #include <cmath>
 #include <cstdint>

@@ -16,7 +16,7 @@
 
 #include "Direkt.h"
 #include "skript/Befehle.h"
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 
 #include <cmath>
 #include <cstddef>

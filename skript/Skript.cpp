@@ -2,7 +2,7 @@
 
 #include "Ausdruck.h"
 #include "Befehle.h"
-#include "Lauf.h"
+#include "Skriptlauf.h"
 #include "Texte.h"
 #include "Zeichen.h"
 
@@ -284,7 +284,7 @@ static_assert([] {
     return true;
 }());
 
-Befehl const* finde(std::string_view name)
+Befehl const* befehl_namens(std::string_view name)
 {
     unsigned const first = static_cast<unsigned char>(name.front()) - 'a';
     if (first >= 26)
@@ -615,7 +615,7 @@ public:
     }
 
     bool offen() const { return !m_offen_texte.empty(); }
-    std::optional<Skript::Fehler> zeile(std::string_view line, std::int64_t nummer);
+    std::optional<Skript::Fehler> fuehre_zeile_aus(std::string_view line, std::int64_t nummer);
     std::optional<Skript::Fehler> schluss();
     // The pose kept for the turtle of that name, made at home on first use; nothing (and why)
     // beyond the limits.
@@ -878,7 +878,7 @@ struct Sprache::Leser {
                 : at.text == "abs"                   ? Rechenschritt::Abs
                                                      : Rechenschritt::Zahl;
             if (f == Rechenschritt::Zahl) {
-                bool const bekannt = finde(at.text) || schluesselwort(at.text) != Wort::Keins || s.m_prozedur_index.count(at.text);
+                bool const bekannt = befehl_namens(at.text) || schluesselwort(at.text) != Wort::Keins || s.m_prozedur_index.count(at.text);
                 if (p.byte == 0 && at.danach.byte == 0 && bekannt) {
                     keiner = true;
                     return {};
@@ -1033,7 +1033,7 @@ std::optional<Lesefehler> Sprache::Leser::lerne()
     std::string_view const name = tok->text;
     if (!ist_name(name))
         return fehler(fuelle(text("{} is not a name: letters, digits and _, starting with a letter"), { zitat(name) }));
-    if (finde(name) || schluesselwort(name) != Wort::Keins)
+    if (befehl_namens(name) || schluesselwort(name) != Wort::Keins)
         return fehler(fuelle(text("{} is a command's name; a procedure needs another"), { zitat(name) }));
     if (s.m_prozedur_index.count(name))
         return fehler(fuelle(text("the procedure {} is already defined"), { zitat(name) }));
@@ -1105,7 +1105,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
     if (gelesen + s.m_gehalten > Skript::hoechstens_gehalten)
         return fehler(
             fuelle(text("the script's lists and procedures take more than {} MiB"), { std::to_string(Skript::hoechstens_gehalten >> 20) }));
-    if (Befehl const* const b = finde(name)) {
+    if (Befehl const* const b = befehl_namens(name)) {
         ++p.token;
         a.befehl = b;
         if (b->art == Art::Zahlen) {
@@ -1225,7 +1225,7 @@ std::optional<Lesefehler> Sprache::Leser::anweisung(Liste& out)
             std::size_t mehr = 0;
             for (std::size_t i = p.token; i < t.size() && t[i].zeile == tok.zeile && t[i].art == Zeichenart::Wort; ++i) {
                 std::string_view const w = t[i].text;
-                if (finde(w) || schluesselwort(w) != Wort::Keins || s.m_prozedur_index.count(w))
+                if (befehl_namens(w) || schluesselwort(w) != Wort::Keins || s.m_prozedur_index.count(w))
                     break;
                 ++mehr;
             }
@@ -1277,7 +1277,7 @@ std::optional<Lesefehler> Sprache::variable(std::string_view name, std::uint32_t
     return {};
 }
 
-std::optional<Skript::Fehler> Sprache::zeile(std::string_view line, std::int64_t nummer)
+std::optional<Skript::Fehler> Sprache::fuehre_zeile_aus(std::string_view line, std::int64_t nummer)
 {
     if (ist_kommentar(line))
         return {};
@@ -1623,7 +1623,7 @@ Skript::Einfach Skript::einfach(std::string_view line, std::string& fehler)
         return Einfach::Gut;
     std::string_view const name = words.w[0];
 
-    Befehl const* const befehl = finde(name);
+    Befehl const* const befehl = befehl_namens(name);
     if (!befehl)
         return Einfach::Sprache;
     int const given = words.anzahl - 1;
@@ -1722,7 +1722,7 @@ std::optional<Skript::Fehler> Skript::lies(std::string_view line, std::int64_t n
         }
         m_fuellte_bild = false;
         bool const allein = !m_sprache->offen();
-        auto ergebnis = m_sprache->zeile(line, nummer);
+        auto ergebnis = m_sprache->fuehre_zeile_aus(line, nummer);
         // A plain command's mistake is told as always, not as the language reads the line.
         if (ergebnis && !ergebnis->abgebrochen && allein && !fehler.empty() && !sprachlich(line, m_sprache->m_prozedur_index))
             ergebnis->text = std::move(fehler);
@@ -1737,7 +1737,7 @@ std::optional<Skript::Fehler> Skript::schluss()
     return m_sprache->schluss();
 }
 
-std::optional<std::string> Skript::zeile(std::string_view line)
+std::optional<std::string> Skript::fuehre_zeile_aus(std::string_view line)
 {
     auto ergebnis = lies(line, ++m_gezaehlt);
     if (!ergebnis)

@@ -3,6 +3,7 @@
 #include "Groesse.h"
 #include "igel/igel_u.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,7 +11,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <cstdint>
 
 namespace igel {
 
@@ -58,7 +58,7 @@ public:
     // The end of the script: a list or definition still open is an error (its first line).
     [[nodiscard]] std::optional<Fehler> schluss();
     // Runs one line, counted from 1 on; returns what is wrong with it (nothing done then), or nothing.
-    [[nodiscard]] std::optional<std::string> zeile(std::string_view line);
+    [[nodiscard]] std::optional<std::string> fuehre_zeile_aus(std::string_view line);
     // Whether the last line filled the whole picture (clear, clearscreen).
     bool fuellte_bild() const { return m_fuellte_bild; }
     // Asked every Skriptlauf::melde_alle commands that a loop or procedure runs, and after each

@@ -44,7 +44,7 @@ public:
         return k;
     }
 
-    char const* finde(char const* englisch) const
+    char const* uebersetzung(char const* englisch) const
     {
         std::uint32_t unten = 0;
         std::uint32_t oben = m_anzahl;
@@ -136,7 +136,7 @@ char const* text(char const* englisch)
     if (*englisch == '\0')
         return englisch;
     if (fest)
-        return fester_katalog() ? fester_katalog()->finde(englisch) : englisch;
+        return fester_katalog() ? fester_katalog()->uebersetzung(englisch) : englisch;
 #if !defined(__EMSCRIPTEN__)
     binde();
     return ::dgettext(domaene, englisch);

@@ -4,10 +4,10 @@
 // The steps only change the session; the picture is drawn when archimedes_rgba asks for it, so
 // that the texts of a step come at once and a session is restored N by N without drawing.
 
-#include "Rgba.h"
-#include "tabelle/Tabelle.h"
 #include "kern/Archimedes.h"
+#include "Rgba.h"
 #include "kern/Figur.h"
+#include "tabelle/Tabelle.h"
 
 #include <emscripten/emscripten.h>
 
@@ -148,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE char const* archimedes_csv()
     tabelle::Schreiber const schreiber(tabelle::Format::Csv, trenner, besucht.empty() ? 3 : besucht.back());
     std::string csv = schreiber.kopf();
     for (std::int32_t const n : besucht)
-        csv += schreiber.zeile(tabelle::zeile(zarn::archimedes_radius, n, trenner));
+        csv += schreiber.zeile(tabelle::zeilenwerte(zarn::archimedes_radius, n, trenner));
     return gib(csv);
 }
 

@@ -3,15 +3,15 @@
 // Plain C functions; texts go in as UTF-8 with their length in bytes (a NUL is a character like
 // any other) and come out as UTF-8 that stays valid until the next call of the same function.
 
-#include "kern/Figur.h"
+#include "igel/igel_u.h"
 #include "kern/Eingabe.h"
+#include "kern/Figur.h"
 #include "kern/Sitzung.h"
 #include "kern/Trennzeichen.h"
 #include "skript/Befehle.h"
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 #include "skript/Texte.h"
 #include "skript/Zeichnung.h"
-#include "igel/igel_u.h"
 
 #include "Rgba.h"
 

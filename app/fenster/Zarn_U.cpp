@@ -3,14 +3,14 @@
 #include "FokusStil.h"
 #include "Zugang.h"
 #include "bild_qt/BildQt.h"
-#include "kern/Figur.h"
 #include "kern/Eingabe.h"
+#include "kern/Figur.h"
 #include "kern/Trennzeichen.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Steuerelemente.h"
-#include "kern/Sitzung.h"
 #include "igel/igel_u.h"
+#include "kern/Sitzung.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "igel/Fortschritt.h"
 #include "igel/igel_u.h"
-#include "skript/Groesse.h"
 #include "platform/Extended.h"
+#include "skript/Groesse.h"
 
 #include <cstdint>
 #include <string>

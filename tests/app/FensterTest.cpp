@@ -2,28 +2,28 @@
 // answered. Runs under the offscreen platform; ctest runs it once more with a German locale and
 // once with the screen scaled by 2.
 
-#include "kern/Trennzeichen.h"
+#include "FensterHilfen.h"
 #include "fenster/Uebersetzung.h"
 #include "fenster/Zarn_U.h"
-#include "FensterHilfen.h"
+#include "kern/Trennzeichen.h"
 #include "support/RefPictures.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,6 +36,7 @@
 #include <utility>
 
 using namespace fenster_test;
+using namespace referenzbilder;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace zarn;
+using namespace referenzbilder;
 
 // The names stand for these values everywhere; a wrong constant must not hide behind them.
 TEST(Figur, TheWindowsNumbers)

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <random>
 
+namespace fenster_test {
+
 // Random numbers from a seed, the same on every platform.
 class Zufall {
 public:
@@ -236,3 +238,5 @@ private:
     bool m_serie = false;
     QString m_fehler;
 };
+
+}

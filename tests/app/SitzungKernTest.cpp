@@ -1,5 +1,5 @@
-#include "kern/Sitzung.h"
 #include "kern/Beschreibung.h"
+#include "kern/Sitzung.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,14 @@
 // counts: which handler reads the field, counts the corners, fills or clears the panels, and
 // what the picture then shows.
 
-#include "kern/Figur.h"
 #include "kern/Eingabe.h"
+#include "kern/Figur.h"
 #include "platform/Numbers.h"
 
 #include <QString>
 #include <QStringList>
+
+namespace fenster_test {
 
 class SitzungModell {
 public:
@@ -89,3 +91,5 @@ private:
 
     char m_trenner;
 };
+
+}

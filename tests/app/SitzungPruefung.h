@@ -7,9 +7,9 @@
 #include "FensterHilfen.h"
 #include "SitzungFahrer.h"
 #include "SitzungModell.h"
-#include "kern/Figur.h"
 #include "fenster/Zarn_U.h"
 #include "kern/Eingabe.h"
+#include "kern/Figur.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <string>
+
+namespace fenster_test {
 
 // The picture the model expects, drawn afresh whenever the model's drawing changes.
 class SitzungVorlage {
@@ -54,7 +56,7 @@ inline QString verbunden(QStringList const& texte)
 }
 
 // The message, or none.
-inline QString pruefe_meldung(TForm1 const& form, QList<fenster_test::Meldung> const& meldungen, int code)
+inline QString pruefe_meldung(TForm1 const& form, QList<Meldung> const& meldungen, int code)
 {
     if (code == 0 && !meldungen.isEmpty())
         return QStringLiteral("a message appeared: \"%1\" \"%2\"").arg(meldungen[0].titel, meldungen[0].text);
@@ -62,7 +64,7 @@ inline QString pruefe_meldung(TForm1 const& form, QList<fenster_test::Meldung> c
         return {};
     if (meldungen.size() != 1)
         return QStringLiteral("%1 messages instead of one").arg(meldungen.size());
-    fenster_test::Meldung const& meldung = meldungen[0];
+    Meldung const& meldung = meldungen[0];
     if (meldung.titel != QStringLiteral("Fehlermeldung"))
         return QStringLiteral("message titled \"%1\"").arg(meldung.titel);
     QString const text = QString::fromStdString(std::string(zarn::eingabe_meldung(code)));
@@ -154,8 +156,8 @@ inline QString pruefe_bild(
 }
 
 // Everything after one action of the session.
-inline QString pruefe_schritt(TForm1 const& form, SitzungFahrer const& fahrer, SitzungModell const& m,
-    QList<fenster_test::Meldung> const& meldungen, SitzungSchritt const& s, platform::Bitmap const& vorlage)
+inline QString pruefe_schritt(TForm1 const& form, SitzungFahrer const& fahrer, SitzungModell const& m, QList<Meldung> const& meldungen,
+    SitzungSchritt const& s, platform::Bitmap const& vorlage)
 {
     if (QString const f = fahrer.fehler(); !f.isEmpty())
         return f;
@@ -172,8 +174,8 @@ inline QString pruefe_schritt(TForm1 const& form, SitzungFahrer const& fahrer, S
 }
 
 // After "Beenden": no message, the window stays closed, and nothing it showed changes.
-inline QString pruefe_nach_beenden(TForm1 const& form, SitzungFahrer const& fahrer, SitzungModell const& m,
-    QList<fenster_test::Meldung> const& meldungen, QString const& feld, QImage const& gezeigt)
+inline QString pruefe_nach_beenden(TForm1 const& form, SitzungFahrer const& fahrer, SitzungModell const& m, QList<Meldung> const& meldungen,
+    QString const& feld, QImage const& gezeigt)
 {
     if (!meldungen.isEmpty())
         return QStringLiteral("a message appeared: \"%1\"").arg(meldungen[0].text);
@@ -190,4 +192,6 @@ inline QString pruefe_nach_beenden(TForm1 const& form, SitzungFahrer const& fahr
     if (fahrer.bild->image() != gezeigt)
         return QStringLiteral("the picture changed");
     return {};
+}
+
 }

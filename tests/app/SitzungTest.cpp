@@ -24,8 +24,8 @@
 #include "SitzungFahrer.h"
 #include "SitzungModell.h"
 #include "SitzungPruefung.h"
-#include "kern/Trennzeichen.h"
 #include "fenster/Zarn_U.h"
+#include "kern/Trennzeichen.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +37,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+
+using namespace fenster_test;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 using namespace platform;
+using namespace referenzbilder;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The software model of the 80-bit type: fixed values on every processor, and on x86 a
 // comparison with the processor's own arithmetic and sine and cosine instructions.
 
-#include "platform/Extended.h"
 #include "platform/Extended80.h"
+#include "platform/Extended.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // operands and on operands built to land on or next to the ties where rounding twice differs
 // from rounding once.
 
+#include "platform/ExtendedPairs.h"
 #include "platform/Extended.h"
 #include "platform/Extended80.h"
-#include "platform/ExtendedPairs.h"
 
 #include <gtest/gtest.h>
 

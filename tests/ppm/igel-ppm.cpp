@@ -3,9 +3,9 @@
 // The script goes through the same runner as igel's (size line, clearing, first error), and
 // the picture through the same writer (whole or nothing, never over its own script).
 
-#include "skript/Lauf.h"
-#include "skript/Zeichen.h"
 #include "igel/Ppm.h"
+#include "skript/Skriptlauf.h"
+#include "skript/Zeichen.h"
 #include "werkzeug/Werkzeug.h"
 
 #include <cerrno>
@@ -15,9 +15,9 @@
 
 namespace {
 
-int fail(std::string const& message)
+int scheitere(std::string const& meldung)
 {
-    std::fprintf(stderr, "igel-ppm: %s\n", message.c_str());
+    std::fprintf(stderr, "igel-ppm: %s\n", meldung.c_str());
     return 2;
 }
 
@@ -27,39 +27,39 @@ int main(int argc, char* argv[])
 {
     werkzeug::sichere_standardkanaele();
     if (argc != 3)
-        return fail("usage: igel-ppm SCRIPT OUT.ppm");
-    std::string const script = argv[1], output = argv[2];
-    std::string const shown = igel::sichtbar(script), shown_output = igel::sichtbar(output);
+        return scheitere("usage: igel-ppm SCRIPT OUT.ppm");
+    std::string const skript = argv[1], ausgabe = argv[2];
+    std::string const gezeigt = igel::sichtbar(skript), gezeigte_ausgabe = igel::sichtbar(ausgabe);
 
-    std::FILE* const in = std::fopen(script.c_str(), "rb");
-    if (!in)
-        return fail(shown + ": " + werkzeug::fehlertext(errno));
-    if (werkzeug::dieselbe_datei(fileno(in), output))
-        return fail(shown_output + ": is the script itself; the picture would replace it");
-    if (int const error = werkzeug::Zieldatei::pruefe(output))
-        return fail(shown_output + ": " + werkzeug::fehlertext(error));
+    std::FILE* const ein = std::fopen(skript.c_str(), "rb");
+    if (!ein)
+        return scheitere(gezeigt + ": " + werkzeug::fehlertext(errno));
+    if (werkzeug::dieselbe_datei(fileno(ein), ausgabe))
+        return scheitere(gezeigte_ausgabe + ": is the script itself; the picture would replace it");
+    if (int const fehler = werkzeug::Zieldatei::pruefe(ausgabe))
+        return scheitere(gezeigte_ausgabe + ": " + werkzeug::fehlertext(fehler));
 
-    igel::Skriptlauf lauf(in);
+    igel::Skriptlauf lauf(ein);
     igel::tigel turtle;
     if (auto const problem = lauf.bereite_vor(turtle, werkzeug::verfuegbarer_speicher()))
-        return fail(*problem);
+        return scheitere(*problem);
     if (lauf.fehlerzeile() != 0)
-        return fail(lauf.meldung(shown));
+        return scheitere(lauf.meldung(gezeigt));
 
     werkzeug::fange_signale();
     igel::Skriptlauf::Ende const ende = lauf.fuehre_aus(turtle, std::cout);
     std::cout.flush();
     if (!std::cout)
-        return fail("standard output: could not be written");
+        return scheitere("standard output: could not be written");
     if (ende != igel::Skriptlauf::Ende::Fertig)
-        return fail(lauf.meldung(shown));
+        return scheitere(lauf.meldung(gezeigt));
     werkzeug::Zieldatei ziel;
-    int error = ziel.oeffne(output);
-    if (!error)
-        error = igel::schreibe_ppm(turtle, ziel.datei());
-    if (!error)
-        error = ziel.uebernimm();
-    if (error)
-        return fail(shown_output + ": " + werkzeug::fehlertext(error));
+    int fehler = ziel.oeffne(ausgabe);
+    if (!fehler)
+        fehler = igel::schreibe_ppm(turtle, ziel.datei());
+    if (!fehler)
+        fehler = ziel.uebernimm();
+    if (fehler)
+        return scheitere(gezeigte_ausgabe + ": " + werkzeug::fehlertext(fehler));
     return 0;
 }

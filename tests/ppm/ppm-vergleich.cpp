@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+using namespace referenzbilder;
+
 namespace {
 
-int fail(std::string const& message)
+int melde(std::string const& meldung)
 {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", meldung.c_str());
     return 1;
 }
 
@@ -24,36 +26,36 @@ int fail(std::string const& message)
 int main(int argc, char* argv[])
 {
     if (argc != 3 && argc != 4)
-        return fail("usage: ppm_vergleich REF PICTURE.ppm [PRINTED.txt]");
-    std::vector<RefPicture> const refs = read_ref_file(argv[1]);
-    if (refs.size() != 1)
-        return fail(std::string(argv[1]) + ": expected one reference picture");
-    RefPicture const& ref = refs.front();
+        return melde("usage: ppm_vergleich REF PICTURE.ppm [PRINTED.txt]");
+    std::vector<RefPicture> const referenzen = read_ref_file(argv[1]);
+    if (referenzen.size() != 1)
+        return melde(std::string(argv[1]) + ": expected one reference picture");
+    RefPicture const& referenz = referenzen.front();
 
-    platform::Bitmap picture;
-    if (std::optional<std::string> const problem = read_ppm(argv[2], picture))
-        return fail(*problem);
-    std::string const difference = compare_with(ref, picture);
-    if (!difference.empty())
-        return fail(std::string(argv[2]) + ": " + difference + "\n" + to_ref_rows(picture));
+    platform::Bitmap bild;
+    if (std::optional<std::string> const problem = read_ppm(argv[2], bild))
+        return melde(*problem);
+    std::string const unterschied = compare_with(referenz, bild);
+    if (!unterschied.empty())
+        return melde(std::string(argv[2]) + ": " + unterschied + "\n" + to_ref_rows(bild));
 
     if (argc == 3)
         return 0;
-    std::ifstream printed_file(argv[3]);
-    if (!printed_file)
-        return fail(std::string(argv[3]) + ": cannot be read");
-    std::vector<std::string> printed;
-    for (std::string line; std::getline(printed_file, line);)
-        printed.push_back(line);
-    std::vector<std::string> const& expected = ref.gibpos;
-    int wrong = 0;
-    for (std::size_t i = 0; i < std::max(printed.size(), expected.size()); ++i) {
-        std::string const got = i < printed.size() ? printed[i] : "(nothing)";
-        std::string const want = i < expected.size() ? expected[i] : "(nothing)";
-        if (got != want) {
-            std::fprintf(stderr, "line %zu: \"%s\", expected \"%s\"\n", i + 1, got.c_str(), want.c_str());
-            ++wrong;
+    std::ifstream gedruckte_datei(argv[3]);
+    if (!gedruckte_datei)
+        return melde(std::string(argv[3]) + ": cannot be read");
+    std::vector<std::string> gedruckt;
+    for (std::string zeile; std::getline(gedruckte_datei, zeile);)
+        gedruckt.push_back(zeile);
+    std::vector<std::string> const& erwartet = referenz.gibpos;
+    int falsch = 0;
+    for (std::size_t i = 0; i < std::max(gedruckt.size(), erwartet.size()); ++i) {
+        std::string const bekommen = i < gedruckt.size() ? gedruckt[i] : "(nothing)";
+        std::string const gewollt = i < erwartet.size() ? erwartet[i] : "(nothing)";
+        if (bekommen != gewollt) {
+            std::fprintf(stderr, "line %zu: \"%s\", expected \"%s\"\n", i + 1, bekommen.c_str(), gewollt.c_str());
+            ++falsch;
         }
     }
-    return wrong == 0 ? 0 : 1;
+    return falsch == 0 ? 0 : 1;
 }

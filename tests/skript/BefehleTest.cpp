@@ -1,8 +1,8 @@
 // What is made from the command table must keep up with it: the script fuzz target calls every
 // command directly, and its dictionary names every command.
 
-#include "fuzz/Direkt.h"
 #include "skript/Befehle.h"
+#include "fuzz/Direkt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,24 +1,24 @@
 #include "skript/Skript.h"
-#include "skript/Zeichen.h"
 #include "platform/Charconv.h"
 #include "platform/Extended.h"
+#include "skript/Zeichen.h"
 #include "support/RefPictures.h"
 
 #include <gtest/gtest.h>
 
-#include "skript/Lauf.h"
 #include "igel/Ppm.h"
+#include "skript/Skriptlauf.h"
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
-#include <random>
-#include <cmath>
-#include <optional>
-#include <fstream>
-#include <sstream>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 
 using namespace igel;
 using namespace std::string_literals;
+using namespace referenzbilder;
 
 namespace {
 
@@ -84,9 +85,9 @@ std::string same_picture(tigel const& a, tigel const& b)
     return "";
 }
 
-}
-
 class TurtleScripts : public testing::TestWithParam<std::string> { };
+
+}
 
 TEST_P(TurtleScripts, MatchReference)
 {
@@ -155,7 +156,7 @@ TEST(Skript, ReadsWordsAndRefusesBadLines)
         tigel turtle;
         std::ostringstream out;
         Skript skript(turtle, out);
-        EXPECT_EQ(skript.zeile(row.line).value_or(""), row.error) << row.line;
+        EXPECT_EQ(skript.fuehre_zeile_aus(row.line).value_or(""), row.error) << row.line;
     }
 }
 
@@ -185,7 +186,7 @@ TEST(Skript, WordsSplitAtBlanksWhereverThePiecesEnd)
         tigel turtle;
         std::ostringstream out;
         Skript skript(turtle, out);
-        auto const error = skript.zeile(line);
+        auto const error = skript.fuehre_zeile_aus(line);
         if (count != 3) {
             EXPECT_EQ(error.value_or(""), "aufpos takes 3 arguments, not " + std::to_string(count)) << sichtbar(line);
             continue;
@@ -568,7 +569,7 @@ TEST(Skript, SecondTurtlesKeepPoses)
     Skript skript(turtle, out);
     for (char const* line :
         { "vw 10", "gibkurs a", "li 90", "vw 5", "aufkurs b", "gibpos", "vw 3", "aufkurs a", "gibpos", "rad 180", "deg 1" })
-        ASSERT_EQ(skript.zeile(line), std::nullopt) << line;
+        ASSERT_EQ(skript.fuehre_zeile_aus(line), std::nullopt) << line;
     EXPECT_EQ(out.str(), "0 0 0\n10 0 0\n3.1415926535897931\n57.295779513082323\n");
 }
 
@@ -615,8 +616,8 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
     tigel turtle;
     std::ostringstream out;
     Skript skript(turtle, out);
-    EXPECT_EQ(skript.zeile(std::string(1 << 20, 'q')).value_or(""), "unknown command '" + std::string(40, 'q') + "…'");
-    EXPECT_EQ(skript.zeile("vw " + std::string(1 << 20, '1')).value_or(""), "'" + std::string(40, '1') + "…' is out of range");
+    EXPECT_EQ(skript.fuehre_zeile_aus(std::string(1 << 20, 'q')).value_or(""), "unknown command '" + std::string(40, 'q') + "…'");
+    EXPECT_EQ(skript.fuehre_zeile_aus("vw " + std::string(1 << 20, '1')).value_or(""), "'" + std::string(40, '1') + "…' is out of range");
 }
 
 TEST(Skript, NumbersReadExactlyAsFromChars)

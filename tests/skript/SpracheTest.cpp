@@ -3,9 +3,9 @@
 // arithmetic's rule (extended precision, rounded to double where stored); the errors a student
 // meets; depth, long loops and the limits of what a script keeps.
 
-#include "skript/Lauf.h"
 #include "igel/Vektor.h"
 #include "platform/Extended.h"
+#include "skript/Skriptlauf.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,16 @@ using platform::to_extended;
 
 namespace {
 
-struct Lauf {
+struct Ergebnis {
     std::string printed;
     std::string error;
     std::vector<std::uint32_t> pixels;
     tvektor pos, vor;
 };
 
-Lauf run(std::string const& script, std::optional<Groesse> size = Groesse { 160, 120 })
+Ergebnis run(std::string const& script, std::optional<Groesse> size = Groesse { 160, 120 })
 {
-    Lauf l;
+    Ergebnis l;
     tigel turtle;
     Skriptlauf lauf(script, size);
     std::ostringstream out;
@@ -114,8 +114,8 @@ TEST(Sprache, ProgramsDrawAndPrintExactlyAsTheirExpansion)
                  }() },
              Row { "gibkurs t1 wh 2 [vw 20 li 90] aufkurs t1 vw 5\n", "gibkurs t1\nvw 20\nli 90\nvw 20\nli 90\naufkurs t1\nvw 5\n" },
          }) {
-        Lauf const program = run(row.program);
-        Lauf const expansion = run(row.expansion);
+        Ergebnis const program = run(row.program);
+        Ergebnis const expansion = run(row.expansion);
         ASSERT_EQ(program.error, "") << row.program;
         ASSERT_EQ(expansion.error, "") << row.expansion;
         EXPECT_EQ(program.printed, expansion.printed) << row.program;
@@ -177,7 +177,7 @@ TEST(Sprache, ErrorsNameTheLineAndWhatIsWrong)
              Row { "vw 1e999 + 1\n", "s:1: '1e999' is out of range" },
              Row { "farben #FF0000 rot\n", "s:1: 'rot' is not a colour #RRGGBB" },
          }) {
-        Lauf const l = run(row.script);
+        Ergebnis const l = run(row.script);
         EXPECT_EQ(l.error, row.message) << row.script;
     }
 }
@@ -237,7 +237,7 @@ TEST(Sprache, StepsTellEachCommandAndStopAfterAny)
         std::string plain;
         for (std::size_t i = 0; i < k; ++i)
             plain += steps[i].second + "\n";
-        Lauf const expected = run(plain);
+        Ergebnis const expected = run(plain);
         EXPECT_EQ(std::vector<std::uint32_t>(turtle.bits(), turtle.bits() + 160 * 120), expected.pixels) << k;
         EXPECT_EQ(turtle.pos, expected.pos) << k;
         EXPECT_EQ(turtle.vor, expected.vor) << k;
@@ -284,7 +284,7 @@ TEST(Sprache, ExamplesDrawAsTheirLongForms)
         std::string const kurz = lies_datei(examples + name + ".igel");
         std::string const lang = lies_datei(std::string(ZARN_TEST_DATA) + "/beispiele_lang/" + name + ".igel");
         ASSERT_FALSE(kurz.empty() || lang.empty()) << name;
-        Lauf const a = run(kurz, std::nullopt), b = run(lang, std::nullopt);
+        Ergebnis const a = run(kurz, std::nullopt), b = run(lang, std::nullopt);
         EXPECT_EQ(a.error, "") << name;
         EXPECT_EQ(a.printed, b.printed) << name;
         EXPECT_TRUE(a.pixels == b.pixels) << name;

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace referenzbilder {
+
 using platform::Color;
 
 std::string test_data_path(std::string const& name)
@@ -164,4 +166,6 @@ std::string to_ref_rows(platform::Bitmap const& bitmap)
     }
     out << "end\n";
     return out.str();
+}
+
 }

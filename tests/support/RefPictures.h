@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace referenzbilder {
+
 // Reference pictures in the text form of tests/data/*.ref:
 //   case <what was drawn>
 //   size <W> <H>
@@ -40,3 +42,5 @@ std::optional<std::string> read_ppm(std::string const& path, platform::Bitmap& b
 // The bitmap in the same text form, for the messages of a failed comparison (the references are
 // measurements and never written from it: tests/data/README.md).
 std::string to_ref_rows(platform::Bitmap const& bitmap);
+
+}

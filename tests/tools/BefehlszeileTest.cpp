@@ -45,14 +45,14 @@ TEST(Befehlszeile, TakesEveryFormOfAnOption)
              Row { { "--help", "x\xFF" }, "-", "", { "x\xFF" }, true },
              Row { { "-", "a\xE4.ppm" }, "-", "", { "-", "a\xE4.ppm" }, false },
          }) {
-        werkzeug::Befehlszeile zeile = beispiel();
+        werkzeug::Befehlszeile befehlszeile = beispiel();
         std::string const shown = ::testing::PrintToString(row.argumente);
-        ASSERT_EQ(zeile.lies(row.argumente), std::nullopt) << shown;
-        EXPECT_EQ(zeile.gesetzt("output") ? zeile.wert("o") : "-", row.output) << shown;
-        EXPECT_EQ(zeile.wert("size"), row.size) << shown;
-        EXPECT_EQ(zeile.freie(), row.freie) << shown;
-        EXPECT_EQ(zeile.gesetzt("h"), row.hilfe) << shown;
-        EXPECT_EQ(zeile.gesetzt("help"), row.hilfe) << shown;
+        ASSERT_EQ(befehlszeile.lies(row.argumente), std::nullopt) << shown;
+        EXPECT_EQ(befehlszeile.gesetzt("output") ? befehlszeile.wert("o") : "-", row.output) << shown;
+        EXPECT_EQ(befehlszeile.wert("size"), row.size) << shown;
+        EXPECT_EQ(befehlszeile.freie(), row.freie) << shown;
+        EXPECT_EQ(befehlszeile.gesetzt("h"), row.hilfe) << shown;
+        EXPECT_EQ(befehlszeile.gesetzt("help"), row.hilfe) << shown;
     }
 }
 
@@ -92,14 +92,14 @@ TEST(Befehlszeile, RefusesWhatItDoesNotKnow)
              // The first half of a character cut in two shows as '?'.
              Row { { "--x", "--y", "--" + zweihundert }, "Unknown options: x, y, " + zweihundert.substr(0, 88 * 4) + "?…" },
          }) {
-        werkzeug::Befehlszeile zeile = beispiel();
-        EXPECT_EQ(zeile.lies(row.argumente), row.meldung) << ::testing::PrintToString(row.argumente);
+        werkzeug::Befehlszeile befehlszeile = beispiel();
+        EXPECT_EQ(befehlszeile.lies(row.argumente), row.meldung) << ::testing::PrintToString(row.argumente);
     }
 }
 
 TEST(Befehlszeile, WrapsTheHelpBeforeColumnEighty)
 {
-    werkzeug::Befehlszeile const zeile("What it does.\nSecond line.",
+    werkzeug::Befehlszeile const befehlszeile("What it does.\nSecond line.",
         { { { "radius" }, "TEXT", "The radius as typed into the window, 10 to 150." },
             { { "ecken" }, "N",
                 "The number of corners N, at least 2 (2: the circle alone); or a list of N and ranges A..B, each at least 3, e.g. "
@@ -110,7 +110,7 @@ TEST(Befehlszeile, WrapsTheHelpBeforeColumnEighty)
                 "Aaaa Aaaa Aaaa Aaaa Aaaa Aaaa Aaaa Aaaa Aaaa Aaaa " + std::string(54, 'b') + " c"
                     + " d d d d d d d d d d d d d d d d d d d d d d d d d d d d d d" } },
         werkzeug::Argument { "SCRIPT", "The script.", "[SCRIPT]" });
-    EXPECT_EQ(zeile.hilfetext("pfad/zu/w\xFF"),
+    EXPECT_EQ(befehlszeile.hilfetext("pfad/zu/w\xFF"),
         "Usage: pfad/zu/w\xEF\xBF\xBD [options] [SCRIPT]\n"
         "What it does.\n"
         "Second line.\n"

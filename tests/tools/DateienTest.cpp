@@ -21,6 +21,8 @@
 using namespace werkzeuglauf;
 using namespace std::string_literals;
 
+namespace {
+
 // The pixels of a PNG file as rows of RGB bytes, decoded by libpng; empty if it cannot be read.
 std::string png_pixels(fs::path const& path)
 {
@@ -33,6 +35,8 @@ std::string png_pixels(fs::path const& path)
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
         return {};
     return pixels;
+}
+
 }
 
 TEST(Tools, PngHoldsThePixelsOfThePpm)

@@ -20,6 +20,7 @@
 
 using namespace werkzeuglauf;
 using namespace std::string_literals;
+using namespace referenzbilder;
 
 namespace {
 

@@ -14,6 +14,8 @@
 using namespace werkzeuglauf;
 using namespace std::string_literals;
 
+namespace {
+
 // German and American locales of the C library, made in the test's scratch folder (which goes
 // when the test ends): the test machine need not have them installed. The folder for LOCPATH,
 // or nothing when they cannot be made.
@@ -28,6 +30,8 @@ std::optional<std::string> gemachte_locales()
         || run("env -u LC_ALL " + path + "LANG=en_US.UTF-8 bash -c 'printf %.1f 1'").out != "1.0")
         return std::nullopt;
     return path;
+}
+
 }
 
 #define LOCALES_ODER_UEBERSPRINGEN(locpath)                                                                                                \
@@ -107,7 +111,7 @@ TEST(Tools, SpeakGermanUnderAGermanLocaleAndEnglishOtherwise)
              Fall { de + IGEL_TOOL " --size 5", "", "igel: --size '5': erwartet BREITExHÖHE, jede Seite von 1 bis 65536\n" },
              Fall { de + IGEL_TOOL " a b", "", "igel: nur ein Skript auf einmal\n" },
              Fall { de + IGEL_TOOL " --farbe", "", "igel: Unbekannte Option 'farbe'.\n" },
-             Fall { de + IGEL_TOOL " -o x.gif", "", "igel: x.gif: unbekanntes Bildformat (.png oder .ppm verwenden)\n" },
+             Fall { de + IGEL_TOOL " -o x.gif", "", "igel: x.gif: unbekanntes Bildformat (.png, .ppm oder .svg verwenden)\n" },
              Fall { de + ZARN_BILD_TOOL " --radius 120", "", "zarn-bild: --radius und --ecken sind nötig (siehe --help)\n" },
              Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 6 --format x", "", "zarn-bild: --format 'x': erwartet csv oder markdown\n" },
              Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 9..4", "",

@@ -13,6 +13,7 @@
 
 using namespace werkzeuglauf;
 using namespace std::string_literals;
+using namespace referenzbilder;
 
 TEST(IgelTool, DrawsTheReferenceScripts)
 {
@@ -181,7 +182,9 @@ TEST(IgelTool, RefusesBadFilesAndOptions)
              Row { o + " /nonexistent/script.igel", "/nonexistent/script.igel" },
              Row { o + " /", "/" },
              Row { " --output /nonexistent/dir/x.png -", "/nonexistent/dir/x.png" },
-             Row { " --output picture.gif -", "picture.gif" },
+             // igel also writes SVG, and says so.
+             Row { " --output picture.gif -", "igel: picture.gif: unknown picture format (use .png, .ppm or .svg)" },
+             Row { " --output picture -", "igel: picture: unknown picture format (use .png, .ppm or .svg)" },
              Row { " --output '" + folder.string() + "' -", "directory" },
              // The output is asked for before a large picture is drawn.
              Row { " --size 16384x16384 --output /nonexistent/dir/x.png -", "/nonexistent/dir/x.png" },

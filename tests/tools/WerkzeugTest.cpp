@@ -1,19 +1,19 @@
+#include "werkzeug/Werkzeug.h"
 #include "bilddatei/Bilddatei.h"
 #include "bilddatei/Png.h"
-#include "werkzeug/Werkzeug.h"
 #include "igel/Ppm.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
 #include <string>
-#include <utility>
-#include <vector>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace werkzeug;
 
@@ -88,16 +88,16 @@ TEST(Png, HoldsTheResolutionAndReportsEvery64Rows)
 TEST(Bilddatei, TheFormatIsTheSuffixInAnyCase)
 {
     for (auto const& [name, format] : {
-             std::pair { "a.png", Format::Png },
-             std::pair { "a/b.PNG", Format::Png },
-             std::pair { "B.Ppm", Format::Ppm },
-             std::pair { "x.ppm.png", Format::Png },
-             std::pair { "a.png/b", Format::Unbekannt },
-             std::pair { "png", Format::Unbekannt },
-             std::pair { "a.gif", Format::Unbekannt },
-             std::pair { ".ppm", Format::Ppm },
+             std::pair { "a.png", Bildformat::Png },
+             std::pair { "a/b.PNG", Bildformat::Png },
+             std::pair { "B.Ppm", Bildformat::Ppm },
+             std::pair { "x.ppm.png", Bildformat::Png },
+             std::pair { "a.png/b", Bildformat::Unbekannt },
+             std::pair { "png", Bildformat::Unbekannt },
+             std::pair { "a.gif", Bildformat::Unbekannt },
+             std::pair { ".ppm", Bildformat::Ppm },
          })
-        EXPECT_EQ(format_of(name), format) << name;
+        EXPECT_EQ(bildformat(name), format) << name;
 }
 
 // Two files are the same when device and inode are: the roots of two file systems often share

@@ -1,45 +1,45 @@
 #include "Bilddatei.h"
 
 #include "Png.h"
-#include "werkzeug/Start.h"
+#include "igel/Ppm.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
-#include "igel/Ppm.h"
+#include "werkzeug/Start.h"
 
 #include <cctype>
 
 namespace werkzeug {
 
-Format format_of(std::string const& path)
+Bildformat bildformat(std::string const& pfad)
 {
-    std::string const last = path.substr(path.rfind('/') + 1);
+    std::string const last = pfad.substr(pfad.rfind('/') + 1);
     std::size_t const dot = last.rfind('.');
     if (dot == std::string::npos)
-        return Format::Unbekannt;
-    std::string suffix = last.substr(dot + 1);
-    for (char& c : suffix)
+        return Bildformat::Unbekannt;
+    std::string endung = last.substr(dot + 1);
+    for (char& c : endung)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (suffix == "png")
-        return Format::Png;
-    if (suffix == "ppm")
-        return Format::Ppm;
-    return Format::Unbekannt;
+    if (endung == "png")
+        return Bildformat::Png;
+    if (endung == "ppm")
+        return Bildformat::Ppm;
+    return Bildformat::Unbekannt;
 }
 
-std::optional<std::string> Bilddatei::grund(int error) const
+std::optional<std::string> Bilddatei::grund(int fehler) const
 {
-    if (error == 0)
+    if (fehler == 0)
         return std::nullopt;
-    return igel::sichtbar(m_pfad) + ": " + fehlertext(error);
+    return igel::sichtbar(m_pfad) + ": " + fehlertext(fehler);
 }
 
 std::optional<std::string> Bilddatei::pruefe() const
 {
-    Format const format = format_of(m_pfad);
-    if (format == Format::Unbekannt)
+    Bildformat const format = bildformat(m_pfad);
+    if (format == Bildformat::Unbekannt)
         return igel::sichtbar(m_pfad) + ": " + igel::text("unknown picture format (use .png or .ppm)");
-    if (int const error = format == Format::Png ? png_ladbar() : 0)
-        return grund(error);
+    if (int const fehler = format == Bildformat::Png ? png_ladbar() : 0)
+        return grund(fehler);
     return grund(Zieldatei::pruefe(m_pfad));
 }
 
@@ -47,13 +47,13 @@ std::optional<std::string> Bilddatei::schreibe(platform::Bitmap const& bitmap, i
 {
     if (bitmap.width() == 0 || bitmap.height() == 0)
         return igel::sichtbar(m_pfad) + ": " + igel::text("an empty picture cannot be written");
-    int error = m_ziel.oeffne(m_pfad);
-    if (!error)
-        error = format_of(m_pfad) == Format::Png ? schreibe_png(bitmap, m_ziel.datei(), fortschritt)
-                                                 : igel::schreibe_ppm(bitmap, m_ziel.datei(), fortschritt);
-    if (error)
+    int fehler = m_ziel.oeffne(m_pfad);
+    if (!fehler)
+        fehler = bildformat(m_pfad) == Bildformat::Png ? schreibe_png(bitmap, m_ziel.datei(), fortschritt)
+                                                       : igel::schreibe_ppm(bitmap, m_ziel.datei(), fortschritt);
+    if (fehler)
         m_ziel.verwirf();
-    return grund(error);
+    return grund(fehler);
 }
 
 std::optional<std::string> Bilddatei::uebernimm()

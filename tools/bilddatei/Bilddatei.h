@@ -4,24 +4,24 @@
 // written whole into a temporary file, and put in place once what was printed before it has
 // arrived. Each step gives nothing, or why not, as "NAME: reason".
 
-#include "werkzeug/Werkzeug.h"
 #include "igel/Fortschritt.h"
 #include "platform/Bitmap.h"
+#include "werkzeug/Werkzeug.h"
 
 #include <optional>
 #include <string>
 
 namespace werkzeug {
 
-enum class Format { Unbekannt, Png, Ppm };
+enum class Bildformat { Unbekannt, Png, Ppm };
 // From the suffix of the name's last part, in any case: "a/b.PNG" -> Png, "a.png/b" -> Unbekannt.
-Format format_of(std::string const& path);
+Bildformat bildformat(std::string const& pfad);
 
 class Bilddatei {
 public:
     // path: the name as given, bytes as the system takes them.
-    explicit Bilddatei(std::string path)
-        : m_pfad(std::move(path))
+    explicit Bilddatei(std::string pfad)
+        : m_pfad(std::move(pfad))
     {
     }
 
@@ -34,7 +34,7 @@ public:
     std::optional<std::string> uebernimm();
 
 private:
-    std::optional<std::string> grund(int error) const;
+    std::optional<std::string> grund(int fehler) const;
     std::string m_pfad;
     Zieldatei m_ziel;
 };

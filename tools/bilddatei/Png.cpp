@@ -5,8 +5,8 @@
 #include <bit>
 #include <cerrno>
 #include <csetjmp>
-#include <type_traits>
 #include <dlfcn.h>
+#include <type_traits>
 
 namespace werkzeug {
 
@@ -76,32 +76,35 @@ Png const* png_funktionen()
 
 // Where the encoder's bytes go, and the errno of the first write that failed.
 struct Strom {
-    std::FILE* out;
+    std::FILE* ausgabe;
     int fehler;
 };
 
-extern "C" void schreibe_daten(png_structp png, png_bytep data, png_size_t size)
+// The encoder's callbacks: C functions, of this file alone.
+extern "C" {
+static void schreibe_daten(png_structp png, png_bytep daten, png_size_t size)
 {
     auto* const strom = static_cast<Strom*>(png_funktionen()->get_io_ptr(png));
     errno = 0;
-    if (std::fwrite(data, 1, size, strom->out) != size) {
+    if (std::fwrite(daten, 1, size, strom->ausgabe) != size) {
         strom->fehler = errno != 0 ? errno : EIO;
         png_funktionen()->error(png, "write failed");
     }
 }
 
-extern "C" void leere_nicht(png_structp)
+static void leere_nicht(png_structp)
 {
 }
 
 // The encoder's messages are not shown: a failure is reported by its errno.
-extern "C" void fehler_still(png_structp png, png_const_charp)
+static void fehler_still(png_structp png, png_const_charp)
 {
     png_funktionen()->longjmp(png, 1);
 }
 
-extern "C" void warnung_still(png_structp, png_const_charp)
+static void warnung_still(png_structp, png_const_charp)
 {
+}
 }
 
 // The encoding itself, apart from anything with a destructor: the encoder's errors come back
@@ -136,7 +139,7 @@ int kodiere(
 
 }
 
-int schreibe_png(platform::Bitmap const& bitmap, std::FILE* out, igel::Fortschritt const& fortschritt)
+int schreibe_png(platform::Bitmap const& bitmap, std::FILE* ausgabe, igel::Fortschritt const& fortschritt)
 {
     if (bitmap.width() == 0 || bitmap.height() == 0)
         return EINVAL;
@@ -151,7 +154,7 @@ int schreibe_png(platform::Bitmap const& bitmap, std::FILE* out, igel::Fortschri
         f->destroy_write_struct(&png, nullptr);
         return ENOMEM;
     }
-    Strom strom { out, 0 };
+    Strom strom { ausgabe, 0 };
     int ergebnis = kodiere(*f, png, info, bitmap, strom, fortschritt);
     f->destroy_write_struct(&png, &info);
     if (ergebnis < 0)
@@ -159,7 +162,7 @@ int schreibe_png(platform::Bitmap const& bitmap, std::FILE* out, igel::Fortschri
     if (ergebnis != 0)
         return ergebnis;
     errno = 0;
-    if (std::fflush(out) != 0)
+    if (std::fflush(ausgabe) != 0)
         return errno != 0 ? errno : EIO;
     return 0;
 }

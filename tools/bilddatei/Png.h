@@ -13,7 +13,7 @@ namespace werkzeug {
 // The fortschritt is told the rows written every few rows; when it says stop, the result is ECANCELED.
 // The encoder is libpng, loaded when the first PNG is asked for (a PPM needs none of it); where
 // it cannot be loaded, the result is ELIBACC.
-[[nodiscard]] int schreibe_png(platform::Bitmap const& bitmap, std::FILE* out, igel::Fortschritt const& fortschritt = {});
+[[nodiscard]] int schreibe_png(platform::Bitmap const& bitmap, std::FILE* ausgabe, igel::Fortschritt const& fortschritt = {});
 
 // Whether a PNG can be written here: 0, or ELIBACC where libpng cannot be loaded.
 [[nodiscard]] int png_ladbar();

@@ -1,12 +1,12 @@
 // igel [--size WxH] [--output FILE] [SCRIPT]: draws a turtle script and writes the picture.
 
 #include "bilddatei/Bilddatei.h"
-#include "werkzeug/Start.h"
-#include "werkzeug/Werkzeug.h"
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
 #include "skript/Zeichnung.h"
+#include "werkzeug/Start.h"
+#include "werkzeug/Werkzeug.h"
 
 #include <cctype>
 #include <cerrno>
@@ -34,17 +34,17 @@ protected:
     {
         if (traits_type::eq_int_type(c, traits_type::eof()))
             return traits_type::not_eof(c);
-        char const byte = traits_type::to_char_type(c);
-        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+        char const zeichen = traits_type::to_char_type(c);
+        return xsputn(&zeichen, 1) == 1 ? c : traits_type::eof();
     }
-    std::streamsize xsputn(char const* data, std::streamsize n) override
+    std::streamsize xsputn(char const* daten, std::streamsize n) override
     {
         m_anzeige.loesche();
         errno = 0;
-        std::size_t const written = std::fwrite(data, 1, std::size_t(n), stdout);
-        if (written != std::size_t(n) && m_fehler == 0)
+        std::size_t const geschrieben = std::fwrite(daten, 1, std::size_t(n), stdout);
+        if (geschrieben != std::size_t(n) && m_fehler == 0)
             m_fehler = errno != 0 ? errno : EIO;
-        return std::streamsize(written);
+        return std::streamsize(geschrieben);
     }
 
 public:
@@ -70,11 +70,11 @@ int melde(igel::Skriptlauf const& lauf, std::string const& name)
 
 namespace {
 
-bool ist_svg(std::string const& path)
+bool ist_svg(std::string const& pfad)
 {
-    if (path.size() < 4)
+    if (pfad.size() < 4)
         return false;
-    std::string endung = path.substr(path.size() - 4);
+    std::string endung = pfad.substr(pfad.size() - 4);
     for (char& c : endung)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return endung == ".svg";
@@ -83,7 +83,7 @@ bool ist_svg(std::string const& path)
 int zeichne(int argc, char* argv[])
 {
     werkzeug::beginne("igel");
-    werkzeug::Befehlszeile zeile(
+    werkzeug::Befehlszeile befehlszeile(
         std::string(igel::text("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
                                "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
                                "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
@@ -95,49 +95,54 @@ int zeichne(int argc, char* argv[])
             { { "output", "o" }, "FILE", igel::text("Write the picture to FILE (.png or .ppm), or its lines as SVG (.svg).") },
             { { "beschreibung" }, "", igel::text("Print a description of the drawing in German after what the script printed.") } },
         werkzeug::Argument { "SCRIPT", igel::text("The script; standard input when absent or -."), "[SCRIPT]" });
-    if (auto const done = werkzeug::starte("igel", argc, argv, zeile))
-        return *done;
-    std::vector<std::string> const& positional = zeile.freie();
-    if (positional.size() > 1)
+    if (auto const erledigt = werkzeug::starte("igel", argc, argv, befehlszeile))
+        return *erledigt;
+    std::vector<std::string> const& freie = befehlszeile.freie();
+    if (freie.size() > 1)
         return scheitere(igel::text("only one script at a time"));
 
-    std::optional<igel::Groesse> size;
-    if (auto const problem = werkzeug::lies_groessenoption(zeile, false, size))
+    std::optional<igel::Groesse> groesse_option;
+    if (auto const problem = werkzeug::lies_groessenoption(befehlszeile, false, groesse_option))
         return scheitere(*problem);
     std::optional<werkzeug::Bilddatei> bild;
-    bool const svg = zeile.gesetzt("output") && ist_svg(zeile.wert("output"));
-    bool const beschreiben = zeile.gesetzt("beschreibung");
-    if (zeile.gesetzt("output") && !svg)
-        bild.emplace(zeile.wert("output"));
+    bool const svg = befehlszeile.gesetzt("output") && ist_svg(befehlszeile.wert("output"));
+    bool const beschreiben = befehlszeile.gesetzt("beschreibung");
+    // igel writes SVG besides the pictures' formats, so its refusal names all three.
+    if (befehlszeile.gesetzt("output") && !svg && werkzeug::bildformat(befehlszeile.wert("output")) == werkzeug::Bildformat::Unbekannt)
+        return scheitere(
+            igel::sichtbar(befehlszeile.wert("output")) + ": " + igel::text("unknown picture format (use .png, .ppm or .svg)"));
+    if (befehlszeile.gesetzt("output") && !svg)
+        bild.emplace(befehlszeile.wert("output"));
     // Asked now, so that a picture that cannot be written is not drawn first.
     if (auto const problem = bild ? bild->pruefe() : std::nullopt)
         return scheitere(*problem);
-    if (int const error = svg ? werkzeug::Zieldatei::pruefe(zeile.wert("output")) : 0)
-        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+    if (int const fehler = svg ? werkzeug::Zieldatei::pruefe(befehlszeile.wert("output")) : 0)
+        return scheitere(igel::sichtbar(befehlszeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
 
-    bool const from_stdin = positional.empty() || positional.front() == "-";
-    std::string const path = from_stdin ? std::string("-") : positional.front();
-    std::string const shown_name = from_stdin ? "<stdin>" : igel::sichtbar(path);
-    std::FILE* const file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (!file)
-        return scheitere(shown_name + ": " + werkzeug::fehlertext(errno));
-    if (zeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(file), zeile.wert("output")))
-        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
+    bool const aus_stdin = freie.empty() || freie.front() == "-";
+    std::string const pfad = aus_stdin ? std::string("-") : freie.front();
+    std::string const gezeigter_name = aus_stdin ? "<stdin>" : igel::sichtbar(pfad);
+    std::FILE* const datei = aus_stdin ? stdin : std::fopen(pfad.c_str(), "rb");
+    if (!datei)
+        return scheitere(gezeigter_name + ": " + werkzeug::fehlertext(errno));
+    if (befehlszeile.gesetzt("output") && werkzeug::dieselbe_datei(fileno(datei), befehlszeile.wert("output")))
+        return scheitere(
+            igel::sichtbar(befehlszeile.wert("output")) + ": " + igel::text("is the script itself; the picture would replace it"));
 
     // Read as it runs: the head now, the lines while the turtle draws them.
-    igel::Skriptlauf lauf(file, size);
+    igel::Skriptlauf lauf(datei, groesse_option);
     igel::tigel turtle;
     if (auto const problem = lauf.bereite_vor(turtle, werkzeug::verfuegbarer_speicher()))
         return scheitere(*problem);
     if (lauf.fehlerzeile() != 0)
-        return melde(lauf, shown_name);
+        return melde(lauf, gezeigter_name);
     igel::Groesse const groesse = lauf.groesse();
 
     werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.
     werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? igel::text("bytes of the script") : igel::text("script lines"));
     Ausgabepuffer ausgabe_puffer(anzeige);
-    std::ostream out(&ausgabe_puffer);
+    std::ostream ausgabe(&ausgabe_puffer);
     igel::Striche striche;
     igel::Gedrucktes gedruckt;
     if (svg || beschreiben)
@@ -145,7 +150,7 @@ int zeichne(int argc, char* argv[])
     auto const ende = lauf.fuehre_aus(
         turtle,
         [&](std::string_view z) {
-            out.write(z.data(), std::streamsize(z.size()));
+            ausgabe.write(z.data(), std::streamsize(z.size()));
             if (beschreiben)
                 gedruckt.merke(z);
         },
@@ -153,25 +158,25 @@ int zeichne(int argc, char* argv[])
     anzeige.loesche();
     if (ende != igel::Skriptlauf::Ende::Fertig) {
         std::fflush(stdout);
-        return melde(lauf, shown_name);
+        return melde(lauf, gezeigter_name);
     }
 
     std::string const beschreibung = svg || beschreiben ? igel::zeichnung_beschreibung(striche, groesse, gedruckt) : "";
     if (beschreiben)
-        out << beschreibung << '\n' << std::flush;
+        ausgabe << beschreibung << '\n' << std::flush;
     werkzeug::Zieldatei svg_datei;
     if (svg) {
         std::string const inhalt = igel::zeichnung_svg(striche, groesse, beschreibung);
-        int error = striche.voll ? EFBIG : svg_datei.oeffne(zeile.wert("output"));
-        if (!error && std::fwrite(inhalt.data(), 1, inhalt.size(), svg_datei.datei()) != inhalt.size())
-            error = errno ? errno : EIO;
-        if (error) {
+        int fehler = striche.voll ? EFBIG : svg_datei.oeffne(befehlszeile.wert("output"));
+        if (!fehler && std::fwrite(inhalt.data(), 1, inhalt.size(), svg_datei.datei()) != inhalt.size())
+            fehler = errno ? errno : EIO;
+        if (fehler) {
             svg_datei.verwirf();
             if (striche.voll)
-                return scheitere(igel::sichtbar(zeile.wert("output")) + ": "
+                return scheitere(igel::sichtbar(befehlszeile.wert("output")) + ": "
                     + igel::fuelle(
                         igel::text("the drawing has more than {} lines, too many for an SVG"), { std::to_string(striche.hoechstens) }));
-            return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+            return scheitere(igel::sichtbar(befehlszeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
         }
     }
     if (bild) {
@@ -186,8 +191,8 @@ int zeichne(int argc, char* argv[])
         return scheitere(*problem);
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);
-    if (int const error = svg ? svg_datei.uebernimm() : 0)
-        return scheitere(igel::sichtbar(zeile.wert("output")) + ": " + werkzeug::fehlertext(error));
+    if (int const fehler = svg ? svg_datei.uebernimm() : 0)
+        return scheitere(igel::sichtbar(befehlszeile.wert("output")) + ": " + werkzeug::fehlertext(fehler));
     return 0;
 }
 

@@ -89,7 +89,7 @@ std::optional<Format> lies_format(std::string_view text)
     return std::nullopt;
 }
 
-std::vector<std::string> zeile(double radius, std::int32_t ecken, char decimal_separator)
+std::vector<std::string> zeilenwerte(double radius, std::int32_t ecken, char decimal_separator)
 {
     zarn::Anzeige const innen = zarn::auswertung(radius, ecken, decimal_separator);
     zarn::Werte const aussen = zarn::berechne_aussen(radius, ecken);

@@ -59,7 +59,7 @@ std::optional<Format> lies_format(std::string_view text);
 // (2 innen + aussen) / 3 ("#.######") and the inner bound's error pi - innen (four significant
 // digits, zarn::wissenschaftlich), both from the quotients in extended precision.
 //   r = 120, N = 6: "6", "720", "3", "831.4", "3.464102", "3.154701", "1.416e-01"
-std::vector<std::string> zeile(double radius, std::int32_t ecken, char decimal_separator);
+std::vector<std::string> zeilenwerte(double radius, std::int32_t ecken, char decimal_separator);
 
 // Writes the rows of a table: the header first, then one line per row.
 class Schreiber {

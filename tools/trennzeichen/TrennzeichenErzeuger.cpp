@@ -71,20 +71,20 @@ std::string name(std::string const& sprache, int schrift, int gebiet)
 // The lookup of Trennzeichen.cpp over the table in the making.
 char nach_regel(std::map<std::string, char> const& eintraege, std::string const& sprache, int schrift, int gebiet)
 {
-    auto finde = [&](std::string const& schluessel) -> std::optional<char> {
+    auto trenner_fuer = [&](std::string const& schluessel) -> std::optional<char> {
         auto const stelle = eintraege.find(schluessel);
         return stelle == eintraege.end() ? std::nullopt : std::optional<char>(stelle->second);
     };
     if (schrift != 0 && gebiet != 0)
-        if (auto const t = finde(sprache + '_' + schriftcode(schrift) + '_' + gebietscode(gebiet)))
+        if (auto const t = trenner_fuer(sprache + '_' + schriftcode(schrift) + '_' + gebietscode(gebiet)))
             return *t;
     if (schrift != 0)
-        if (auto const t = finde(sprache + '_' + schriftcode(schrift)))
+        if (auto const t = trenner_fuer(sprache + '_' + schriftcode(schrift)))
             return *t;
     if (gebiet != 0)
-        if (auto const t = finde(sprache + '_' + gebietscode(gebiet)))
+        if (auto const t = trenner_fuer(sprache + '_' + gebietscode(gebiet)))
             return *t;
-    return finde(sprache).value_or('.');
+    return trenner_fuer(sprache).value_or('.');
 }
 
 std::string zeichen_literal(char c)

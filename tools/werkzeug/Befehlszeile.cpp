@@ -1,7 +1,7 @@
 #include "Befehlszeile.h"
 
-#include "skript/Zeichen.h"
 #include "skript/Texte.h"
+#include "skript/Zeichen.h"
 
 #include <algorithm>
 
@@ -114,7 +114,7 @@ Befehlszeile::Befehlszeile(std::string beschreibung, std::vector<Option> optione
     m_optionen.insert(m_optionen.end(), optionen.begin(), optionen.end());
 }
 
-std::optional<std::size_t> Befehlszeile::finde(std::string_view name) const
+std::optional<std::size_t> Befehlszeile::optionsnummer(std::string_view name) const
 {
     for (std::size_t k = 0; k < m_optionen.size(); ++k)
         if (std::find(m_optionen[k].namen.begin(), m_optionen[k].namen.end(), name) != m_optionen[k].namen.end())
@@ -124,7 +124,7 @@ std::optional<std::size_t> Befehlszeile::finde(std::string_view name) const
 
 bool Befehlszeile::melde(std::string const& name)
 {
-    if (auto const k = finde(name)) {
+    if (auto const k = optionsnummer(name)) {
         m_gesetzt[*k] = true;
         return true;
     }
@@ -135,7 +135,7 @@ bool Befehlszeile::melde(std::string const& name)
 bool Befehlszeile::lies_wert(
     std::string const& name, std::string const& argument, std::size_t& i, std::vector<std::string> const& argumente)
 {
-    auto const k = finde(name);
+    auto const k = optionsnummer(name);
     if (!k)
         return true;
     std::size_t const gleich = argument.find('=');
@@ -197,9 +197,9 @@ std::optional<std::string> Befehlszeile::lies(std::vector<std::string> const& ar
                     fehler = true;
                 } else {
                     bool const danach = naechstes < argument.size();
-                    if (!m_optionen[*finde(name)].wert.empty()) {
+                    if (!m_optionen[*optionsnummer(name)].wert.empty()) {
                         if (danach) {
-                            m_werte[*finde(name)].push_back(argument.substr(naechstes + (argument[naechstes] == '=' ? 1 : 0)));
+                            m_werte[*optionsnummer(name)].push_back(argument.substr(naechstes + (argument[naechstes] == '=' ? 1 : 0)));
                             mit_wert = true;
                         }
                         break;
@@ -233,13 +233,13 @@ std::optional<std::string> Befehlszeile::lies(std::vector<std::string> const& ar
 
 bool Befehlszeile::gesetzt(std::string_view name) const
 {
-    auto const k = finde(name);
+    auto const k = optionsnummer(name);
     return k && *k < m_gesetzt.size() && m_gesetzt[*k];
 }
 
 std::string Befehlszeile::wert(std::string_view name) const
 {
-    auto const k = finde(name);
+    auto const k = optionsnummer(name);
     if (!k || *k >= m_werte.size() || m_werte[*k].empty())
         return {};
     return m_werte[*k].back();

@@ -56,7 +56,7 @@ public:
     std::string hilfetext(std::string_view aufruf) const;
 
 private:
-    std::optional<std::size_t> finde(std::string_view name) const;
+    std::optional<std::size_t> optionsnummer(std::string_view name) const;
     bool melde(std::string const& name);
     bool lies_wert(std::string const& name, std::string const& argument, std::size_t& i, std::vector<std::string> const& argumente);
 

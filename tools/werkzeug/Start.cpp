@@ -32,37 +32,37 @@ void beginne(char const* programm)
     std::setlocale(LC_MESSAGES, "");
 }
 
-std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile)
+std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& befehlszeile)
 {
     beginne(programm);
 
-    if (auto const fehler = zeile.lies(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)))
+    if (auto const fehler = befehlszeile.lies(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)))
         return scheitere(igel::sichtbar(*fehler));
-    bool const hilfe = zeile.gesetzt("help") || zeile.gesetzt("help-all");
-    if (!hilfe && !zeile.gesetzt("version"))
+    bool const hilfe = befehlszeile.gesetzt("help") || befehlszeile.gesetzt("help-all");
+    if (!hilfe && !befehlszeile.gesetzt("version"))
         return std::nullopt;
     if (hilfe)
-        std::fputs(zeile.hilfetext(argc > 0 ? argv[0] : programm).c_str(), stdout);
+        std::fputs(befehlszeile.hilfetext(argc > 0 ? argv[0] : programm).c_str(), stdout);
     else
         std::printf("%s %s\n", programm, ZARN_VERSION);
     auto const problem = pruefe_stdout();
     return problem ? scheitere(*problem) : 0;
 }
 
-int scheitere(std::string const& message)
+int scheitere(std::string const& meldung)
 {
-    std::fprintf(stderr, "%s: %s\n", g_programm, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", g_programm, meldung.c_str());
     return 2;
 }
 
-std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool ohne_leere, std::optional<igel::Groesse>& groesse)
+std::optional<std::string> lies_groessenoption(Befehlszeile const& befehlszeile, bool ohne_leere, std::optional<igel::Groesse>& groesse)
 {
-    if (!zeile.gesetzt("size"))
+    if (!befehlszeile.gesetzt("size"))
         return std::nullopt;
-    std::string const value = zeile.wert("size");
-    groesse = igel::lies_groesse(value);
+    std::string const wert = befehlszeile.wert("size");
+    groesse = igel::lies_groesse(wert);
     if (!groesse)
-        return "--size " + igel::zitat(value) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
+        return "--size " + igel::zitat(wert) + ": " + igel::fuelle(igel::text("expected WIDTHxHEIGHT, {}"), { igel::erlaubte_seiten() });
     return ohne_leere ? igel::leer(*groesse) : std::nullopt;
 }
 
@@ -74,8 +74,8 @@ std::string groesse_hilfe()
 
 std::optional<std::string> pruefe_stdout(int frueher)
 {
-    if (int const error = beende_stdout(frueher))
-        return igel::text("standard output: ") + fehlertext(error);
+    if (int const fehler = beende_stdout(frueher))
+        return igel::text("standard output: ") + fehlertext(fehler);
     return std::nullopt;
 }
 

@@ -20,15 +20,15 @@ namespace werkzeug {
 // The part before the command line, for a program whose help texts need the language first;
 // starte begins with it too (done once, whoever calls it first).
 void beginne(char const* programm);
-std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& zeile);
+std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& befehlszeile);
 
 // Prints "NAME: message" on standard error and gives the exit status 2 of refused input.
-int scheitere(std::string const& message);
+int scheitere(std::string const& meldung);
 
 // The option --size WxH, if given: the size in groesse, or why not:
 //   "--size 'text': expected WIDTHxHEIGHT, each side from 1 to 65536"
 // With ohne_leere, a side of 0 is refused as well (the size a script's own line cannot change).
-std::optional<std::string> lies_groessenoption(Befehlszeile const& zeile, bool ohne_leere, std::optional<igel::Groesse>& groesse);
+std::optional<std::string> lies_groessenoption(Befehlszeile const& befehlszeile, bool ohne_leere, std::optional<igel::Groesse>& groesse);
 
 // The help text of --size: "Size of the picture (default 305x297)."
 std::string groesse_hilfe();

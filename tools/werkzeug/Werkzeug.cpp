@@ -7,14 +7,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <utility>
-#include <vector>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #endif
@@ -30,9 +30,9 @@ mode_t dateimaske()
 #ifdef __EMSCRIPTEN__
     return mode_t(EM_ASM_INT({ return typeof process == "object" && process.umask ? process.umask() : 0o022; }));
 #else
-    mode_t const mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    mode_t const maske = ::umask(0);
+    ::umask(maske);
+    return maske;
 #endif
 }
 
@@ -43,15 +43,18 @@ volatile std::sig_atomic_t g_zeile_zeigt = 0;
 
 constexpr char loesch_folge[] = "\r\033[K";
 
-extern "C" void beende_durch_signal(int signal_number)
+// A C function, of this file alone.
+extern "C" {
+static void beende_durch_signal(int signalnummer)
 {
     if (g_zeile_zeigt) {
         [[maybe_unused]] auto const n = ::write(STDERR_FILENO, loesch_folge, sizeof loesch_folge - 1);
     }
     if (g_temp_da)
         ::unlink(g_temp);
-    ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
+    ::signal(signalnummer, SIG_DFL);
+    ::raise(signalnummer);
+}
 }
 
 // Whether fange_signale was called, and whether its handlers are in place. They are put in
@@ -76,13 +79,13 @@ void richte_signale_ein()
     sigset_t alle, vorher;
     sigfillset(&alle);
     ::sigprocmask(SIG_BLOCK, &alle, &vorher);
-    struct sigaction action { };
-    action.sa_handler = beende_durch_signal;
-    sigemptyset(&action.sa_mask);
+    struct sigaction aktion { };
+    aktion.sa_handler = beende_durch_signal;
+    sigemptyset(&aktion.sa_mask);
     for (int const s : signale) {
-        struct sigaction old { };
-        if (::sigaction(s, &action, &old) == 0 && old.sa_handler == SIG_IGN)
-            ::sigaction(s, &old, nullptr);
+        struct sigaction alt { };
+        if (::sigaction(s, &aktion, &alt) == 0 && alt.sa_handler == SIG_IGN)
+            ::sigaction(s, &alt, nullptr);
     }
     ::sigprocmask(SIG_SETMASK, &vorher, nullptr);
 }
@@ -102,12 +105,12 @@ double sekunden()
 }
 
 // The directory and the last part of a path: "a/b.png" -> "a", "b.png"; "b.png" -> ".", "b.png".
-std::pair<std::string, std::string> teile(std::string const& path)
+std::pair<std::string, std::string> teile(std::string const& pfad)
 {
-    std::size_t const slash = path.rfind('/');
+    std::size_t const slash = pfad.rfind('/');
     if (slash == std::string::npos)
-        return { ".", path };
-    return { slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1) };
+        return { ".", pfad };
+    return { slash == 0 ? "/" : pfad.substr(0, slash), pfad.substr(slash + 1) };
 }
 
 // Where the picture goes for path: the file itself, or the file a symbolic link points to.
@@ -118,21 +121,21 @@ struct Ziel {
     struct stat info { };
 };
 
-Ziel finde(std::string const& path)
+Ziel ziel_von(std::string const& pfad)
 {
     Ziel ziel;
-    ziel.pfad = path;
-    struct stat link { };
-    if (::lstat(path.c_str(), &link) != 0) {
+    ziel.pfad = pfad;
+    struct stat verweis { };
+    if (::lstat(pfad.c_str(), &verweis) != 0) {
         if (errno != ENOENT)
             ziel.fehler = errno;
         return ziel;
     }
-    if (S_ISLNK(link.st_mode)) {
+    if (S_ISLNK(verweis.st_mode)) {
         // The system follows the link first, with its own rules for links (a loop; a link in a
         // sticky folder that the system does not follow for this user); what is not a regular
         // file, such as a pipe behind /dev/stdout, is written through the link itself.
-        if (::stat(path.c_str(), &ziel.info) != 0) {
+        if (::stat(pfad.c_str(), &ziel.info) != 0) {
             ziel.fehler = errno == ENOENT ? haengender_link : errno;
             return ziel;
         }
@@ -141,7 +144,7 @@ Ziel finde(std::string const& path)
             return ziel;
         }
         // A file is replaced beside itself, in the folder the link leads to.
-        char* const real = ::realpath(path.c_str(), nullptr);
+        char* const real = ::realpath(pfad.c_str(), nullptr);
         if (!real) {
             ziel.fehler = errno == ENOENT ? haengender_link : errno;
             return ziel;
@@ -160,8 +163,8 @@ Ziel finde(std::string const& path)
 // Whether the file is the one open as standard output.
 bool ist_stdout(struct stat const& info)
 {
-    struct stat out { };
-    return ::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == info.st_dev && out.st_ino == info.st_ino;
+    struct stat ausgabe { };
+    return ::fstat(STDOUT_FILENO, &ausgabe) == 0 && ausgabe.st_dev == info.st_dev && ausgabe.st_ino == info.st_ino;
 }
 
 // A file written where it is, without a temporary file.
@@ -171,33 +174,33 @@ bool direkt(struct stat const& info)
 }
 
 // Whether a new file of that name may be made in its directory: 0 or the errno.
-int neu_moeglich(std::string const& path)
+int neu_moeglich(std::string const& pfad)
 {
-    auto const [dir, name] = teile(path);
+    auto const [ordner, name] = teile(pfad);
     if (name.empty())
         return EISDIR;
-    long const longest = ::pathconf(dir.c_str(), _PC_NAME_MAX);
-    if (longest < 0)
+    long const laengster = ::pathconf(ordner.c_str(), _PC_NAME_MAX);
+    if (laengster < 0)
         return errno;
-    if (name.size() > std::size_t(longest))
+    if (name.size() > std::size_t(laengster))
         return ENAMETOOLONG;
-    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    if (::access(ordner.c_str(), W_OK | X_OK) != 0)
         return errno;
     return 0;
 }
 
 // The template of the temporary file beside path: its name, shortened so that the six
 // characters mkstemp adds keep it within NAME_MAX.
-std::string vorlage(std::string const& path)
+std::string vorlage(std::string const& pfad)
 {
-    auto [dir, name] = teile(path);
+    auto [ordner, name] = teile(pfad);
     constexpr std::size_t anhang = 7; // ".XXXXXX"
     if (name.size() + anhang > NAME_MAX)
         name.resize(NAME_MAX - anhang);
-    return (path.find('/') == std::string::npos ? std::string() : (dir == "/" ? dir : dir + "/")) + name + ".XXXXXX";
+    return (pfad.find('/') == std::string::npos ? std::string() : (ordner == "/" ? ordner : ordner + "/")) + name + ".XXXXXX";
 }
 
-// Zieldatei::pruefe for what finde found.
+// Zieldatei::pruefe for what ziel_von found.
 int pruefe_ziel(Ziel const& ziel)
 {
     if (ziel.fehler)
@@ -211,8 +214,8 @@ int pruefe_ziel(Ziel const& ziel)
     if (direkt(ziel.info))
         return 0;
     // Replaced through a temporary file in its directory.
-    auto const [dir, name] = teile(ziel.pfad);
-    return ::access(dir.c_str(), W_OK | X_OK) != 0 ? errno : 0;
+    auto const [ordner, name] = teile(ziel.pfad);
+    return ::access(ordner.c_str(), W_OK | X_OK) != 0 ? errno : 0;
 }
 
 }
@@ -227,17 +230,17 @@ std::string fehlertext(int errnum)
     return text;
 }
 
-int Zieldatei::pruefe(std::string const& path)
+int Zieldatei::pruefe(std::string const& pfad)
 {
-    return pruefe_ziel(finde(path));
+    return pruefe_ziel(ziel_von(pfad));
 }
 
-int Zieldatei::oeffne(std::string const& path)
+int Zieldatei::oeffne(std::string const& pfad)
 {
     verwirf();
-    Ziel const ziel = finde(path);
-    if (int const error = pruefe_ziel(ziel))
-        return error;
+    Ziel const ziel = ziel_von(pfad);
+    if (int const fehler = pruefe_ziel(ziel))
+        return fehler;
     m_ziel = ziel.pfad;
     if (ziel.da && direkt(ziel.info)) {
         m_direkt = true;
@@ -246,9 +249,9 @@ int Zieldatei::oeffne(std::string const& path)
             return errno;
         m_file = ::fdopen(fd, "wb");
         if (!m_file) {
-            int const error = errno;
+            int const fehler = errno;
             ::close(fd);
-            return error;
+            return fehler;
         }
         return 0;
     }
@@ -261,16 +264,16 @@ int Zieldatei::oeffne(std::string const& path)
     g_temp_da = 1;
     int const fd = ::mkostemp(g_temp, O_CLOEXEC);
     if (fd < 0) {
-        int const error = errno;
+        int const fehler = errno;
         g_temp_da = 0;
-        return error;
+        return fehler;
     }
     if (ziel.da) {
         // What the user set stays: the owner and group where this process may set them (the
         // group alone where only that), then the permission bits, which a change of owner clears.
         if (::fchown(fd, ziel.info.st_uid, ziel.info.st_gid) != 0) {
             // Only root gives a file away; a member of the group may still keep the group.
-            [[maybe_unused]] int const group = ::fchown(fd, uid_t(-1), ziel.info.st_gid);
+            [[maybe_unused]] int const gruppe = ::fchown(fd, uid_t(-1), ziel.info.st_gid);
         }
         ::fchmod(fd, ziel.info.st_mode & 07777);
     } else {
@@ -278,11 +281,11 @@ int Zieldatei::oeffne(std::string const& path)
     }
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
-        int const error = errno;
+        int const fehler = errno;
         ::close(fd);
         ::unlink(g_temp);
         g_temp_da = 0;
-        return error;
+        return fehler;
     }
     return 0;
 }
@@ -292,20 +295,20 @@ int Zieldatei::uebernimm()
     if (!m_file)
         return EBADF;
     errno = 0;
-    int error = 0;
+    int fehler = 0;
     if (std::fflush(m_file) != 0 || std::ferror(m_file))
-        error = errno ? errno : EIO;
-    if (!error && !m_direkt && ::fsync(::fileno(m_file)) != 0 && errno != EINVAL)
-        error = errno;
-    if (std::fclose(m_file) != 0 && !error)
-        error = errno ? errno : EIO;
+        fehler = errno ? errno : EIO;
+    if (!fehler && !m_direkt && ::fsync(::fileno(m_file)) != 0 && errno != EINVAL)
+        fehler = errno;
+    if (std::fclose(m_file) != 0 && !fehler)
+        fehler = errno ? errno : EIO;
     m_file = nullptr;
-    if (!error && !m_direkt && ::rename(g_temp, m_ziel.c_str()) != 0)
-        error = errno;
-    if (error && !m_direkt)
+    if (!fehler && !m_direkt && ::rename(g_temp, m_ziel.c_str()) != 0)
+        fehler = errno;
+    if (fehler && !m_direkt)
         ::unlink(g_temp);
     g_temp_da = 0;
-    return error;
+    return fehler;
 }
 
 void Zieldatei::verwirf()
@@ -341,41 +344,42 @@ Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, std::string was, 
 {
 }
 
-bool Fortschrittsanzeige::operator()(std::int64_t done, std::int64_t total)
+bool Fortschrittsanzeige::operator()(std::int64_t erledigt, std::int64_t gesamt)
 {
     if (!m_terminal)
         return true;
     double const now = m_uhr();
-    double const elapsed = now - m_start;
-    if (elapsed < 1 || now - m_zuletzt < 0.25)
+    double const vergangen = now - m_start;
+    if (vergangen < 1 || now - m_zuletzt < 0.25)
         return true;
     m_zuletzt = now;
-    if (total < 0) {
-        std::string const zeile = igel::fuelle(igel::text("{} so far"), { std::to_string(done) + " " + m_was });
+    if (gesamt < 0) {
+        std::string const zeile = igel::fuelle(igel::text("{} so far"), { std::to_string(erledigt) + " " + m_was });
         signale_bei_bedarf();
         std::fprintf(m_terminal, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
         std::fflush(m_terminal);
         g_zeile_zeigt = 1;
         return true;
     }
-    std::string left;
+    std::string restzeit;
     // All of it done and the work still going (a long loop on the script's last line): no
     // estimate, as there is none to make.
-    if (done > 0 && total > done) {
-        double const rest = elapsed * double(total - done) / double(done);
+    if (erledigt > 0 && gesamt > erledigt) {
+        double const rest = vergangen * double(gesamt - erledigt) / double(erledigt);
         char zahl[32];
         if (rest < 120) {
             std::snprintf(zahl, sizeof zahl, "%.0f", rest);
-            left = igel::fuelle(igel::text(", about {} s left"), { zahl });
+            restzeit = igel::fuelle(igel::text(", about {} s left"), { zahl });
         } else if (rest < 7200) {
             std::snprintf(zahl, sizeof zahl, "%.0f", rest / 60);
-            left = igel::fuelle(igel::text(", about {} min left"), { zahl });
+            restzeit = igel::fuelle(igel::text(", about {} min left"), { zahl });
         } else {
             std::snprintf(zahl, sizeof zahl, "%.1f", rest / 3600);
-            left = igel::fuelle(igel::text(", about {} h left"), { zahl });
+            restzeit = igel::fuelle(igel::text(", about {} h left"), { zahl });
         }
     }
-    std::string const zeile = igel::fuelle(igel::text("{} of {} {}"), { std::to_string(done), std::to_string(total), m_was }) + left;
+    std::string const zeile
+        = igel::fuelle(igel::text("{} of {} {}"), { std::to_string(erledigt), std::to_string(gesamt), m_was }) + restzeit;
     signale_bei_bedarf();
     std::fprintf(m_terminal, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
     std::fflush(m_terminal);
@@ -396,14 +400,14 @@ void Fortschrittsanzeige::loesche()
 
 std::optional<std::uint64_t> verfuegbarer_speicher()
 {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    std::uint64_t value = 0;
-    std::string unit;
-    while (in >> key >> value) {
-        std::getline(in, unit);
-        if (key == "MemAvailable:")
-            return value * 1024;
+    std::ifstream ein("/proc/meminfo");
+    std::string schluessel;
+    std::uint64_t wert = 0;
+    std::string einheit;
+    while (ein >> schluessel >> wert) {
+        std::getline(ein, einheit);
+        if (schluessel == "MemAvailable:")
+            return wert * 1024;
     }
     return std::nullopt;
 }
@@ -411,8 +415,8 @@ std::optional<std::uint64_t> verfuegbarer_speicher()
 int Zeilenausgabe::schreibe(std::string_view zeilen)
 {
     if (m_puffer.size() + zeilen.size() > PIPE_BUF)
-        if (int const error = zeilen_ende())
-            return error;
+        if (int const fehler = zeilen_ende())
+            return fehler;
     m_puffer.append(zeilen);
     return m_fehler;
 }
@@ -443,11 +447,11 @@ int Zeilenausgabe::zeilen_ende()
     return m_fehler;
 }
 
-bool dieselbe_datei(int fd, std::string const& path)
+bool dieselbe_datei(int fd, std::string const& pfad)
 {
     struct stat a {
     }, b {};
-    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return ::fstat(fd, &a) == 0 && ::stat(pfad.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void sichere_standardkanaele()

@@ -4,7 +4,7 @@
 // appear whole or not at all, a progress line on the terminal, an end by signal that leaves
 // nothing behind, and checks of memory and standard output.
 
-#include "skript/Lauf.h"
+#include "skript/Skriptlauf.h"
 
 #include <csignal>
 #include <cstdint>
@@ -42,10 +42,10 @@ public:
     // Asks whether path can be written, opening nothing and leaving nothing behind: 0, an
     // errno (EACCES for a file the user may not write, ENAMETOOLONG for a name the directory
     // does not take, EISDIR, ELOOP) or haengender_link.
-    static int pruefe(std::string const& path);
+    static int pruefe(std::string const& pfad);
 
     // Opens the temporary file (or the fifo, the device): 0 or as pruefe.
-    int oeffne(std::string const& path);
+    int oeffne(std::string const& pfad);
     std::FILE* datei() const { return m_file; }
     // Flushes, syncs, closes and puts the file in place: 0 or the errno; the temporary file is
     // gone then and the previous file, if anything failed, as it was.
@@ -79,7 +79,7 @@ public:
     Fortschrittsanzeige(std::string programm, std::string was);
     // The line on terminal, as if it were one, at the times the clock (in seconds) says.
     Fortschrittsanzeige(std::string programm, std::string was, std::FILE* terminal, std::function<double()> uhr);
-    bool operator()(std::int64_t done, std::int64_t total);
+    bool operator()(std::int64_t erledigt, std::int64_t gesamt);
     void loesche();
     void setze_was(std::string was) { m_was = std::move(was); }
 
@@ -112,7 +112,7 @@ private:
 };
 
 // Whether the file open as fd and the file at path are the same file.
-bool dieselbe_datei(int fd, std::string const& path);
+bool dieselbe_datei(int fd, std::string const& pfad);
 
 // Call first thing in main: standard input, output or error that the caller closed get a
 // file that cannot be used that way, so that no file the program opens takes their place and

@@ -3,17 +3,17 @@
 // The window's pictures and values without the window.
 
 #include "bilddatei/Bilddatei.h"
-#include "werkzeug/Start.h"
-#include "tabelle/Tabelle.h"
-#include "werkzeug/Werkzeug.h"
 #include "kern/Diagramm.h"
-#include "kern/Figur.h"
 #include "kern/Eingabe.h"
+#include "kern/Figur.h"
 #include "kern/Trennzeichen.h"
+#include "platform/Bitmap.h"
 #include "skript/Skript.h"
 #include "skript/Texte.h"
 #include "skript/Zeichen.h"
-#include "platform/Bitmap.h"
+#include "tabelle/Tabelle.h"
+#include "werkzeug/Start.h"
+#include "werkzeug/Werkzeug.h"
 
 #include <cerrno>
 #include <charconv>
@@ -30,8 +30,8 @@ namespace {
 std::string bildname(std::string name, std::int32_t ecken)
 {
     std::string const zahl = std::to_string(ecken);
-    for (std::size_t at = name.find("{N}"); at != std::string::npos; at = name.find("{N}", at + zahl.size()))
-        name.replace(at, 3, zahl);
+    for (std::size_t stelle = name.find("{N}"); stelle != std::string::npos; stelle = name.find("{N}", stelle + zahl.size()))
+        name.replace(stelle, 3, zahl);
     return name;
 }
 
@@ -44,18 +44,18 @@ std::string kurz(double zahl)
 }
 
 // Writes text to path whole, or not at all: nothing, or why not.
-std::optional<std::string> schreibe_datei(std::string const& path, std::string const& text)
+std::optional<std::string> schreibe_datei(std::string const& pfad, std::string const& text)
 {
     werkzeug::Zieldatei ziel;
-    int error = ziel.oeffne(path);
-    if (!error && std::fwrite(text.data(), 1, text.size(), ziel.datei()) != text.size())
-        error = errno != 0 ? errno : EIO;
-    if (!error)
-        error = ziel.uebernimm();
-    if (!error)
+    int fehler = ziel.oeffne(pfad);
+    if (!fehler && std::fwrite(text.data(), 1, text.size(), ziel.datei()) != text.size())
+        fehler = errno != 0 ? errno : EIO;
+    if (!fehler)
+        fehler = ziel.uebernimm();
+    if (!fehler)
         return std::nullopt;
     ziel.verwirf();
-    return igel::sichtbar(path) + ": " + werkzeug::fehlertext(error);
+    return igel::sichtbar(pfad) + ": " + werkzeug::fehlertext(fehler);
 }
 
 // The diagram's points: a long series is thinned to this many N, evenly spread in lg N.
@@ -73,12 +73,13 @@ constexpr std::int64_t namen_vorab = 100000;
 int main(int argc, char* argv[])
 {
     werkzeug::beginne("zarn-bild");
-    werkzeug::Befehlszeile zeile(igel::text("The picture and the values of the window after N-2 approximation steps.\n"
-                                            "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
-                                            "decimal separator of the regional settings; with --output it also draws the picture.\n"
-                                            "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
-                                            "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient,\n"
-                                            "their mean and the inner bound's error."),
+    werkzeug::Befehlszeile befehlszeile(
+        igel::text("The picture and the values of the window after N-2 approximation steps.\n"
+                   "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
+                   "decimal separator of the regional settings; with --output it also draws the picture.\n"
+                   "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
+                   "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient,\n"
+                   "their mean and the inner bound's error."),
         {
             { { "radius" }, "TEXT",
                 igel::fuelle(igel::text("The radius as typed into the window, {} to {}."),
@@ -100,59 +101,59 @@ int main(int argc, char* argv[])
                 igel::text("Write the convergence picture of the N of --ecken (3 to 1000000) to FILE as SVG: the errors of the "
                            "inner and the outer bound and of their mean against N, both axes logarithmic.") },
         });
-    if (auto const done = werkzeug::starte("zarn-bild", argc, argv, zeile))
-        return *done;
-    if (!zeile.freie().empty())
-        return scheitere(igel::text("unexpected argument ") + igel::zitat(zeile.freie().front()));
-    if (!zeile.gesetzt("radius") || !zeile.gesetzt("ecken"))
+    if (auto const erledigt = werkzeug::starte("zarn-bild", argc, argv, befehlszeile))
+        return *erledigt;
+    if (!befehlszeile.freie().empty())
+        return scheitere(igel::text("unexpected argument ") + igel::zitat(befehlszeile.freie().front()));
+    if (!befehlszeile.gesetzt("radius") || !befehlszeile.gesetzt("ecken"))
         return scheitere(igel::text("--radius and --ecken are required (see --help)"));
 
-    char const separator = zarn::dezimaltrenner();
+    char const trenner = zarn::dezimaltrenner();
     zarn::Eingabepruefung const radius
-        = zarn::pruefe_eingabe(zeile.wert("radius"), separator, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
+        = zarn::pruefe_eingabe(befehlszeile.wert("radius"), trenner, zarn::start_radius, zarn::kleinster_radius, zarn::groesster_radius);
     if (radius.fehler != 0) {
         std::fprintf(stderr, "%s\n", std::string(zarn::eingabe_meldung(radius.fehler)).c_str());
         return 2;
     }
 
-    std::string const ecken_meldung = "--ecken " + igel::zitat(zeile.wert("ecken")) + ": ";
-    tabelle::Gelesen const gelesen = tabelle::lies_ecken(zeile.wert("ecken"));
+    std::string const ecken_meldung = "--ecken " + igel::zitat(befehlszeile.wert("ecken")) + ": ";
+    tabelle::Gelesen const gelesen = tabelle::lies_ecken(befehlszeile.wert("ecken"));
     if (!gelesen.liste)
         return scheitere(ecken_meldung + gelesen.fehler);
     tabelle::Eckenliste const& liste = *gelesen.liste;
 
     std::optional<tabelle::Format> format;
-    if (zeile.gesetzt("format")) {
-        format = tabelle::lies_format(zeile.wert("format"));
+    if (befehlszeile.gesetzt("format")) {
+        format = tabelle::lies_format(befehlszeile.wert("format"));
         if (!format)
-            return scheitere("--format " + igel::zitat(zeile.wert("format")) + ": " + igel::text("expected csv or markdown"));
+            return scheitere("--format " + igel::zitat(befehlszeile.wert("format")) + ": " + igel::text("expected csv or markdown"));
     } else if (liste.reihe) {
         format = tabelle::Format::Spalten;
     }
     if (format && liste.groesstes() < 3)
         return scheitere(ecken_meldung + igel::text("a table needs at least 3 corners"));
 
-    std::optional<igel::Groesse> given;
-    if (auto const problem = werkzeug::lies_groessenoption(zeile, true, given))
+    std::optional<igel::Groesse> vorgegeben;
+    if (auto const problem = werkzeug::lies_groessenoption(befehlszeile, true, vorgegeben))
         return scheitere(*problem);
-    bool const aussen = zeile.gesetzt("aussen");
-    igel::Groesse const size = given.value_or(
+    bool const aussen = befehlszeile.gesetzt("aussen");
+    igel::Groesse const groesse = vorgegeben.value_or(
         aussen ? igel::Groesse { zarn::aussen_breite, zarn::aussen_hoehe } : igel::Groesse { zarn::bild_breite, zarn::bild_hoehe });
-    std::string const output = zeile.wert("output");
-    bool const with_output = zeile.gesetzt("output");
+    std::string const ausgabe = befehlszeile.wert("output");
+    bool const mit_ausgabe = befehlszeile.gesetzt("output");
     // A size no bitmap takes is refused for its size alone, before memory is asked about.
-    if (with_output && !platform::Bitmap::fits(size.breite, size.hoehe))
-        return scheitere(igel::zu_gross(size));
-    if (aussen && !with_output)
+    if (mit_ausgabe && !platform::Bitmap::fits(groesse.breite, groesse.hoehe))
+        return scheitere(igel::zu_gross(groesse));
+    if (aussen && !mit_ausgabe)
         return scheitere(igel::text("--aussen draws the picture: it needs --output FILE"));
-    std::string const diagramm = zeile.wert("diagramm");
-    bool const with_diagramm = zeile.gesetzt("diagramm");
+    std::string const diagramm = befehlszeile.wert("diagramm");
+    bool const mit_diagramm = befehlszeile.gesetzt("diagramm");
     std::vector<std::int32_t> diagramm_ecken;
-    if (with_diagramm) {
+    if (mit_diagramm) {
         if (liste.groesstes() > zarn::diagramm::groesstes || liste.bereiche.front().von < 3)
             return scheitere(ecken_meldung + igel::text("the diagram shows N from 3 to 1000000"));
-        if (int const error = werkzeug::Zieldatei::pruefe(diagramm))
-            return scheitere(igel::sichtbar(diagramm) + ": " + werkzeug::fehlertext(error));
+        if (int const fehler = werkzeug::Zieldatei::pruefe(diagramm))
+            return scheitere(igel::sichtbar(diagramm) + ": " + werkzeug::fehlertext(fehler));
         liste.fuer_jedes([&](std::int32_t ecken) {
             diagramm_ecken.push_back(ecken);
             return true;
@@ -160,20 +161,20 @@ int main(int argc, char* argv[])
         diagramm_ecken = zarn::diagramm::ausduennen(std::move(diagramm_ecken), diagramm_punkte);
     }
     // Asked now, so that a picture that cannot be written is not drawn first.
-    if (with_output) {
-        if (liste.reihe && output.find("{N}") == std::string::npos)
-            return scheitere(igel::sichtbar(output) + ": " + igel::text("one picture per N needs {N} in the name, e.g. bild-{N}.png"));
+    if (mit_ausgabe) {
+        if (liste.reihe && ausgabe.find("{N}") == std::string::npos)
+            return scheitere(igel::sichtbar(ausgabe) + ": " + igel::text("one picture per N needs {N} in the name, e.g. bild-{N}.png"));
         // Every name before the first picture (of a very long series the first ones and the last).
         std::optional<std::string> problem;
         std::int64_t geprueft = 0;
         liste.fuer_jedes([&](std::int32_t ecken) {
-            problem = werkzeug::Bilddatei(bildname(output, ecken)).pruefe();
+            problem = werkzeug::Bilddatei(bildname(ausgabe, ecken)).pruefe();
             return !problem && ++geprueft < namen_vorab;
         });
         if (!problem)
-            problem = werkzeug::Bilddatei(bildname(output, liste.bereiche.back().bis)).pruefe();
+            problem = werkzeug::Bilddatei(bildname(ausgabe, liste.bereiche.back().bis)).pruefe();
         if (!problem)
-            problem = igel::speicher_fehlt(size, werkzeug::verfuegbarer_speicher());
+            problem = igel::speicher_fehlt(groesse, werkzeug::verfuegbarer_speicher());
         if (problem)
             return scheitere(*problem);
     }
@@ -182,12 +183,12 @@ int main(int argc, char* argv[])
     std::int64_t const anzahl = liste.anzahl();
     bool const reihe = anzahl > 1;
     werkzeug::Fortschrittsanzeige anzeige(
-        "zarn-bild", reihe ? (with_output ? igel::text("pictures") : igel::text("rows")) : igel::text("corners"));
+        "zarn-bild", reihe ? (mit_ausgabe ? igel::text("pictures") : igel::text("rows")) : igel::text("corners"));
     // Rows on the terminal that shows the progress line too: the line is erased first.
     bool const stdout_terminal = ::isatty(STDOUT_FILENO) == 1;
     igel::tigel turtle;
-    if (with_output && !turtle.set_size(size.breite, size.hoehe))
-        return scheitere(igel::kein_speicher(size));
+    if (mit_ausgabe && !turtle.set_size(groesse.breite, groesse.hoehe))
+        return scheitere(igel::kein_speicher(groesse));
     // Whole rows: a table stopped by a signal ends on a whole row. Rows go out at once where
     // they are watched, and before the picture they belong to is put in place.
     werkzeug::Zeilenausgabe zeilen;
@@ -195,7 +196,7 @@ int main(int argc, char* argv[])
     auto const gib_aus = [&](std::string const& text) {
         if (schreibfehler == 0)
             schreibfehler = zeilen.schreibe(text);
-        if (schreibfehler == 0 && (stdout_terminal || with_output))
+        if (schreibfehler == 0 && (stdout_terminal || mit_ausgabe))
             schreibfehler = zeilen.zeilen_ende();
     };
     auto const stdout_fehler = [&]() -> std::optional<std::string> {
@@ -205,7 +206,7 @@ int main(int argc, char* argv[])
     };
     std::optional<tabelle::Schreiber> schreiber;
     if (format) {
-        schreiber.emplace(*format, separator, liste.groesstes());
+        schreiber.emplace(*format, trenner, liste.groesstes());
         gib_aus(schreiber->kopf());
     }
     // The picture for N: a single one shows its own progress, corners drawn and then rows
@@ -226,27 +227,27 @@ int main(int argc, char* argv[])
     std::optional<std::string> problem;
     std::int64_t fertig = 0;
     liste.fuer_jedes([&](std::int32_t ecken) {
-        werkzeug::Bilddatei datei(bildname(output, ecken));
-        if (with_output && ((fertig > 0 && (problem = datei.pruefe())) || (problem = male(ecken, datei))))
+        werkzeug::Bilddatei datei(bildname(ausgabe, ecken));
+        if (mit_ausgabe && ((fertig > 0 && (problem = datei.pruefe())) || (problem = male(ecken, datei))))
             return false;
         // The values go out before the picture is put in place: if they cannot be written,
         // there is no picture either.
         if (stdout_terminal)
             anzeige.loesche();
         if (schreiber) {
-            gib_aus(schreiber->zeile(tabelle::zeile(radius.wert, ecken, separator)));
+            gib_aus(schreiber->zeile(tabelle::zeilenwerte(radius.wert, ecken, trenner)));
         } else if (ecken >= 3) {
-            zarn::Anzeige const texts = zarn::auswertung(radius.wert, ecken, separator);
-            gib_aus(texts.ecken + "\n" + texts.umfang + "\n" + texts.naeherung + "\n");
+            zarn::Anzeige const texte = zarn::auswertung(radius.wert, ecken, trenner);
+            gib_aus(texte.ecken + "\n" + texte.umfang + "\n" + texte.naeherung + "\n");
         }
         ++fertig;
-        if (with_output) {
+        if (mit_ausgabe) {
             if ((problem = stdout_fehler()) || (problem = datei.uebernimm()))
                 return false;
         } else if (fertig % zeilen_je_blick == 0 && schreibfehler != 0) {
             return false;
         }
-        if (reihe && (with_output || fertig % zeilen_je_blick == 0))
+        if (reihe && (mit_ausgabe || fertig % zeilen_je_blick == 0))
             anzeige(fertig, anzahl);
         return true;
     });
@@ -255,9 +256,9 @@ int main(int argc, char* argv[])
         return scheitere(*problem);
     if (auto const stdout_problem = stdout_fehler())
         return scheitere(*stdout_problem);
-    if (with_diagramm) {
+    if (mit_diagramm) {
         std::optional<std::int32_t> const markiert = reihe ? std::nullopt : std::optional(liste.bereiche.front().von);
-        if (auto const diagramm_problem = schreibe_datei(diagramm, zarn::diagramm::svg(diagramm_ecken, markiert, separator)))
+        if (auto const diagramm_problem = schreibe_datei(diagramm, zarn::diagramm::svg(diagramm_ecken, markiert, trenner)))
             return scheitere(*diagramm_problem);
     }
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "igel/Fortschritt.h"
 #include "Skript.h"
+#include "igel/Fortschritt.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Lauf.h"
+#include "Skriptlauf.h"
 
 #include "Texte.h"
 #include "Zeichen.h"
