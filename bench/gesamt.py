@@ -1,14 +1,14 @@
 #!/usr/bin/python3
-"""The ratios of scripts/bench in one table, each with its goal and the load it was measured at:
+"""The ratios of scripts/bench in one table, each with its goal and the load it what measured at:
 
-  gesamt.py --bench-json FILE --bau DIR [--arm ZARN_ZEIT --x87 ZARN_ZEIT]
-            [--site SITE --node ZARN_ZEIT_JS --x87 ZARN_ZEIT] [--paare N]
+  gesamt.py --bench-json FILE --build DIR [--arm ZARN_ZEIT --x87 ZARN_ZEIT]
+            [--site SITE --node ZARN_ZEIT_JS --x87 ZARN_ZEIT] [--pairs N]
 
 - from zarn_bench's JSON (Google Benchmark's --benchmark_out): our picture against the textbook
   C program (bench/Lehrbuch.c) at N = 3, 100, 10^4 and 10^6, and the cost of a corner at 10^6;
 - whole processes, CPU time (user + system), medians of interleaved pairs: igel on
-  bench/zehn_zeilen.igel against schlicht-ppm (the same PPM, byte for byte, checked first), and
-  zarn-bild --ecken 3 against agg-bild 3;
+  bench/zehn_zeilen.igel against plain-ppm (the same PPM, byte for byte, checked first), and
+  zarn-picture --corners 3 against agg-picture 3;
 - zarn-zeit built for ARM under qemu against the native x87 build, N = 100 and 10^4;
 - the window's picture in headless Chromium (the site's module) and under node (zarn-zeit built
   for WebAssembly) against the native x87 build, N = 100 and 10^4.
@@ -27,41 +27,41 @@ import time
 # ARM under qemu against the native x87 build on the same machine before the exact pairs
 # (docs/messungen.md: 1062 us against 19.4 us at N = 100, 99.7 ms against 977 us at N = 10^4):
 # three times as fast is a third of that ratio.
-ARM_VORHER = {100: 1062 / 19.4, 10000: 99700 / 977}
+ARM_BEFORE = {100: 1062 / 19.4, 10000: 99700 / 977}
 
 
-class Fortschritt:
+class Progress:
     """A line at least every 30 s while a step runs: what it does, for how long, how far."""
 
-    def __init__(self, was):
-        self.was = was
-        self.beginn = self.zuletzt = time.monotonic()
+    def __init__(self, what):
+        self.what = what
+        self.begun = self.last_said = time.monotonic()
 
-    def __call__(self, wie_weit):
-        jetzt = time.monotonic()
-        if jetzt - self.zuletzt >= 25:
-            self.zuletzt = jetzt
-            print("  ... %s: %.0f s, %s" % (self.was, jetzt - self.beginn, wie_weit), flush=True)
+    def __call__(self, how_far):
+        now = time.monotonic()
+        if now - self.last_said >= 25:
+            self.last_said = now
+            print("  ... %s: %.0f s, %s" % (self.what, now - self.begun, how_far), flush=True)
 
 
-def last():
+def load_average():
     with open("/proc/loadavg") as f:
         return float(f.read().split()[0])
 
 
-def cpu(befehl, cwd=None):
+def cpu(command, cwd=None):
     """CPU time (user + system) of one process in seconds; it must succeed."""
-    p = subprocess.Popen(befehl, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    _, status, nutzung = os.wait4(p.pid, 0)
+    p = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
     p.returncode = os.waitstatus_to_exitcode(status)
     if p.returncode != 0:
-        sys.exit("%s: exit status %d" % (" ".join(befehl), p.returncode))
-    return nutzung.ru_utime + nutzung.ru_stime
+        sys.exit("%s: exit status %d" % (" ".join(command), p.returncode))
+    return usage.ru_utime + usage.ru_stime
 
 
-def paare(a, b, n, was, cwd=None):
+def pairs(a, b, n, what, cwd=None):
     """Medians of a and b and of the ratio a/b over n interleaved pairs."""
-    fortschritt = Fortschritt(was)
+    progress = Progress(what)
     ta, tb, r = [], [], []
     for i in range(n):
         # Each first in turn.
@@ -74,122 +74,122 @@ def paare(a, b, n, was, cwd=None):
         ta.append(x)
         tb.append(y)
         r.append(x / y)
-        fortschritt("%d of %d pairs" % (i + 1, n))
+        progress("%d of %d pairs" % (i + 1, n))
     return statistics.median(ta), statistics.median(tb), statistics.median(r)
 
 
-def zarn_zeit(befehl, ecken, wiederholungen, proben=1):
+def zarn_zeit(command, corners, repetitions, samples=1):
     """us per picture (radius 120) of one run of a zarn-zeit, the median of its samples."""
-    out = subprocess.run(befehl + ["120", str(ecken), str(proben), str(wiederholungen)], check=True, capture_output=True,
+    out = subprocess.run(command + ["120", str(corners), str(samples), str(repetitions)], check=True, capture_output=True,
                          text=True).stdout
     return float(out)
 
 
 # N, samples, pictures a sample: about a second a sample natively.
-ZEIT_FAELLE = ((100, 15, 200), (10000, 9, 4))
+TIMING_CASES = ((100, 15, 200), (10000, 9, 4))
 
 
-class Tabelle:
+class Table:
     def __init__(self):
-        self.zeilen = []
+        self.rows = []
 
-    def zeile(self, was, gemessen, ziel, gehalten, load):
-        self.zeilen.append((was, gemessen, ziel, "holds" if gehalten else "**missed**", "%.1f" % load))
+    def row(self, what, measured, goal, held, load):
+        self.rows.append((what, measured, goal, "holds" if held else "**missed**", "%.1f" % load))
 
-    def drucke(self):
+    def print_markdown(self):
         """The table, as Markdown."""
-        kopf = ("ratio", "measured", "goal", "result", "load")
-        breiten = [max(len(z[i]) for z in self.zeilen + [kopf]) for i in range(5)]
+        head = ("ratio", "measured", "goal", "result", "load")
+        widths = [max(len(z[i]) for z in self.rows + [head]) for i in range(5)]
         print("\n## Every ratio (CPU time; load: the load average when it was measured, on %d cores)\n" % os.cpu_count())
-        for z in [kopf, tuple("-" * b for b in breiten)] + self.zeilen:
-            print("| " + " | ".join(z[i].ljust(breiten[i]) for i in range(5)) + " |")
+        for z in [head, tuple("-" * b for b in widths)] + self.rows:
+            print("| " + " | ".join(z[i].ljust(widths[i]) for i in range(5)) + " |")
 
 
-def mal(x):
+def times(x):
     return "%.2f×" % x
 
 
-def aus_bench_json(pfad, tabelle):
-    with open(pfad) as f:
-        daten = json.load(f)
+def from_bench_json(path, table):
+    with open(path) as f:
+        data = json.load(f)
     median = {}
-    for b in daten["benchmarks"]:
+    for b in data["benchmarks"]:
         if b.get("aggregate_name") == "median":
             median[b["run_name"]] = b["cpu_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[b["time_unit"]]
-    load = daten.get("context", {}).get("load_avg", [last()])[0]
-    for n, ziel in ((3, 1.0), (100, 1.0), (10000, 2.0), (1000000, 2.0)):
+    load = data.get("context", {}).get("load_avg", [load_average()])[0]
+    for n, goal in ((3, 1.0), (100, 1.0), (10000, 2.0), (1000000, 2.0)):
         ours = median.get("picture/N:%d/zarn/process_time" % n)
         textbook = median.get("picture/N:%d/lehrbuch/process_time" % n)
         if ours and textbook:
-            tabelle.zeile("textbook C Bresenham / our picture, N = %d (%.1f / %.1f µs)" % (n, textbook, ours), mal(textbook / ours),
-                          "≥ " + mal(ziel), textbook / ours >= ziel, load)
+            table.row("textbook C Bresenham / our picture, N = %d (%.1f / %.1f µs)" % (n, textbook, ours), times(textbook / ours),
+                          "≥ " + times(goal), textbook / ours >= goal, load)
     ours = median.get("picture/N:1000000/zarn/process_time")
     if ours:
-        tabelle.zeile("our picture at N = 10⁶, µs a corner", "%.3f µs" % (ours / 1e6), "≤ 0.070 µs", ours / 1e6 <= 0.07, load)
+        table.row("our picture at N = 10⁶, µs a corner", "%.3f µs" % (ours / 1e6), "≤ 0.070 µs", ours / 1e6 <= 0.07, load)
 
 
-def prozesse(bau, n, tabelle):
-    bau = os.path.abspath(bau)
-    quelle = os.path.join(os.path.dirname(os.path.abspath(__file__)), "zehn_zeilen.igel")
+def processes(build, n, table):
+    build = os.path.abspath(build)
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "zehn_zeilen.igel")
     with tempfile.TemporaryDirectory() as tmp:
-        igel = [os.path.join(bau, "tools", "igel"), "--output", "igel.ppm", quelle]
-        schlicht = [os.path.join(bau, "bench", "schlicht-ppm"), "schlicht.ppm"]
+        igel = [os.path.join(build, "tools", "igel"), "--output", "igel.ppm", source]
+        plain = [os.path.join(build, "bench", "schlicht-ppm"), "schlicht.ppm"]
         cpu(igel, tmp)
-        cpu(schlicht, tmp)
+        cpu(plain, tmp)
         if not filecmp.cmp(os.path.join(tmp, "igel.ppm"), os.path.join(tmp, "schlicht.ppm"), shallow=False):
-            sys.exit("schlicht-ppm does not write igel's picture of %s" % quelle)
-        load = last()
-        a, b, r = paare(igel, schlicht, n, "igel against the plain C program", tmp)
-        tabelle.zeile("igel on ten lines / plain C, the same PPM (%.2f / %.2f ms)" % (a * 1e3, b * 1e3), mal(r), "≤ 1.20×", r <= 1.2, load)
-        bild = [os.path.join(bau, "tools", "zarn-bild"), "--radius", "150", "--ecken", "3", "--output", "bild.ppm"]
-        agg = [os.path.join(bau, "bench", "agg-bild"), "3", "agg.ppm"]
-        load = last()
-        a, b, r = paare(bild, agg, n, "zarn-bild against the AGG program", tmp)
-        tabelle.zeile("zarn-bild, N = 3 / plain AGG program (%.2f / %.2f ms)" % (a * 1e3, b * 1e3), mal(r), "≤ 1.00×", r <= 1.0, load)
+            sys.exit("schlicht-ppm does not write igel's picture of %s" % source)
+        load = load_average()
+        a, b, r = pairs(igel, plain, n, "igel against the plain C program", tmp)
+        table.row("igel on ten lines / plain C, the same PPM (%.2f / %.2f ms)" % (a * 1e3, b * 1e3), times(r), "≤ 1.20×", r <= 1.2, load)
+        picture = [os.path.join(build, "tools", "zarn-bild"), "--radius", "150", "--ecken", "3", "--output", "bild.ppm"]
+        agg = [os.path.join(build, "bench", "agg-bild"), "3", "agg.ppm"]
+        load = load_average()
+        a, b, r = pairs(picture, agg, n, "zarn-bild against the AGG program", tmp)
+        table.row("zarn-bild, N = 3 / plain AGG program (%.2f / %.2f ms)" % (a * 1e3, b * 1e3), times(r), "≤ 1.00×", r <= 1.0, load)
 
 
-def arm(zeit_arm, zeit_x87, tabelle):
-    qemu = ["qemu-aarch64", "-L", "/usr/aarch64-linux-gnu", zeit_arm]
-    fortschritt = Fortschritt("ARM under qemu against x87")
-    for ecken, proben, wiederholungen in ZEIT_FAELLE:
-        load = last()
+def arm(timer_arm, timer_x87, table):
+    qemu = ["qemu-aarch64", "-L", "/usr/aarch64-linux-gnu", timer_arm]
+    progress = Progress("ARM under qemu against x87")
+    for corners, samples, repetitions in TIMING_CASES:
+        load = load_average()
         a, x = [], []
-        for i in range(proben):
+        for i in range(samples):
             # Three samples in one process: the first pays for qemu's translation of the code.
-            a.append(zarn_zeit(qemu, ecken, wiederholungen, 3))
-            x.append(zarn_zeit([zeit_x87], ecken, wiederholungen))
-            fortschritt("N = %d, %d of %d samples" % (ecken, i + 1, proben))
+            a.append(zarn_zeit(qemu, corners, repetitions, 3))
+            x.append(zarn_zeit([timer_x87], corners, repetitions))
+            progress("N = %d, %d of %d samples" % (corners, i + 1, samples))
         r = statistics.median(a) / statistics.median(x)
-        ziel = ARM_VORHER[ecken] / 3
-        tabelle.zeile("ARM under qemu / native x87, N = %d (%.0f / %.1f µs; before the pairs %.0f×)"
-                      % (ecken, statistics.median(a), statistics.median(x), ARM_VORHER[ecken]),
-                      mal(r), "≤ %s (3× faster)" % mal(ziel), r <= ziel, load)
+        goal = ARM_BEFORE[corners] / 3
+        table.row("ARM under qemu / native x87, N = %d (%.0f / %.1f µs; before the pairs %.0f×)"
+                      % (corners, statistics.median(a), statistics.median(x), ARM_BEFORE[corners]),
+                      times(r), "≤ %s (3× faster)" % times(goal), r <= goal, load)
 
 
-def browser(site, node, zeit_x87, tabelle):
+def browser(site, node, timer_x87, table):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "web"))
     import seiten_test
     from selenium.webdriver.support.ui import WebDriverWait
 
     server = seiten_test.serve(site)
     driver = seiten_test.browser("de-DE")
-    fortschritt = Fortschritt("the browser and node against x87")
+    progress = Progress("the browser and node against x87")
     try:
         driver.get("http://127.0.0.1:%d/index.html" % server.server_address[1])
         WebDriverWait(driver, 60).until(lambda d: d.execute_script("return !!(window.zarnModul && window.zarnModul._zarn_zeit)"))
-        for ecken, proben, wiederholungen in ZEIT_FAELLE:
-            load = last()
+        for corners, samples, repetitions in TIMING_CASES:
+            load = load_average()
             web, js, x = [], [], []
-            for i in range(proben):
-                ms = driver.execute_script("return window.zarnModul._zarn_zeit(120, arguments[0], arguments[1])", ecken, wiederholungen)
-                web.append(ms * 1000 / wiederholungen)
+            for i in range(samples):
+                ms = driver.execute_script("return window.zarnModul._zarn_zeit(120, arguments[0], arguments[1])", corners, repetitions)
+                web.append(ms * 1000 / repetitions)
                 # node's clock counts whole milliseconds: five times the pictures a sample.
-                js.append(zarn_zeit(["node", "--no-experimental-fetch", node], ecken, 5 * wiederholungen))
-                x.append(zarn_zeit([zeit_x87], ecken, wiederholungen))
-                fortschritt("N = %d, %d of %d samples" % (ecken, i + 1, proben))
+                js.append(zarn_zeit(["node", "--no-experimental-fetch", node], corners, 5 * repetitions))
+                x.append(zarn_zeit([timer_x87], corners, repetitions))
+                progress("N = %d, %d of %d samples" % (corners, i + 1, samples))
             w, j, n = statistics.median(web), statistics.median(js), statistics.median(x)
-            tabelle.zeile("Chromium / native x87, N = %d (%.1f / %.1f µs)" % (ecken, w, n), mal(w / n), "≤ 3.00×", w / n <= 3, load)
-            tabelle.zeile("node / native x87, N = %d (%.1f / %.1f µs)" % (ecken, j, n), mal(j / n), "≤ 3.00×", j / n <= 3, load)
+            table.row("Chromium / native x87, N = %d (%.1f / %.1f µs)" % (corners, w, n), times(w / n), "≤ 3.00×", w / n <= 3, load)
+            table.row("node / native x87, N = %d (%.1f / %.1f µs)" % (corners, j, n), times(j / n), "≤ 3.00×", j / n <= 3, load)
     finally:
         driver.quit()
         server.shutdown()
@@ -198,30 +198,30 @@ def browser(site, node, zeit_x87, tabelle):
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--bench-json")
-    p.add_argument("--bau")
-    p.add_argument("--paare", type=int, default=51)
+    p.add_argument("--build")
+    p.add_argument("--pairs", type=int, default=51)
     p.add_argument("--arm")
     p.add_argument("--x87")
     p.add_argument("--site")
     p.add_argument("--node")
     a = p.parse_args()
-    tabelle = Tabelle()
+    table = Table()
     if a.bench_json:
-        aus_bench_json(a.bench_json, tabelle)
-    if a.bau:
-        print("== whole processes: igel against a plain C program, zarn-bild against a plain AGG program, %d pairs each" % a.paare,
+        from_bench_json(a.bench_json, table)
+    if a.build:
+        print("== whole processes: igel against a plain C program, zarn-bild against a plain AGG program, %d pairs each" % a.pairs,
               flush=True)
-        prozesse(a.bau, a.paare, tabelle)
+        processes(a.build, a.pairs, table)
     if a.arm and a.x87:
         print("== the picture on ARM under qemu and natively with the x87", flush=True)
-        arm(a.arm, a.x87, tabelle)
+        arm(a.arm, a.x87, table)
     if a.site and a.node and a.x87:
         print("== the picture in Chromium, under node and natively with the x87", flush=True)
-        browser(a.site, a.node, a.x87, tabelle)
-    if not tabelle.zeilen:
+        browser(a.site, a.node, a.x87, table)
+    if not table.rows:
         sys.exit(__doc__)
     # A goal missed is a figure, not a failure: it is in the table.
-    tabelle.drucke()
+    table.print_markdown()
     return 0
 
 

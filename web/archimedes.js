@@ -86,30 +86,49 @@
   }
 
   // The worker's side: "bereit" once the module is loaded; for each order its values at once,
-  // then, when the N shown changed, its picture, the bytes handed over, not copied.
+  // then, when the N shown changed, its picture, the bytes handed over, not copied. What the
+  // module throws is "kaputt": the page then starts a fresh worker.
   function archimedesArbeiter(ziel, kern) {
     kern.bereit.then(function () { ziel.postMessage({ art: "bereit" }); },
                      function (e) { ziel.postMessage({ art: "kaputt", text: String(e) }); });
     ziel.onmessage = function (e) {
       var auftrag = e.data;
       kern.bereit.then(function () {
-        var antwort = kern.fuehre(auftrag);
-        antwort.art = "werte";
-        antwort.nummer = auftrag.nummer;
-        ziel.postMessage(antwort);
-        var bild = antwort.neuesBild ? kern.bild() : null;
-        ziel.postMessage({ art: "bild", nummer: auftrag.nummer, bild: bild }, bild ? [bild.rgba] : []);
+        try {
+          var antwort = kern.fuehre(auftrag);
+          antwort.art = "werte";
+          antwort.nummer = auftrag.nummer;
+          ziel.postMessage(antwort);
+          var bild = antwort.neuesBild ? kern.bild() : null;
+          ziel.postMessage({ art: "bild", nummer: auftrag.nummer, bild: bild }, bild ? [bild.rgba] : []);
+        } catch (fehler) {
+          ziel.postMessage({ art: "kaputt", text: String(fehler) });
+        }
       });
     };
   }
 
-  // Where the orders run: erstelle(antwort) gives { art ("arbeiter" or "seite", once bereit is
-  // fulfilled), bereit, sende(auftrag), neu() }; antwort(d) gets each "werte" and "bild" message.
-  // neu() ends the worker (and what it is doing) and starts a fresh one; its first order must
-  // then start a session again.
-  function erstelle(antwort) {
-    var adresse = null, worker = null, kern = null;
+  // Where the orders run: erstelle(antwort, ausfall) gives { art ("arbeiter" or "seite", once
+  // bereit is fulfilled), bereit, sende(auftrag), neu() }; antwort(d) gets each "werte" and "bild"
+  // message. neu() ends the worker (and what it is doing) and starts a fresh one; its first order
+  // must then start a session again. A worker that fails once loaded (an error, a message it
+  // cannot read, the module throwing, or an order's values not come within wartezeit ms: the
+  // values come at once, only the picture may take long) is replaced by a fresh one the same
+  // way, and ausfall() is called to start its session.
+  var wartezeit = 10000;
+  function erstelle(antwort, ausfall) {
+    var adresse = null, worker = null, kern = null, wache = null;
     var rechner = { art: null };
+
+    function ausgefallen(w) {
+      if (worker !== w) return;
+      clearTimeout(wache);
+      wache = null;
+      w.terminate();
+      worker = null;
+      rechner.bereit = starte();
+      ausfall();
+    }
 
     function quelltext() {
       // The module's factory refers to its script's address, which a worker made from text has not.
@@ -132,9 +151,14 @@
         var geladen = false;
         w.onerror = function (e) {
           if (e.preventDefault) e.preventDefault();
+          if (geladen) {
+            ausgefallen(w);
+            return;
+          }
           w.terminate();
-          if (!geladen) schlecht(e);
+          schlecht(e);
         };
+        w.onmessageerror = function () { if (geladen) ausgefallen(w); };
         w.onmessage = function (e) {
           var d = e.data;
           if (d.art === "bereit") {
@@ -143,9 +167,17 @@
             rechner.art = "arbeiter";
             gut();
           } else if (d.art === "kaputt") {
+            if (geladen) {
+              ausgefallen(w);
+              return;
+            }
             w.terminate();
-            if (!geladen) schlecht(new Error(d.text));
+            schlecht(new Error(d.text));
           } else if (worker === w) {
+            if (d.art === "werte") {
+              clearTimeout(wache);
+              wache = null;
+            }
             antwort(d);
           }
         };
@@ -163,7 +195,10 @@
     rechner.sende = function (auftrag) {
       rechner.bereit.then(function () {
         if (worker) {
-          worker.postMessage(auftrag);
+          var w = worker;
+          w.postMessage(auftrag);
+          clearTimeout(wache);
+          wache = setTimeout(function () { ausgefallen(w); }, wartezeit);
           return;
         }
         // On the page: the values first, the picture in a task of its own, so that the texts
@@ -180,6 +215,8 @@
 
     rechner.neu = function () {
       if (!worker) return false;
+      clearTimeout(wache);
+      wache = null;
       worker.terminate();
       worker = null;
       rechner.bereit = starte();
@@ -265,6 +302,7 @@
 
   // A step of a control: sent now, or after the order on its way.
   function schritt(name, argument) {
+    $("ausfall").hidden = true;
     if (laufend) {
       window.archimedesRuhig = false;
       danach.push([name, argument]);
@@ -407,7 +445,24 @@
   Seite.zugriffstasten({ n: feld, p: $("plus"), z: $("doppelt"), s: spielen, g: tempo, w: $("wie"), c: $("csv"), l: $("vergessen") },
     function () { return feld.disabled; });
 
-  var rechner = erstelle(antwort);
+  // The worker failed: a fresh one takes the session as the page shows it, and the steps asked
+  // for meanwhile; the order on its way is lost, and the page says so.
+  function ausgefallen() {
+    var schritte = danach, csv = csvDanach;
+    danach = [];
+    csvDanach = false;
+    laufend = null;
+    zeichnet(false);
+    if (spielt) anhalten();
+    var text = "Die Rechnung ist ausgefallen und wurde neu gestartet; der letzte Schritt fehlt, die Tabelle ist erhalten.";
+    $("ausfall").textContent = text;
+    $("ausfall").hidden = false;
+    $("ansage").textContent = text;
+    var stand = gezeigt ? { besucht: gezeigt.besucht, ecken: gezeigt.ecken } : null;
+    sende({ start: { sprache: sprache, stand: stand }, schritte: schritte, csv: csv });
+  }
+
+  var rechner = erstelle(antwort, ausgefallen);
   window.archimedesRechner = rechner;
   rechner.bereit.then(function () {
     $("laden").hidden = true;

@@ -266,22 +266,32 @@
   // Each example an access key of its own: the first letter of its name no control has yet,
   // else one of the spare letters. Never d, e or f, which the browsers keep for themselves
   // (Alt+D the address, Alt+E and Alt+F their menu), nor a digit (Alt+1 to 8 choose a tab).
-  function tastenFuerBeispiele() {
-    var belegt = "def", ohne = [];
-    document.querySelectorAll("[accesskey]").forEach(function (e) { belegt += e.accessKey.toLowerCase(); });
+  // All of them are Alt and the letter, pressed by seite.js as on the other pages: the focus
+  // stays in the script, so that one types on after Alt+Z.
+  function zugriffstasten() {
+    var tasten = {}, ohne = [];
+    function belege(knopf, t) {
+      tasten[t] = knopf;
+      knopf.setAttribute("aria-keyshortcuts", "Alt+" + t.toUpperCase());
+    }
+    document.querySelectorAll("[aria-keyshortcuts]").forEach(function (e) {
+      tasten[e.getAttribute("aria-keyshortcuts").slice(4).toLowerCase()] = e;
+    });
+    var belegt = function (t) { return "def".indexOf(t) >= 0 || t in tasten; };
     $("beispiele").querySelectorAll("button").forEach(function (knopf) {
       var name = knopf.textContent.toLowerCase().replace(/\.igel$/, "");
       for (var i = 0; i < name.length; i++) {
-        if (/[a-z]/.test(name[i]) && belegt.indexOf(name[i]) < 0) {
-          knopf.accessKey = name[i];
-          belegt += name[i];
+        if (/[a-z]/.test(name[i]) && !belegt(name[i])) {
+          belege(knopf, name[i]);
           return;
         }
       }
       ohne.push(knopf);
     });
-    var frei = "abcdefghijklmnopqrstuvwxyz".split("").filter(function (t) { return belegt.indexOf(t) < 0; });
-    ohne.forEach(function (knopf, i) { if (i < frei.length) knopf.accessKey = frei[i]; });
+    var frei = "abcdefghijklmnopqrstuvwxyz".split("").filter(function (t) { return !belegt(t); });
+    ohne.forEach(function (knopf, i) { if (i < frei.length) belege(knopf, frei[i]); });
+    // Behind the modal dialog they do nothing, as a window takes no keys behind its message.
+    Seite.zugriffstasten(tasten, function () { return $("frage").open; });
   }
 
   // Where the browser saves no file a page makes, what to do instead.
@@ -349,7 +359,7 @@
   skript.addEventListener("scroll", nummern);
   window.addEventListener("resize", nummern);
   (window.ZARN_BEISPIELE || []).forEach(function (b) { beispiel(b[0], b[1]); });
-  tastenFuerBeispiele();
+  zugriffstasten();
 
   // The script kept in the browser as it is typed; opened, saved, shared by a link.
   var ablageMeldung = $("ablage-meldung"), linkZeile = $("link-zeile"), linkFeld = $("link"), datei = $("datei");
@@ -385,18 +395,12 @@
       if (window.confirm($("frage-titel").textContent + ". " + text)) ja();
       return;
     }
-    var vorher = document.activeElement, tasten = [];
+    var vorher = document.activeElement;
     $("frage-text").textContent = text;
     $("frage-ja").textContent = jaText;
-    // Behind the modal dialog the access keys are off: the browser would press those buttons.
-    document.querySelectorAll("[accesskey]").forEach(function (e) {
-      tasten.push([e, e.accessKey]);
-      e.removeAttribute("accesskey");
-    });
     frage.returnValue = "";
     frage.onclose = function () {
       frage.onclose = null;
-      tasten.forEach(function (t) { t[0].accessKey = t[1]; });
       if (frage.returnValue === "ja") {
         ja();
       } else if (vorher && vorher.focus && document.contains(vorher)) {

@@ -141,22 +141,31 @@ var Seite = (function () {
 
   // Alt and a letter for a page's controls, taken by the page itself so that they are the same
   // in every browser (the browsers' own access keys are not: Firefox's are Alt+Shift, and Chromium
-  // and WebKit move the focus to a button before they press it). A button is pressed and the focus
-  // stays where it is, as in the window; a field gets the focus with its text selected, as after
-  // Tab, a list the focus. tasten: { letter: element }; ruhen(): true while the keys do nothing
-  // (a message open, the page not ready); a disabled control takes none.
+  // and WebKit move the focus to a button before they press it). A button (or a summary) is
+  // pressed and the focus stays where it is, as in the window; a field gets the focus with its
+  // text selected, as after Tab, a list the focus. tasten: { letter: element }; ruhen(): true
+  // while the keys do nothing (a message open, the page not ready); a disabled control takes none.
+  // What types a character is left to the field: AltGr (Ctrl+Alt on some systems, AltGraph on
+  // others), and in a text field an Alt+letter that gives another character (Option+L is @ on a
+  // German Mac keyboard); outside text fields a layout without Latin letters still has the keys.
   function zugriffstasten(tasten, ruhen) {
+    function schreibt(e) {
+      var t = e.target, art = t && t.tagName === "INPUT" ? (t.type || "text") : "";
+      return t && (t.tagName === "TEXTAREA" || t.isContentEditable || /^(text|search|url|email|tel|password)$/.test(art));
+    }
     function taste(e) {
       if (e.key && e.key.length === 1 && /[a-z]/i.test(e.key)) return e.key.toLowerCase();
+      if (schreibt(e)) return "";
       return /^Key[A-Z]$/.test(e.code || "") ? e.code.charAt(3).toLowerCase() : "";
     }
     document.addEventListener("keydown", function (e) {
       if (!e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.isComposing) return;
+      if (e.getModifierState && e.getModifierState("AltGraph")) return;
       var k = tasten[taste(e)];
       if (!k) return;
       e.preventDefault();
       if (ruhen() || k.disabled) return;
-      if (k.tagName === "BUTTON") {
+      if (k.tagName === "BUTTON" || k.tagName === "SUMMARY") {
         // Pressed for a moment, as the window's button looks pressed.
         k.classList.add("gedrueckt");
         setTimeout(function () { k.classList.remove("gedrueckt"); }, 100);

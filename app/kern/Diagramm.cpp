@@ -103,7 +103,7 @@ std::vector<std::int32_t> ausduennen(std::vector<std::int32_t> ecken, std::size_
     return duenn;
 }
 
-std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32_t> aktuell, char decimal_separator)
+std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32_t> aktuell, char trennzeichen)
 {
     double const rechts = links + breite;
     double const unten = oben + hoehe;
@@ -147,7 +147,7 @@ std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32
     double const double_fehler = double(platform::pi_extended - platform::extended(3.141592653589793));
     double const y_double = y_von(double_fehler);
     s += linie(links, y_double, rechts, y_double, "class=\"double\" stroke=\"#606060\" stroke-dasharray=\"1 2\"");
-    std::string const grenze = std::string("1") + decimal_separator + "2 · 10⁻¹⁶";
+    std::string const grenze = std::string("1") + trennzeichen + "2 · 10⁻¹⁶";
     s += text(rechts + 6, y_double + 4, grenze, "fill=\"#404040\"");
 
     std::vector<Schranken> werte;

@@ -31,7 +31,7 @@ inline constexpr double svg_hoehe = 560;
 
 // ecken: ascending or not, each from 3 to groesstes (others are left out); aktuell: the N
 // marked with a vertical line and a dot on each curve, its number above the frame.
-std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32_t> aktuell, char decimal_separator);
+std::string svg(std::vector<std::int32_t> const& ecken, std::optional<std::int32_t> aktuell, char trennzeichen);
 
 // A long series thinned for the picture: every N when there are at most `hoechstens`, else
 // N at about `hoechstens` steps evenly spaced in lg N (each N of the series itself, the first

@@ -362,6 +362,34 @@ class Archimedes(unittest.TestCase):
                                         env=dict(os.environ, LC_ALL="de_DE.UTF-8" if separator == "," else "C")).stdout
                 self.assertEqual(csv, native)
 
+    def test_a_failing_worker_is_restarted(self):
+        """The module throwing in the worker, and a worker whose reply never comes: a fresh worker
+        takes the session as the page shows it, the page says so in German, and the next step
+        goes on from there (the step lost in the second case is not done)."""
+        d = self.driver
+        failed = "!document.getElementById('ausfall').hidden"
+        said = "Die Rechnung ist ausgefallen und wurde neu gestartet; der letzte Schritt fehlt, die Tabelle ist erhalten."
+        for _ in range(2):
+            self.element("plus").click()
+            self.settle()
+        # An order with a step the worker does not know: the module's side throws on it.
+        d.execute_script("window.archimedesRechner.sende({ nummer: 0, schritte: [['gibt es nicht']] })")
+        WebDriverWait(d, 30).until(lambda d: d.execute_script("return " + failed))
+        self.assertEqual([self.element("ausfall").text, self.announcement()], [said, said])
+        self.assert_page(8, {6, 7, 8}, picture=False)
+        self.element("plus").click()
+        self.assert_page(9, {6, 7, 8, 9})
+        self.assertFalse(d.execute_script("return " + failed))
+        # The next order is lost on its way: after a while a fresh worker, the "+1" not done.
+        d.execute_script("var senden = Worker.prototype.postMessage;"
+                         "Worker.prototype.postMessage = function () { Worker.prototype.postMessage = senden; };")
+        self.element("plus").click()
+        WebDriverWait(d, 30).until(lambda d: d.execute_script("return " + failed))
+        self.assert_page(9, {6, 7, 8, 9}, picture=False)
+        self.element("doppelt").click()
+        self.assert_page(18, {6, 7, 8, 9, 18})
+        self.assertEqual(d.execute_script("return window.archimedesRechner.art"), "arbeiter")
+
     def test_diagram_texts_never_overlap(self):
         """The convergence picture's texts, measured by the browser, overlap neither each other nor
         the frame where the curves and the mark of N run, at N across the range."""

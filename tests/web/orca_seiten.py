@@ -125,7 +125,12 @@ def turtle_page(url):
         step(["KP_Insert+a"], "Orca+A: focus mode", ["Fokus-Modus"])
     step(["ctrl+a"], "Ctrl+A", [])
     step([], "type a script", [], typed="vw 50\ngibpos\n")
+    since = o.log_length()
     step(["alt+z"], "Alt+Z (Zeichnen)", ["Ausgabe: 50 0 0"])
+    # As on the π page the focus stays in the script: no button is said, and what is typed next
+    # goes into the script (the Shift+Tab below starts from there).
+    if any("Druckknopf" in s for s in spoken(since)):
+        fail(f"Alt+Z: the focus went to the button: {spoken(since)}")
     # An error after a run that printed: said once, and alone, not with the lines printed before.
     # Shift+Tab back to the script, wherever the page puts it among its controls.
     for _ in range(40):
@@ -155,7 +160,9 @@ def turtle_page(url):
     step(["alt+n"], "Alt+N (Neu) with unsaved work",
          ["Das Skript ist nicht gespeichert", "Trotzdem ein neues, leeres Skript beginnen?", "Abbrechen"],
          forbidden=[english])
-    step(["Escape"], "Escape in the dialog", ["Neu"])
+    # Declined, the focus goes back where Alt+N left it, in the script, which Orca does not say
+    # again (it was there before the dialog); no button is said.
+    step(["Escape"], "Escape in the dialog", [], forbidden=[lambda s: "Druckknopf" in s])
 
 def main():
     o.start_orca()

@@ -591,6 +591,34 @@ class Seiten(unittest.TestCase):
                 self.assertEqual(picture(two), checksum)
                 self.assertEqual(selected, ["radius", 0, 3])
 
+    def test_turtle_page_access_keys_keep_the_focus(self):
+        """Alt and a letter press the turtle page's buttons as on the other pages, in Chromium,
+        WebKitGTK and Firefox alike: the focus stays in the script, where typing goes on; AltGr
+        (Ctrl+Alt), Alt+Shift and an Alt+letter that types another character into the script
+        (Option+L, @ on a German Mac keyboard) press nothing and are left to the field."""
+        pressed = "window.gedrueckt.join(' ')"
+        steps = [["wait", "!document.getElementById('zeichnen').disabled"],
+                 ["run", "window.gedrueckt = []; document.addEventListener('click', function (e) {"
+                         " if (/^(BUTTON|SUMMARY)$/.test(e.target.tagName)) gedrueckt.push(e.target.id || e.target.tagName); }, true)"],
+                 ["run", "document.getElementById('skript').value = ''"],
+                 ["click", "#skript"], ["type", "vw 50"], ["key", "Enter"], ["type", "gibpos"],
+                 ["key", "z", "Alt"], ["read", "[document.activeElement.id, %s]" % pressed],
+                 ["wait", "document.getElementById('ausgabe').textContent.trim() === '50 0 0'"],
+                 ["type", "x"], ["key", "c", "Alt"], ["key", "h", "Alt"],
+                 ["read", "[document.activeElement.id, document.getElementById('skript').value, %s,"
+                          " document.querySelector('details.befehle').open]" % pressed],
+                 ["key", "s", "Alt"], ["key", "z", "Control", "Alt"], ["key", "z", "Alt", "Shift"],
+                 ["run", "var e = new KeyboardEvent('keydown', {key: '@', code: 'KeyL', altKey: true,"
+                         " bubbles: true, cancelable: true}); document.getElementById('skript').dispatchEvent(e);"
+                         " window.verhindert = e.defaultPrevented;"],
+                 ["read", "[document.activeElement.id, %s, window.verhindert]" % pressed]]
+        for engine, run in in_every_engine(self.base + "igel.html", steps):
+            with self.subTest(engine=engine):
+                drawn, stepped, ignored = run()
+                self.assertEqual(drawn, ["skript", "zeichnen"])
+                self.assertEqual(stepped, ["skript", "vw 50\ngibposx", "zeichnen schritt SUMMARY", True])
+                self.assertEqual(ignored, ["skript", "zeichnen schritt SUMMARY stopp", False])
+
     def test_pi_page_from_disk(self):
         driver = browser("en-US")
         try:
@@ -755,14 +783,24 @@ class Seiten(unittest.TestCase):
             # Every control and example has an access key, none taken twice, none the browser's.
             keys = driver.execute_script(
                 "return Array.from(document.querySelectorAll('button, select, summary'), function (e) {"
-                "  return [e.id || e.textContent, e.accessKey.toLowerCase()]; });")
+                "  return [e.id || e.textContent, (e.getAttribute('aria-keyshortcuts') || '').toLowerCase()]; });")
             examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
             shown = [name for name, _ in keys if name.endswith(".igel")]
             self.assertEqual(sorted(shown), sorted(n for n in os.listdir(examples) if n.endswith(".igel")))
             taken = [key for name, key in keys if not name.startswith("frage-")]
-            self.assertNotIn("", taken, keys)
+            self.assertTrue(all(re.fullmatch("alt\\+[a-z]", key) for key in taken), keys)
             self.assertEqual(len(set(taken)), len(taken), keys)
-            self.assertFalse(set(taken) & set("def0123456789"), keys)
+            self.assertFalse(set(key[-1] for key in taken) & set("def"), keys)
+            self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "[accesskey]"), [])
+
+            # An example's key draws it, the focus staying in the script.
+            name, key = next((name, key) for name, key in keys if name == "wuerfel.igel")
+            driver.find_element(By.ID, "skript").click()
+            ActionChains(driver).key_down(Keys.ALT).send_keys(key[-1]).key_up(Keys.ALT).perform()
+            self.wait_run(driver)
+            self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "skript")
+            with open(os.path.join(examples, name), encoding="utf-8") as f:
+                self.assertEqual(driver.find_element(By.ID, "skript").get_attribute("value"), f.read())
 
             # An example, one click away.
             driver.find_element(By.XPATH, "//div[@id='beispiele']/button[text()='wuerfel.igel']").click()
@@ -937,15 +975,18 @@ class Seiten(unittest.TestCase):
                                   driver.find_element(By.ID, "frage-text").text, driver.switch_to.active_element.text],
                                  ["alertdialog", "Das Skript ist nicht gespeichert",
                                   "Trotzdem ein neues, leeres Skript beginnen?", "Abbrechen"])
-                # Behind the dialog no access key presses a button.
-                self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "main [accesskey]"), [])
+                # Behind the dialog no access key presses a button: Alt+Z draws nothing, Alt+N
+                # asks no second time.
+                driver.switch_to.active_element.send_keys(Keys.ALT, "z", Keys.NULL)
+                driver.switch_to.active_element.send_keys(Keys.ALT, "n", Keys.NULL)
+                self.assertEqual([driver.find_element(By.ID, "ausgabe").text, driver.switch_to.active_element.text],
+                                 ["", "Abbrechen"])
                 if decline == Keys.ESCAPE:
                     driver.switch_to.active_element.send_keys(Keys.ESCAPE)
                 else:
                     driver.find_element(By.ID, decline).click()
                 WebDriverWait(driver, 10).until(lambda d: not d.execute_script("return document.getElementById('frage').open"))
                 self.assertEqual(area.get_attribute("value"), "vw 10\ngibpos\nli 5\n")
-                self.assertTrue(driver.find_element(By.ID, "zeichnen").get_attribute("accesskey"))
             driver.find_element(By.ID, "neu").click()
             driver.find_element(By.ID, "frage-ja").click()
             WebDriverWait(driver, 10).until(lambda d: area.get_attribute("value") == "")

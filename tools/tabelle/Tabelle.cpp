@@ -89,25 +89,25 @@ std::optional<Format> lies_format(std::string_view text)
     return std::nullopt;
 }
 
-std::vector<std::string> zeilenwerte(double radius, std::int32_t ecken, char decimal_separator)
+std::vector<std::string> zeilenwerte(double radius, std::int32_t ecken, char trennzeichen)
 {
-    zarn::Anzeige const innen = zarn::auswertung(radius, ecken, decimal_separator);
+    zarn::Anzeige const innen = zarn::auswertung(radius, ecken, trennzeichen);
     zarn::Werte const aussen = zarn::berechne_aussen(radius, ecken);
     zarn::Schranken const genau = zarn::schranken(ecken);
     return {
         innen.ecken,
         innen.umfang,
         innen.naeherung,
-        platform::format_pattern(aussen.umfang, 1, decimal_separator),
-        platform::format_pattern(aussen.naeherung, 6, decimal_separator),
-        platform::format_pattern(double(genau.mittel()), 6, decimal_separator),
-        zarn::wissenschaftlich(genau.fehler_innen(), decimal_separator),
+        platform::format_pattern(aussen.umfang, 1, trennzeichen),
+        platform::format_pattern(aussen.naeherung, 6, trennzeichen),
+        platform::format_pattern(double(genau.mittel()), 6, trennzeichen),
+        zarn::wissenschaftlich(genau.fehler_innen(), trennzeichen),
     };
 }
 
-Schreiber::Schreiber(Format format, char decimal_separator, std::int32_t groesstes)
+Schreiber::Schreiber(Format format, char trennzeichen, std::int32_t groesstes)
     : m_format(format)
-    , m_trenner(decimal_separator == ',' ? ';' : ',')
+    , m_trenner(trennzeichen == ',' ? ';' : ',')
 {
     // The widest numbers: 2r N tan(180/N) is at most 1558.8 (r = 150, N = 3), the quotient
     // at most 5.196152, the error like 5.435e-01; every header but the mean's is as wide.

@@ -59,13 +59,13 @@ std::optional<Format> lies_format(std::string_view text);
 // (2 innen + aussen) / 3 ("#.######") and the inner bound's error pi - innen (four significant
 // digits, zarn::wissenschaftlich), both from the quotients in extended precision.
 //   r = 120, N = 6: "6", "720", "3", "831.4", "3.464102", "3.154701", "1.416e-01"
-std::vector<std::string> zeilenwerte(double radius, std::int32_t ecken, char decimal_separator);
+std::vector<std::string> zeilenwerte(double radius, std::int32_t ecken, char trennzeichen);
 
 // Writes the rows of a table: the header first, then one line per row.
 class Schreiber {
 public:
     // groesstes: the largest N, so that aligned columns stay aligned without reading ahead.
-    Schreiber(Format format, char decimal_separator, std::int32_t groesstes);
+    Schreiber(Format format, char trennzeichen, std::int32_t groesstes);
     std::string kopf() const;
     std::string zeile(std::vector<std::string> const& felder) const;
 
