@@ -165,30 +165,30 @@ TEST(Skript, ReadsWordsAndRefusesBadLines)
 // message, their values in the position).
 TEST(Skript, WordsSplitAtBlanksWhereverThePiecesEnd)
 {
-    std::mt19937 random(11);
+    std::mt19937 zufall_zahl(11);
     std::vector<std::string> const zahlen = { "1", "-2.5", "+7", "123456.789", "0.000001", "-98765432.125", "3e2", "12345678901234567" };
     for (int i = 0; i < 20000; ++i) {
-        auto blanks = [&](int mindestens) {
-            std::string run;
-            for (int n = mindestens + int(random() % 19); n > 0; --n)
-                run += " \t\r"[random() % 3];
-            return run;
+        auto leerzeichen = [&](int mindestens) {
+            std::string folge;
+            for (int n = mindestens + int(zufall_zahl() % 19); n > 0; --n)
+                folge += " \t\r"[zufall_zahl() % 3];
+            return folge;
         };
-        int const count = int(random() % 6);
+        int const anzahl = int(zufall_zahl() % 6);
         std::vector<double> values;
-        std::string zeile = blanks(0) + "aufpos";
-        for (int k = 0; k < count; ++k) {
-            std::string const& wort = zahlen[random() % zahlen.size()];
-            zeile += blanks(1) + wort;
+        std::string zeile = leerzeichen(0) + "aufpos";
+        for (int k = 0; k < anzahl; ++k) {
+            std::string const& wort = zahlen[zufall_zahl() % zahlen.size()];
+            zeile += leerzeichen(1) + wort;
             values.push_back(*lies_zahl(wort));
         }
-        zeile += blanks(0);
+        zeile += leerzeichen(0);
         tigel turtle;
         std::ostringstream ausgabe;
         Skript skript(turtle, ausgabe);
         auto const fehler = skript.fuehre_zeile_aus(zeile);
-        if (count != 3) {
-            EXPECT_EQ(fehler.value_or(""), "aufpos takes 3 arguments, not " + std::to_string(count)) << sichtbar(zeile);
+        if (anzahl != 3) {
+            EXPECT_EQ(fehler.value_or(""), "aufpos takes 3 arguments, not " + std::to_string(anzahl)) << sichtbar(zeile);
             continue;
         }
         EXPECT_FALSE(fehler) << sichtbar(zeile);
@@ -513,14 +513,14 @@ TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
     EXPECT_EQ(schreibe_ppm(bitmap, ausgabe, [&](std::int64_t, std::int64_t) { return ++aufrufe > 1; }), ECANCELED);
     EXPECT_EQ(aufrufe, 1);
     EXPECT_EQ(std::ftell(ausgabe), long(std::string("P6\n3 200\n255\n").size() + 200 * 3 * 3));
-    std::int32_t const wide = std::int32_t(ppm_stueck / 3 / ppm_fortschritt_zeilen + 1);
+    std::int32_t const sehr_breit = std::int32_t(ppm_stueck / 3 / ppm_fortschritt_zeilen + 1);
     platform::Bitmap breit;
-    ASSERT_TRUE(breit.set_size(wide, 200));
+    ASSERT_TRUE(breit.set_size(sehr_breit, 200));
     std::rewind(ausgabe);
     aufrufe = 0;
     EXPECT_EQ(schreibe_ppm(breit, ausgabe, [&](std::int64_t, std::int64_t) { return ++aufrufe > 1; }), ECANCELED);
     EXPECT_EQ(aufrufe, 1);
-    EXPECT_EQ(std::ftell(ausgabe), long(("P6\n" + std::to_string(wide) + " 200\n255\n").size() + std::size_t(wide) * 64 * 3));
+    EXPECT_EQ(std::ftell(ausgabe), long(("P6\n" + std::to_string(sehr_breit) + " 200\n255\n").size() + std::size_t(sehr_breit) * 64 * 3));
     // An empty bitmap is no picture.
     platform::Bitmap leeres;
     std::rewind(ausgabe);
@@ -624,21 +624,21 @@ TEST(Skript, MessagesQuoteWordsShortAndReadable)
 TEST(Skript, NumbersReadExactlyAsFromChars)
 {
     // Short decimals take a quicker way than long ones; both must give the same bits.
-    std::mt19937_64 random(5);
-    std::vector<std::string> words = { "0", "-0", "-0.000", ".5", "5.", "-.5", "007.25", "123456789012345", "1234567890123456",
+    std::mt19937_64 zufall_zahl(5);
+    std::vector<std::string> woerter = { "0", "-0", "-0.000", ".5", "5.", "-.5", "007.25", "123456789012345", "1234567890123456",
         "0.000000000000001", "9007199254740993", "1e5", "-1.5e-3", "4.9e-324" };
     for (int i = 0; i < 20000; ++i) {
-        std::string wort = random() % 2 ? "-" : "";
-        int const ziffern = 1 + int(random() % 17);
-        int const punkt = int(random() % (ziffern + 1));
+        std::string wort = zufall_zahl() % 2 ? "-" : "";
+        int const ziffern = 1 + int(zufall_zahl() % 17);
+        int const punkt = int(zufall_zahl() % (ziffern + 1));
         for (int k = 0; k < ziffern; ++k) {
-            if (k == punkt && random() % 4 != 0)
+            if (k == punkt && zufall_zahl() % 4 != 0)
                 wort += '.';
-            wort += char('0' + random() % 10);
+            wort += char('0' + zufall_zahl() % 10);
         }
-        words.push_back(wort);
+        woerter.push_back(wort);
     }
-    for (std::string const& wort : words) {
+    for (std::string const& wort : woerter) {
         double erwartet = 0;
         auto const [end, fehler] = platform::read_double(wort.data(), wort.data() + wort.size(), erwartet);
         ASSERT_TRUE(fehler == std::errc {} && end == wort.data() + wort.size()) << wort;

@@ -198,8 +198,8 @@ TEST(Sprache, LongLoopsReportProgressAndStop)
     Skriptlauf lauf(std::string_view("vw 1\nwh 100000000 [vw 1 li 1]\nvw 2\n"));
     std::ostringstream ausgabe;
     int gemeldet = 0;
-    auto const ende = lauf.fuehre_aus(turtle, ausgabe, [&](std::int64_t line, std::int64_t zeilen) {
-        EXPECT_EQ(line, 2);
+    auto const ende = lauf.fuehre_aus(turtle, ausgabe, [&](std::int64_t zeile_jetzt, std::int64_t zeilen) {
+        EXPECT_EQ(zeile_jetzt, 2);
         EXPECT_EQ(zeilen, 3);
         return ++gemeldet < 50;
     });

@@ -13,9 +13,9 @@
 
 namespace {
 
-std::string lies_ganz(char const* path)
+std::string lies_ganz(char const* pfad)
 {
-    std::ifstream eingabe(path, std::ios::binary);
+    std::ifstream eingabe(pfad, std::ios::binary);
     std::ostringstream s;
     s << eingabe.rdbuf();
     return s.str();
@@ -42,9 +42,9 @@ protected:
 
 TEST_F(Texte, TheGermanCatalogueInBothByteOrders)
 {
-    for (char const* path : { ZARN_KATALOG_DE, ZARN_KATALOG_DE_BIG }) {
-        SCOPED_TRACE(path);
-        ASSERT_TRUE(igel::nimm_katalog(lies_ganz(path)));
+    for (char const* pfad : { ZARN_KATALOG_DE, ZARN_KATALOG_DE_BIG }) {
+        SCOPED_TRACE(pfad);
+        ASSERT_TRUE(igel::nimm_katalog(lies_ganz(pfad)));
         EXPECT_STREQ(igel::text("pen up"), "Stift hoch");
         // The first and the last text in the sorted table, and one between.
         EXPECT_STREQ(igel::text("... about the y axis"), "... um die y-Achse");
