@@ -829,10 +829,10 @@ struct Sprache::Leser {
         case Atomart::Variable: {
             p = atom_hier.danach;
             if (prozedur) {
-                auto const& ps = prozedur->parameter;
-                auto const gefunden = std::find(ps.begin(), ps.end(), atom_hier.text);
-                if (gefunden != ps.end()) {
-                    gib(a, { Rechenschritt::Parameter, std::uint32_t(gefunden - ps.begin()), 0 });
+                auto const& namen = prozedur->parameter;
+                auto const gefunden = std::find(namen.begin(), namen.end(), atom_hier.text);
+                if (gefunden != namen.end()) {
+                    gib(a, { Rechenschritt::Parameter, std::uint32_t(gefunden - namen.begin()), 0 });
                     return {};
                 }
             }
