@@ -86,7 +86,7 @@ var IgelRechner = (function () {
   // rechenkern); fortschritt(zeile, zeilen) is told while it runs. stopp() ends the script running; its promise then gives
   // { gestoppt: true }.
   function erstelle() {
-    var adresse = null, worker = null, seite = null, laufend = null, nummer = 0;
+    var adresse = {}, worker = null, seite = null, laufend = null, nummer = 0;
     var rechner = { art: null };
 
     function fertig(ergebnis) {
@@ -95,56 +95,32 @@ var IgelRechner = (function () {
       if (l) l.gut(ergebnis);
     }
 
+    // The module may be in any state after it threw: a fresh worker, and the script running ends.
+    function ausgefallen(w, text) {
+      w.terminate();
+      if (worker !== w) return;
+      worker = null;
+      rechner.bereit = starte();
+      fertig({ kaputt: text });
+    }
+
     function starte() {
-      return new Promise(function (gut, schlecht) {
-        var w;
-        try {
-          if (typeof Worker !== "function") throw new Error("kein Worker");
-          // A page without WebAssembly (switched off) says so, as the page's own thread does.
-          if (typeof WebAssembly !== "object" || !WebAssembly) throw new Error("kein WebAssembly");
-          if (!adresse) adresse = URL.createObjectURL(new Blob([quelltext()], { type: "text/javascript" }));
-          w = new Worker(adresse);
-        } catch (e) {
-          schlecht(e);
-          return;
+      return Seite.arbeiter(adresse, quelltext, {
+        bereit: function (w, d) {
+          worker = w;
+          rechner.befehle = d.befehle;
+          rechner.art = "arbeiter";
+        },
+        ausgefallen: function (w, text, d) {
+          // A script's own failure is its run's; an error of the worker is any run's.
+          if (d && !(worker === w && laufend && d.nummer === laufend.nummer)) return;
+          ausgefallen(w, text);
+        },
+        nachricht: function (w, d) {
+          if (worker !== w || !laufend || d.nummer !== laufend.nummer) return;
+          if (d.art === "fortschritt") laufend.fortschritt(d.zeile, d.zeilen);
+          else fertig(d);
         }
-        var geladen = false;
-        w.onerror = function (e) {
-          if (e.preventDefault) e.preventDefault();
-          w.terminate();
-          if (!geladen) {
-            schlecht(e);
-          } else if (worker === w) {
-            worker = null;
-            rechner.bereit = starte();
-            fertig({ kaputt: String(e.message || e) });
-          }
-        };
-        w.onmessage = function (e) {
-          var d = e.data;
-          if (d.art === "bereit") {
-            geladen = true;
-            worker = w;
-            rechner.befehle = d.befehle;
-            rechner.art = "arbeiter";
-            gut();
-          } else if (d.art === "kaputt" && !geladen) {
-            w.terminate();
-            schlecht(new Error(d.text));
-          } else if (worker === w && laufend && d.nummer === laufend.nummer) {
-            if (d.art === "fortschritt") {
-              laufend.fortschritt(d.zeile, d.zeilen);
-            } else if (d.art === "kaputt") {
-              // The module may be in any state after it threw: a fresh worker.
-              w.terminate();
-              worker = null;
-              rechner.bereit = starte();
-              fertig({ kaputt: d.text });
-            } else {
-              fertig(d);
-            }
-          }
-        };
       }).catch(function () {
         worker = null;
         rechner.art = "seite";

@@ -117,7 +117,7 @@
   // way, and ausfall() is called to start its session.
   var wartezeit = 10000;
   function erstelle(antwort, ausfall) {
-    var adresse = null, worker = null, kern = null, wache = null;
+    var adresse = {}, worker = null, kern = null, wache = null;
     var rechner = { art: null };
 
     function ausgefallen(w) {
@@ -137,50 +137,20 @@
     }
 
     function starte() {
-      return new Promise(function (gut, schlecht) {
-        var w;
-        try {
-          if (typeof Worker !== "function") throw new Error("kein Worker");
-          if (typeof WebAssembly !== "object" || !WebAssembly) throw new Error("kein WebAssembly");
-          if (!adresse) adresse = URL.createObjectURL(new Blob([quelltext()], { type: "text/javascript" }));
-          w = new Worker(adresse);
-        } catch (e) {
-          schlecht(e);
-          return;
+      return Seite.arbeiter(adresse, quelltext, {
+        bereit: function (w) {
+          worker = w;
+          rechner.art = "arbeiter";
+        },
+        ausgefallen: function (w) { ausgefallen(w); },
+        nachricht: function (w, d) {
+          if (worker !== w) return;
+          if (d.art === "werte") {
+            clearTimeout(wache);
+            wache = null;
+          }
+          antwort(d);
         }
-        var geladen = false;
-        w.onerror = function (e) {
-          if (e.preventDefault) e.preventDefault();
-          if (geladen) {
-            ausgefallen(w);
-            return;
-          }
-          w.terminate();
-          schlecht(e);
-        };
-        w.onmessageerror = function () { if (geladen) ausgefallen(w); };
-        w.onmessage = function (e) {
-          var d = e.data;
-          if (d.art === "bereit") {
-            geladen = true;
-            worker = w;
-            rechner.art = "arbeiter";
-            gut();
-          } else if (d.art === "kaputt") {
-            if (geladen) {
-              ausgefallen(w);
-              return;
-            }
-            w.terminate();
-            schlecht(new Error(d.text));
-          } else if (worker === w) {
-            if (d.art === "werte") {
-              clearTimeout(wache);
-              wache = null;
-            }
-            antwort(d);
-          }
-        };
       }).catch(function () {
         // No worker: the page's own thread, with the module loaded the page's way.
         worker = null;

@@ -177,6 +177,54 @@ var Seite = (function () {
     }, true);
   }
 
+  // Starts a Web Worker from the text quelltext() gives, as a Blob, so that a page opened from
+  // disk has one too (adresse holds the Blob's address once made). The promise is fulfilled
+  // with the worker once it says "bereit", after bei.bereit(w, d); before that, no worker, no
+  // WebAssembly, an error or a "kaputt" reject it. Once loaded, an error, a message that cannot
+  // be read and a "kaputt" go to bei.ausgefallen(w, text, d), every other message to
+  // bei.nachricht(w, d).
+  function arbeiter(adresse, quelltext, bei) {
+    return new Promise(function (gut, schlecht) {
+      var w;
+      try {
+        if (typeof Worker !== "function") throw new Error("kein Worker");
+        // A page without WebAssembly (switched off) says so, as the page's own thread does.
+        if (typeof WebAssembly !== "object" || !WebAssembly) throw new Error("kein WebAssembly");
+        if (!adresse.url) adresse.url = URL.createObjectURL(new Blob([quelltext()], { type: "text/javascript" }));
+        w = new Worker(adresse.url);
+      } catch (e) {
+        schlecht(e);
+        return;
+      }
+      var geladen = false;
+      function kaputt(text, d) {
+        if (geladen) {
+          bei.ausgefallen(w, text, d);
+          return;
+        }
+        w.terminate();
+        schlecht(new Error(text));
+      }
+      w.onerror = function (e) {
+        if (e.preventDefault) e.preventDefault();
+        kaputt(String(e.message || e), null);
+      };
+      w.onmessageerror = function () { if (geladen) bei.ausgefallen(w, "messageerror", null); };
+      w.onmessage = function (e) {
+        var d = e.data;
+        if (d.art === "bereit" && !geladen) {
+          geladen = true;
+          bei.bereit(w, d);
+          gut(w);
+        } else if (d.art === "kaputt") {
+          kaputt(d.text, d);
+        } else if (geladen) {
+          bei.nachricht(w, d);
+        }
+      };
+    });
+  }
+
   return { trennzeichen: trennzeichen, mitText: mitText, utf8: utf8, text: text, sage: sage, male: male, skaliere: skaliere,
-           lade: lade, zugriffstasten: zugriffstasten };
+           lade: lade, zugriffstasten: zugriffstasten, arbeiter: arbeiter };
 })();

@@ -374,7 +374,8 @@ class Archimedes(unittest.TestCase):
             self.settle()
         # An order with a step the worker does not know: the module's side throws on it.
         d.execute_script("window.archimedesRechner.sende({ nummer: 0, schritte: [['gibt es nicht']] })")
-        WebDriverWait(d, 30).until(lambda d: d.execute_script("return " + failed))
+        # At once, from the worker's own report: the 10 s watch for a lost reply must not be what finds it.
+        WebDriverWait(d, 5).until(lambda d: d.execute_script("return " + failed))
         self.assertEqual([self.element("ausfall").text, self.announcement()], [said, said])
         self.assert_page(8, {6, 7, 8}, picture=False)
         self.element("plus").click()
