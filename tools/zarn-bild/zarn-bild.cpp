@@ -187,7 +187,8 @@ int main(int argc, char* argv[])
     // Rows on the terminal that shows the progress line too: the line is erased first.
     bool const stdout_terminal = ::isatty(STDOUT_FILENO) == 1;
     igel::tigel turtle;
-    if (mit_ausgabe && !turtle.set_size(groesse.breite, groesse.hoehe))
+    // Each picture begins with clearscreen, which finds the first in its colour already.
+    if (mit_ausgabe && !turtle.neue_groesse(groesse.breite, groesse.hoehe))
         return scheitere(igel::kein_speicher(groesse));
     // Whole rows: a table stopped by a signal ends on a whole row. Rows go out at once where
     // they are watched, and before the picture they belong to is put in place.
