@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
-#include <vector>
 
 namespace igel {
 
@@ -47,9 +47,10 @@ int schreibe_stueck(std::FILE* out, unsigned char const* data, std::size_t size)
     std::size_t const bloecke = std::max<std::size_t>(1, ppm_stueck / (zeile * std::size_t(block_zeilen)));
     std::int32_t const stueck_zeilen
         = std::int32_t(std::min<std::size_t>(std::size_t(bitmap.height()), bloecke * std::size_t(block_zeilen)));
-    std::vector<unsigned char> puffer(std::size_t(kopf_laenge) + zeile * std::size_t(stueck_zeilen));
-    std::memcpy(puffer.data(), kopf, std::size_t(kopf_laenge));
-    unsigned char* anfang = puffer.data() + kopf_laenge;
+    // Not cleared first: every byte of a piece is written before it goes out.
+    std::unique_ptr<unsigned char[]> const puffer(new unsigned char[std::size_t(kopf_laenge) + zeile * std::size_t(stueck_zeilen)]);
+    std::memcpy(puffer.get(), kopf, std::size_t(kopf_laenge));
+    unsigned char* anfang = puffer.get() + kopf_laenge;
     for (std::int32_t y0 = 0; y0 < bitmap.height(); y0 += stueck_zeilen) {
         std::int32_t const y1 = std::min(bitmap.height(), y0 + stueck_zeilen);
         unsigned char* rgb = anfang;
@@ -62,7 +63,7 @@ int schreibe_stueck(std::FILE* out, unsigned char const* data, std::size_t size)
             }
         }
         // The first piece with the head.
-        unsigned char const* const von = y0 == 0 ? puffer.data() : anfang;
+        unsigned char const* const von = y0 == 0 ? puffer.get() : anfang;
         if (int const error = schreibe_stueck(out, von, std::size_t(rgb - von)))
             return error;
         for (std::int32_t y = y0; y < y1; ++y)
