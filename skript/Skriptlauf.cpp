@@ -263,8 +263,10 @@ Skriptlauf::Ende Skriptlauf::laufe(Skript& skript, std::function<bool()> const& 
 
 std::string Skriptlauf::meldung(std::string_view name) const
 {
-    if (m_lesefehler != 0)
+    if (m_lesefehler != 0) {
+        bereite_texte_vor();
         return sichtbar(name) + ": " + std::strerror(m_lesefehler);
+    }
     return sichtbar(name) + ":" + std::to_string(m_fehlerzeile) + ": " + m_fehler;
 }
 
