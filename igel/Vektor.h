@@ -19,7 +19,7 @@ double bogen(double w);
 double grad(double w);
 
 // r := a + b and r := f * a; r may be one of the inputs. Inline: every move goes through both.
-inline void addiere(tvektor a, tvektor b, tvektor& r)
+inline void addiere(tvektor const& a, tvektor const& b, tvektor& r)
 {
     using platform::add_to_double;
     r.x = add_to_double(a.x, b.x);
@@ -27,7 +27,7 @@ inline void addiere(tvektor a, tvektor b, tvektor& r)
     r.z = add_to_double(a.z, b.z);
 }
 
-inline void skaliere(tvektor a, double f, tvektor& r)
+inline void skaliere(tvektor const& a, double f, tvektor& r)
 {
     using platform::multiply_to_double;
     r.x = multiply_to_double(f, a.x);
@@ -54,7 +54,7 @@ Drehwerte drehwerte(double w);
 //   drehe((1,0,0), (0,1,0), 90) -> a = (6.1e-17, 1, 0), b = (-1, 6.1e-17, 0)
 // The second form takes c and s from drehwerte(w), for a walk that turns by the same angles.
 void drehe(tvektor& a, tvektor& b, double w);
-inline void drehe(tvektor& a, tvektor& b, Drehwerte d)
+inline void drehe(tvektor& a, tvektor& b, Drehwerte const& d)
 {
     using platform::add_to_double;
     using platform::multiply_to_double;
@@ -86,6 +86,21 @@ inline void drehe(tvektor& a, tvektor& b, Drehwerte d)
     // Each of the four components goes into two products: split once (with an FMA no split is
     // needed, and the compiler keeps floating-point steps whose results go unused).
     constexpr double splits_below = 0x1p995;
+#if ZARN_EXTENDED_LANES
+    if (std::fabs(a.x) < splits_below && std::fabs(a.y) < splits_below && std::fabs(b.x) < splits_below && std::fabs(b.y) < splits_below
+        && std::isfinite(c) && std::isfinite(s)) [[likely]] {
+        using namespace platform::exact_pair;
+        two_halves const x = split(two_doubles { a.x, a.y }), y = split(two_doubles { b.x, b.y });
+        two_masks ok = { -1, -1 };
+        two_doubles const a1 = add(multiply(d.c_halves, x, ok), multiply(d.s_halves, y, ok), ok);
+        two_doubles const b1 = add(multiply(d.minus_s_halves, x, ok), multiply(d.c_halves, y, ok), ok);
+        if ((ok[0] & ok[1]) != 0) [[likely]] {
+            a = { a1[0], a1[1], az };
+            b = { b1[0], b1[1], bz };
+            return;
+        }
+    }
+#endif
     if (!platform::exact_pair::fast_fma && !ZARN_EXTENDED_INTEGERS && std::fabs(a.x) < splits_below && std::fabs(a.y) < splits_below
         && std::fabs(b.x) < splits_below && std::fabs(b.y) < splits_below && std::isfinite(c) && std::isfinite(s)) [[likely]] {
         using platform::exact_pair::split;

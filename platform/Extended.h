@@ -24,6 +24,16 @@
 #endif
 #endif
 
+// With the pairs and a vector unit of two doubles (WebAssembly's, where the module is built for
+// it), the turns compute the x and y parts side by side.
+#ifndef ZARN_EXTENDED_LANES
+#if !ZARN_EXTENDED_NATIVE && !ZARN_EXTENDED_INTEGERS && defined(__wasm_simd128__)
+#define ZARN_EXTENDED_LANES 1
+#else
+#define ZARN_EXTENDED_LANES 0
+#endif
+#endif
+
 namespace platform {
 
 // Extended precision: a 64-bit mantissa, the type every intermediate result is computed in.

@@ -205,7 +205,8 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
     auto hardware_product = [](double a, double b) { return double((long double)a * (long double)b); };
 #endif
     Tally sums { "sums" }, products { "products (Dekker)" }, fused { "products (FMA)" }, pixels { "pixels" };
-    Tally integers { "in integers" }, hardware { "against the processor" };
+    Tally integers { "in integers" }, lanes { "two lanes" }, hardware { "against the processor" };
+    long lanes_decided = 0;
     for (long i = 0; i < n; ++i) {
         // Sums: random, and a plus a rest near half its ulp, off by a few 64-bit units and less.
         double const a = any(-40, 80);
@@ -224,6 +225,19 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
         if (i % 8 == 0)
             fused.add(x, y, multiply(x, y, true), product, x * y);
         integers.add(x, y, integer_multiply(x, y), product, x * y);
+        // Two lanes at once: the sums a2 + b and x + y, the products a * x and a * y.
+        pair::two_masks ok = { -1, -1 };
+        pair::two_doubles const lane_sums = pair::add(pair::two_doubles { a2, x }, pair::two_doubles { b, y }, ok);
+        pair::two_doubles const lane_products = std::fabs(a) < 0x1p995 && std::fabs(x) < 0x1p995 && std::fabs(y) < 0x1p995
+            ? pair::multiply(pair::split(a), pair::split(pair::two_doubles { x, y }), ok)
+            : pair::two_doubles {};
+        if ((ok[0] & ok[1]) != 0 && std::fabs(a) < 0x1p995 && std::fabs(x) < 0x1p995 && std::fabs(y) < 0x1p995) {
+            ++lanes_decided;
+            lanes.add(a2, b, lane_sums[0], sum, a2 + b);
+            lanes.add(x, y, lane_sums[1], model_sum(x, y), x + y);
+            lanes.add(a, x, lane_products[0], model_product(a, x), a * x);
+            lanes.add(a, y, lane_products[1], model_product(a, y), a * y);
+        }
 #if defined(__x86_64__) || defined(__i386__)
         hardware.add(a2, b, add(a2, b), hardware_sum(a2, b), a2 + b);
         hardware.add(x, y, multiply(x, y, false), hardware_product(x, y), x * y);
@@ -256,10 +270,21 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
             ++hardware.differ;
 #endif
     }
-    for (Tally const* t : { &sums, &products, &fused, &pixels, &integers, &hardware })
+    for (Tally const* t : { &sums, &products, &fused, &pixels, &integers, &lanes, &hardware })
         t->report();
-    for (Tally const* t : { &sums, &products, &fused, &pixels, &integers, &hardware })
+    for (Tally const* t : { &sums, &products, &fused, &pixels, &integers, &lanes, &hardware })
         EXPECT_EQ(t->differ, 0) << t->what;
+    EXPECT_GT(lanes_decided, n * 9 / 10);
+    // Two lanes at the range's ends: exact sums keep their bits whatever their size (an odd
+    // subnormal, a zero), a product below the range is left to the lanes one by one.
+    pair::two_masks ok = { -1, -1 };
+    pair::two_doubles const exact = pair::add(pair::two_doubles { 0x1p-1074, 3.5 }, pair::two_doubles { 0x1p-1073, -3.5 }, ok);
+    EXPECT_TRUE(ok[0] != 0 && ok[1] != 0);
+    EXPECT_EQ(bits(exact[0]), bits(0x3p-1074));
+    EXPECT_EQ(bits(exact[1]), bits(0.0));
+    pair::multiply(pair::split((1 + 0x1p-52) * 0x1p-500), pair::split(pair::two_doubles { (1 + 0x1p-51) * 0x1p-520, 1.0 }), ok);
+    EXPECT_EQ(ok[0], 0);
+    EXPECT_NE(ok[1], 0);
     // The built operands reach the ties: without them this would prove little.
     EXPECT_GT(sums.twice, n / 100);
     EXPECT_GT(products.twice, n / 1000);
