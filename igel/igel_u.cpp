@@ -132,14 +132,24 @@ void tigel::farben(platform::Color pen, platform::Color brush)
     canvas().set_brush_color(brush);
 }
 
+bool tigel::neue_groesse(std::int32_t breite, std::int32_t hoehe)
+{
+    // Where the box draws nothing (a 1 x 1 picture), clearscreen leaves the pixel as it was.
+    bool const malt = platform::Canvas::rectangle_draws({ 0, 0, breite, hoehe });
+    return set_size(breite, hoehe, malt ? canvas().brush_color() : platform::colors::Black);
+}
+
 void tigel::fill()
 {
     auto& c = canvas();
     c.set_brush_style(platform::BrushStyle::Solid);
-    platform::Color const pen = c.pen_color();
-    c.set_pen_color(c.brush_color());
-    c.rectangle({ 0, 0, width(), height() });
-    c.set_pen_color(pen);
+    // A new picture in the brush's colour, not drawn on yet, is filled already.
+    if (!untouched_in(c.brush_color())) {
+        platform::Color const pen = c.pen_color();
+        c.set_pen_color(c.brush_color());
+        c.rectangle({ 0, 0, width(), height() });
+        c.set_pen_color(pen);
+    }
     if (m_striche) {
         m_striche->liste.clear();
         m_striche->voll = false;

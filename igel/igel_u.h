@@ -61,6 +61,9 @@ public:
     void aufkurs(tigel const& other);
 
     void farben(platform::Color pen, platform::Color brush);
+    // set_size for a picture that clearscreen begins next: its new pixels get the colour that
+    // clearscreen gives them, so that it need not paint the picture a second time.
+    bool neue_groesse(std::int32_t breite, std::int32_t hoehe);
     // Fill the whole bitmap with the brush; clearscreen also puts the turtle home at the origin.
     void clearscreen();
     void clear();

@@ -31,9 +31,13 @@ public:
         return width >= 0 && height >= 0 && width <= max_side && height <= max_side && std::int64_t(width) * height <= max_pixels;
     }
 
-    // Changes the size; the pixels both sizes share keep their colour, new ones are black.
-    // A size that does not fit (or no memory for it) is refused: false, nothing changes.
-    bool set_size(std::int32_t width, std::int32_t height);
+    // Changes the size; the pixels both sizes share keep their colour, new ones are black (or
+    // fill). A size that does not fit (or no memory for it) is refused: false, nothing changes.
+    bool set_size(std::int32_t width, std::int32_t height, Color fill = colors::Black);
+    // Whether every pixel still has colour c as set_size gave it to new memory: nothing shared
+    // was kept, and no row has been handed out for writing since (scanline, bits), through
+    // which every drawing goes. Clearing such a bitmap in c again changes nothing.
+    bool untouched_in(Color c) const { return m_untouched && m_untouched_pixel == to_pixel(c); }
     bool set_width(std::int32_t width) { return set_size(width, m_height); }
     bool set_height(std::int32_t height) { return set_size(m_width, height); }
 
@@ -50,6 +54,7 @@ public:
     std::uint32_t* scanline(std::int32_t y)
     {
         ZARN_CHECK(y >= 0 && y < m_height);
+        m_untouched = false;
         return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
     }
     std::uint32_t const* scanline(std::int32_t y) const
@@ -58,13 +63,19 @@ public:
         return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
     }
     // All rows, one after the other: width * height words.
-    std::uint32_t* bits() { return m_pixels.data(); }
+    std::uint32_t* bits()
+    {
+        m_untouched = false;
+        return m_pixels.data();
+    }
     std::uint32_t const* bits() const { return m_pixels.data(); }
 
 private:
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::vector<std::uint32_t> m_pixels;
+    bool m_untouched = false;
+    std::uint32_t m_untouched_pixel = 0;
     Canvas m_canvas;
 };
 

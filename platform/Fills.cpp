@@ -3,19 +3,31 @@
 #include "Bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
+// The C library's header names C's boolean type, which clang's C++ does not know.
+#if defined(__clang__)
+#define _Bool bool
+#endif
+#include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
+#endif
 
 namespace platform {
 
 // Filling runs of pixels is most of the work of rectangles and ellipses. On x86-64 the fill
 // is also compiled for the wider vector units (AVX2, AVX-512), the processor's best one being
-// picked when the program loads. Runs go in blocks of 16 pixels, the last block ending at the
-// run's end and overlapping the one before, so that no pixel-by-pixel tail, whose length
-// changes from row to row, is left over.
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
-#endif
-void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
+// picked at the first fill from what the C library learnt about the processor as it started:
+// asking the processor again (as the compiler's own selection does, in every program that
+// uses it) costs a tool's start more than its fills. Runs go in blocks of 16 pixels, the last
+// block ending at the run's end and overlapping the one before, so that no pixel-by-pixel
+// tail, whose length changes from row to row, is left over.
+namespace {
+
+[[gnu::always_inline]] inline void fill_blocks(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
 {
 #ifdef __EMSCRIPTEN__
     // WebAssembly without its vector unit stores eight bytes at a time at best, and the C
@@ -35,6 +47,63 @@ void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
     for (; first < last_block; first += block)
         std::fill_n(first, block, pixel);
     std::fill_n(last_block, block, pixel);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
+
+using Fill = void (*)(std::uint32_t*, std::size_t, std::uint32_t);
+
+void fill_default(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
+{
+    fill_blocks(first, count, pixel);
+}
+
+[[gnu::target("arch=x86-64-v3")]] void fill_v3(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
+{
+    fill_blocks(first, count, pixel);
+}
+
+[[gnu::target("arch=x86-64-v4")]] void fill_v4(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
+{
+    fill_blocks(first, count, pixel);
+}
+
+// The features each level lets the compiler use, as the C library found them usable (by the
+// processor and, for the vector registers, by the system).
+Fill best_fill()
+{
+    bool const v3 = CPU_FEATURE_ACTIVE(SSE3) && CPU_FEATURE_ACTIVE(SSSE3) && CPU_FEATURE_ACTIVE(SSE4_1) && CPU_FEATURE_ACTIVE(SSE4_2)
+        && CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(CMPXCHG16B) && CPU_FEATURE_ACTIVE(LAHF64_SAHF64) && CPU_FEATURE_ACTIVE(AVX)
+        && CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) && CPU_FEATURE_ACTIVE(F16C)
+        && CPU_FEATURE_ACTIVE(FMA) && CPU_FEATURE_ACTIVE(LZCNT) && CPU_FEATURE_ACTIVE(MOVBE) && CPU_FEATURE_ACTIVE(OSXSAVE);
+    bool const v4 = v3 && CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512CD)
+        && CPU_FEATURE_ACTIVE(AVX512DQ) && CPU_FEATURE_ACTIVE(AVX512VL);
+    return v4 ? fill_v4 : v3 ? fill_v3 : fill_default;
+}
+
+void fill_first(std::uint32_t* first, std::size_t count, std::uint32_t pixel);
+
+// Every thread that comes first picks the same.
+std::atomic<Fill> chosen_fill { fill_first };
+
+void fill_first(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
+{
+    Fill const fill = best_fill();
+    chosen_fill.store(fill, std::memory_order_relaxed);
+    fill(first, count, pixel);
+}
+
+#endif
+
+}
+
+void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
+{
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
+    chosen_fill.load(std::memory_order_relaxed)(first, count, pixel);
+#else
+    fill_blocks(first, count, pixel);
+#endif
 }
 
 void fill_box(Bitmap& bitmap, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, std::uint32_t pixel)

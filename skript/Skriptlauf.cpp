@@ -120,7 +120,8 @@ std::optional<std::string> Skriptlauf::bereite_vor(tigel& turtle, std::optional<
     if (auto problem = speicher_fehlt(m_groesse, verfuegbar))
         return problem;
     // Memory the process may not have (a limit of its own) is the picture's size, not a line's.
-    if (!turtle.set_size(m_groesse.breite, m_groesse.hoehe))
+    // The run begins with clearscreen, which finds the new picture in its colour already.
+    if (!turtle.neue_groesse(m_groesse.breite, m_groesse.hoehe))
         return kein_speicher(m_groesse);
     m_bereit = &turtle;
     return std::nullopt;

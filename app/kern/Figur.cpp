@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace zarn {
@@ -53,10 +54,11 @@ void Kreis(igel::tigel& turtle, double radius)
 
 namespace {
 
-// The circle's outline on a picture of one colour, for small pictures where drawing it costs
-// as much as the polygon: drawn once per picture size and box on a bitmap of its own (the
-// outline's pixels do not depend on what lies below them) and kept as its runs of pixels,
-// then written from them, the same pixels in the pen's colour.
+// The circle's outline on a white picture, for small pictures where drawing it costs as much
+// as the polygon: kept as its runs of pixels per picture size and box (the outline's pixels do
+// not depend on what lies below them), then written from them, the same pixels in the pen's
+// colour. The first time it is drawn on the picture itself and its runs read back: every pixel
+// in the pen's colour is the outline's, as the pen is not white.
 void kreis_umriss(igel::tigel& turtle, double radius)
 {
     struct Lauf {
@@ -70,36 +72,28 @@ void kreis_umriss(igel::tigel& turtle, double radius)
     thread_local Umriss umriss;
     turtle.farben(platform::colors::Red, platform::colors::White);
     platform::Rect const box = kreis_box(turtle.width(), turtle.height(), radius);
-    if (umriss.breite != turtle.width() || umriss.hoehe != turtle.height() || !(umriss.box == box)) {
-        platform::Bitmap blatt;
-        if (!blatt.set_size(turtle.width(), turtle.height())) {
-            turtle.canvas().ellipse(box);
-            return;
-        }
-        std::uint32_t const stift = platform::to_pixel(platform::colors::Red);
-        for (std::int32_t y = 0; y < blatt.height(); ++y)
-            std::fill_n(blatt.scanline(y), blatt.width(), ~stift);
-        blatt.canvas().set_pen_color(platform::colors::Red);
-        blatt.canvas().set_brush_style(platform::BrushStyle::Clear);
-        blatt.canvas().ellipse(box);
-        umriss = { blatt.width(), blatt.height(), box, {} };
-        for (std::int32_t y = 0; y < blatt.height(); ++y) {
-            std::uint32_t const* const zeile = blatt.scanline(y);
-            for (std::int32_t x = 0; x < blatt.width();) {
-                if (zeile[x] != stift) {
-                    ++x;
-                    continue;
-                }
-                std::int32_t const start = x;
-                while (x < blatt.width() && zeile[x] == stift)
-                    ++x;
-                umriss.laeufe.push_back({ y, start, x - start });
+    if (umriss.breite == turtle.width() && umriss.hoehe == turtle.height() && umriss.box == box) {
+        std::uint32_t const pixel = platform::to_pixel(turtle.canvas().pen_color());
+        for (Lauf const& lauf : umriss.laeufe)
+            std::fill_n(turtle.scanline(lauf.y) + lauf.x, lauf.n, pixel);
+        return;
+    }
+    turtle.canvas().ellipse(box);
+    std::uint32_t const stift = platform::to_pixel(platform::colors::Red);
+    umriss = { turtle.width(), turtle.height(), box, {} };
+    for (std::int32_t y = 0; y < turtle.height(); ++y) {
+        std::uint32_t const* const zeile = std::as_const(turtle).scanline(y);
+        for (std::int32_t x = 0; x < turtle.width();) {
+            if (zeile[x] != stift) {
+                ++x;
+                continue;
             }
+            std::int32_t const start = x;
+            while (x < turtle.width() && zeile[x] == stift)
+                ++x;
+            umriss.laeufe.push_back({ y, start, x - start });
         }
     }
-    std::uint32_t const pixel = platform::to_pixel(turtle.canvas().pen_color());
-    for (Lauf const& lauf : umriss.laeufe)
-        std::fill_n(turtle.scanline(lauf.y) + lauf.x, lauf.n, pixel);
 }
 
 }

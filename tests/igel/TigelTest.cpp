@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 
 using namespace igel;
 using platform::Point;
@@ -289,6 +290,39 @@ TEST_F(Turtle, ClearKeepsThePoseAndClearscreenResetsIt)
     turtle.clearscreen();
     EXPECT_EQ(turtle.pos, (tvektor { 0, 0, 0 }));
     EXPECT_EQ(turtle.vor, (tvektor { 1, 0, 0 }));
+}
+
+// A picture made for clearscreen is the one set_size and clearscreen make, the 1 x 1 picture
+// that no clear paints too; once something is drawn, a clear paints again.
+TEST(Tigel, APictureMadeForClearscreenIsTheSameAndClearsAfterDrawing)
+{
+    for (auto const& [breite, hoehe] : { std::pair { 1, 1 }, { 2, 1 }, { 1, 3 }, { 7, 5 } }) {
+        for (platform::Color const pinsel : { White, platform::colors::Red }) {
+            tigel erst_gross, gleich_neu;
+            erst_gross.farben(Black, pinsel);
+            gleich_neu.farben(Black, pinsel);
+            ASSERT_TRUE(erst_gross.set_size(breite, hoehe));
+            erst_gross.clearscreen();
+            ASSERT_TRUE(gleich_neu.neue_groesse(breite, hoehe));
+            gleich_neu.clearscreen();
+            for (std::int32_t y = 0; y < hoehe; ++y)
+                for (std::int32_t x = 0; x < breite; ++x)
+                    EXPECT_EQ(gleich_neu.pixel(x, y), erst_gross.pixel(x, y)) << breite << "x" << hoehe << " at " << x << "," << y;
+        }
+    }
+    tigel turtle;
+    ASSERT_TRUE(turtle.neue_groesse(7, 5));
+    turtle.clearscreen();
+    turtle.vw(2);
+    EXPECT_EQ(turtle.pixel(3, 2), Black);
+    turtle.clear();
+    EXPECT_EQ(turtle.pixel(3, 2), White);
+    // Another brush paints even the picture not drawn on.
+    tigel neu;
+    ASSERT_TRUE(neu.neue_groesse(7, 5));
+    neu.farben(Black, platform::colors::Red);
+    neu.clearscreen();
+    EXPECT_EQ(neu.pixel(6, 4), platform::colors::Red);
 }
 
 namespace {

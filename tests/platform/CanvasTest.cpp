@@ -367,6 +367,41 @@ TEST(Bitmap, SizeCanBeSetAndRefused)
     EXPECT_EQ(bitmap.pixel(1, 0), colors::Black);
 }
 
+// A bitmap knows it is still one colour only until a row is handed out for writing: a clear in
+// that colour may be left out then, and never after anything was drawn.
+TEST(Bitmap, NewPixelsTakeTheFillAndStayUntouchedUntilARowIsWritten)
+{
+    Bitmap bitmap;
+    EXPECT_FALSE(bitmap.untouched_in(colors::Black));
+    ASSERT_TRUE(bitmap.set_size(4, 3, colors::White));
+    for (std::int32_t y = 0; y < 3; ++y)
+        for (std::int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(bitmap.pixel(x, y), colors::White);
+    EXPECT_TRUE(bitmap.untouched_in(colors::White));
+    EXPECT_FALSE(bitmap.untouched_in(colors::Black));
+    // The same size changes nothing, reading neither.
+    ASSERT_TRUE(bitmap.set_size(4, 3, colors::Red));
+    EXPECT_EQ(std::as_const(bitmap).scanline(2)[3], to_pixel(colors::White));
+    EXPECT_TRUE(bitmap.untouched_in(colors::White));
+    for (auto const write : { +[](Bitmap& b) { b.scanline(0); }, +[](Bitmap& b) { b.bits(); },
+             +[](Bitmap& b) {
+                 b.canvas().move_to({ 0, 0 });
+                 b.canvas().line_to({ 2, 0 });
+             } }) {
+        Bitmap drawn;
+        ASSERT_TRUE(drawn.set_size(4, 3, colors::White));
+        write(drawn);
+        EXPECT_FALSE(drawn.untouched_in(colors::White));
+    }
+    // Pixels kept from the smaller size make it not one colour.
+    ASSERT_TRUE(bitmap.set_size(5, 3, colors::White));
+    EXPECT_FALSE(bitmap.untouched_in(colors::White));
+    ASSERT_TRUE(bitmap.set_size(0, 3));
+    ASSERT_TRUE(bitmap.set_size(2, 2, colors::Blue));
+    EXPECT_TRUE(bitmap.untouched_in(colors::Blue));
+    EXPECT_EQ(bitmap.pixel(1, 1), colors::Blue);
+}
+
 // The bitmap's preconditions hold in every build, NDEBUG or not: a row or column outside
 // aborts and says where and what.
 TEST(BitmapDeathTest, RowsAndColumnsOutsideAbortInEveryBuild)

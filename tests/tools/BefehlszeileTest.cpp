@@ -97,6 +97,27 @@ TEST(Befehlszeile, RefusesWhatItDoesNotKnow)
     }
 }
 
+// Texts made by a function are made for the help alone: a run reads its command line without them.
+TEST(Befehlszeile, MakesItsTextsOnlyForTheHelp)
+{
+    int gemacht = 0;
+    auto const bei_bedarf = [&gemacht](char const* text) {
+        return werkzeug::Bedarfstext([&gemacht, text] {
+            ++gemacht;
+            return std::string(text);
+        });
+    };
+    werkzeug::Befehlszeile befehlszeile(bei_bedarf("Draws."), { { { "size" }, "WxH", bei_bedarf("Size.") } },
+        werkzeug::Argument { "SCRIPT", bei_bedarf("The script."), "[SCRIPT]" });
+    ASSERT_FALSE(befehlszeile.lies({ "--size", "3x4", "a.igel" }));
+    EXPECT_EQ(befehlszeile.wert("size"), "3x4");
+    EXPECT_EQ(gemacht, 0);
+    std::string const hilfe = befehlszeile.hilfetext("igel");
+    EXPECT_EQ(gemacht, 3);
+    for (char const* text : { "\nDraws.\n", "  --size <WxH>  Size.\n", "  SCRIPT        The script.\n" })
+        EXPECT_NE(hilfe.find(text), std::string::npos) << text << " not in:\n" << hilfe;
+}
+
 TEST(Befehlszeile, WrapsTheHelpBeforeColumnEighty)
 {
     werkzeug::Befehlszeile const befehlszeile("What it does.\nSecond line.",

@@ -148,7 +148,8 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
 {
     fs::path const pic = scratch("previous.ppm");
     fs::path const dir = pic.parent_path();
-    std::string clears;
+    // A line first: a clear of a picture not drawn on yet paints nothing, the others all of it.
+    std::string clears = "vw 1\n";
     for (int i = 0; i < 100000; ++i)
         clears += "clear\n";
     struct Row {
@@ -164,11 +165,11 @@ TEST(Tools, LongWorkShowsProgressAndEndsBySignal)
             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "2147483647", "--output", pic.string() }, "",
                 "of 2147483647 corners, about", SIGTERM },
             Row { { ZARN_BILD_TOOL, "--radius", "150", "--ecken", "3..2147483647" }, "", "of 2147483645 rows, about", SIGINT },
-            Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGHUP },
-            Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600000 bytes of the script, about", SIGINT },
+            Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600005 bytes of the script, about", SIGHUP },
+            Row { { IGEL_TOOL, "--size", "1024x1024", "--output", pic.string() }, clears, " of 600005 bytes of the script, about", SIGINT },
             // The bytes from where standard input stood: the shell has read the first line.
             Row { { "/bin/sh", "-c", "read -r first && exec " IGEL_TOOL " --size 1024x1024 --output '" + pic.string() + "'" },
-                "# read by the shell\n" + clears, " of 600000 bytes of the script, about", SIGTERM },
+                "# read by the shell\n" + clears, " of 600005 bytes of the script, about", SIGTERM },
             // A loop of the language on one line reports as it runs, and stops as the lines do; all
             // of the script is read, so no time is promised ("about 0 s left" was false).
             Row { { IGEL_TOOL, "--output", pic.string() }, "wh 100000000 [vw 1 li 1]\n", "25 of 25 bytes of the script\033[K", SIGINT },

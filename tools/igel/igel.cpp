@@ -83,18 +83,25 @@ bool ist_svg(std::string const& pfad)
 int zeichne(int argc, char* argv[])
 {
     werkzeug::beginne("igel");
+    // The help's texts are made when the help is shown.
     werkzeug::Befehlszeile befehlszeile(
-        std::string(igel::text("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
-                               "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
-                               "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
-                               "line \"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
-                               "angles are degrees, colours #RRGGBB. Lists in brackets may span lines. Commands and\n"
-                               "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):"))
-            + "\n" + igel::Skript::befehle().substr(0, igel::Skript::befehle().size() - 1),
-        { { { "size" }, "WxH", werkzeug::groesse_hilfe() },
-            { { "output", "o" }, "FILE", igel::text("Write the picture to FILE (.png or .ppm), or its lines as SVG (.svg).") },
-            { { "beschreibung" }, "", igel::text("Print a description of the drawing in German after what the script printed.") } },
-        werkzeug::Argument { "SCRIPT", igel::text("The script; standard input when absent or -."), "[SCRIPT]" });
+        [] {
+            std::string const befehle = igel::Skript::befehle();
+            return std::string(igel::text("Draws a turtle script with the 3D turtle and writes the picture.\n\n"
+                                          "The turtle starts at the picture's centre heading right, pen down, on a white bitmap.\n"
+                                          "Commands one or more a line; blank lines and lines starting with # are ignored. A first\n"
+                                          "line \"# size WxH\" sets the size when --size is not given. Numbers use a decimal point,\n"
+                                          "angles are degrees, colours #RRGGBB. Lists in brackets may span lines. Commands and\n"
+                                          "the language's words (wh 4 [vw 50 li 90], lerne NAME :p ... ende, setze, wenn):"))
+                + "\n" + befehle.substr(0, befehle.size() - 1);
+        },
+        { { { "size" }, "WxH", [] { return werkzeug::groesse_hilfe(); } },
+            { { "output", "o" }, "FILE",
+                [] { return std::string(igel::text("Write the picture to FILE (.png or .ppm), or its lines as SVG (.svg).")); } },
+            { { "beschreibung" }, "",
+                [] { return std::string(igel::text("Print a description of the drawing in German after what the script printed.")); } } },
+        werkzeug::Argument {
+            "SCRIPT", [] { return std::string(igel::text("The script; standard input when absent or -.")); }, "[SCRIPT]" });
     if (auto const erledigt = werkzeug::starte("igel", argc, argv, befehlszeile))
         return *erledigt;
     std::vector<std::string> const& freie = befehlszeile.freie();
@@ -140,7 +147,9 @@ int zeichne(int argc, char* argv[])
 
     werkzeug::fange_signale();
     // A regular file's share read, else the lines so far.
-    werkzeug::Fortschrittsanzeige anzeige("igel", lauf.laenge() ? igel::text("bytes of the script") : igel::text("script lines"));
+    werkzeug::Fortschrittsanzeige anzeige("igel", [bytes = lauf.laenge().has_value()] {
+        return std::string(bytes ? igel::text("bytes of the script") : igel::text("script lines"));
+    });
     Ausgabepuffer ausgabe_puffer(anzeige);
     std::ostream ausgabe(&ausgabe_puffer);
     igel::Striche striche;
@@ -180,7 +189,7 @@ int zeichne(int argc, char* argv[])
         }
     }
     if (bild) {
-        anzeige.setze_was(igel::text("rows written"));
+        anzeige.setze_was([] { return std::string(igel::text("rows written")); });
         auto const problem = bild->schreibe(turtle, std::ref(anzeige));
         anzeige.loesche();
         if (problem)

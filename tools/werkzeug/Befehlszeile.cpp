@@ -104,11 +104,11 @@ std::string als_utf8(std::string_view text)
     return out;
 }
 
-Befehlszeile::Befehlszeile(std::string beschreibung, std::vector<Option> optionen, std::optional<Argument> argument)
+Befehlszeile::Befehlszeile(Bedarfstext beschreibung, std::vector<Option> optionen, std::optional<Argument> argument)
     : m_beschreibung(std::move(beschreibung))
-    , m_optionen { { { "h", "help" }, "", igel::text("Displays help on commandline options.") },
-        { { "help-all" }, "", igel::text("Displays the same help as --help.") },
-        { { "version" }, "", igel::text("Print the version and exit.") } }
+    , m_optionen { { { "h", "help" }, "", [] { return std::string(igel::text("Displays help on commandline options.")); } },
+        { { "help-all" }, "", [] { return std::string(igel::text("Displays the same help as --help.")); } },
+        { { "version" }, "", [] { return std::string(igel::text("Print the version and exit.")); } } }
     , m_argument(std::move(argument))
 {
     m_optionen.insert(m_optionen.end(), optionen.begin(), optionen.end());
@@ -250,7 +250,7 @@ std::string Befehlszeile::hilfetext(std::string_view aufruf) const
     std::string text = igel::fuelle(igel::text("Usage: {} [options]"), { als_utf8(aufruf) });
     if (m_argument)
         text += " " + m_argument->form;
-    text += "\n" + m_beschreibung + "\n\n" + igel::text("Options:") + "\n";
+    text += "\n" + m_beschreibung.text() + "\n\n" + igel::text("Options:") + "\n";
     std::vector<std::string> spalten;
     std::size_t breite = 0;
     for (Option const& option : m_optionen) {
@@ -264,9 +264,9 @@ std::string Befehlszeile::hilfetext(std::string_view aufruf) const
     }
     breite = std::min<std::size_t>(50, breite + 1);
     for (std::size_t k = 0; k < m_optionen.size(); ++k)
-        text += umbrochen(spalten[k], breite, m_optionen[k].hilfe);
+        text += umbrochen(spalten[k], breite, m_optionen[k].hilfe.text());
     if (m_argument)
-        text += "\n" + std::string(igel::text("Arguments:")) + "\n" + umbrochen(m_argument->name, breite, m_argument->hilfe);
+        text += "\n" + std::string(igel::text("Arguments:")) + "\n" + umbrochen(m_argument->name, breite, m_argument->hilfe.text());
     return text;
 }
 

@@ -14,6 +14,8 @@
 //   --output (last) -> "Missing value after '--output'."   --help=1 -> "Unexpected value after '--help'."
 // A message longer than 200 characters is cut there and ends in "…".
 
+#include "Bedarfstext.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -27,20 +29,20 @@ struct Option {
     std::vector<std::string> namen;
     // The value's name in the help ("FILE"); empty for an option without a value.
     std::string wert;
-    std::string hilfe;
+    Bedarfstext hilfe;
 };
 
 // A free argument as the help lists it: name, description and its form in the usage line.
 struct Argument {
     std::string name;
-    std::string hilfe;
+    Bedarfstext hilfe;
     std::string form;
 };
 
 class Befehlszeile {
 public:
     // The options -h/--help, --help-all and --version come first, then these.
-    Befehlszeile(std::string beschreibung, std::vector<Option> optionen, std::optional<Argument> argument = std::nullopt);
+    Befehlszeile(Bedarfstext beschreibung, std::vector<Option> optionen, std::optional<Argument> argument = std::nullopt);
 
     // Reads the arguments (without the program's name): nothing, or why they are refused.
     std::optional<std::string> lies(std::vector<std::string> const& argumente);
@@ -60,7 +62,7 @@ private:
     bool melde(std::string const& name);
     bool lies_wert(std::string const& name, std::string const& argument, std::size_t& i, std::vector<std::string> const& argumente);
 
-    std::string m_beschreibung;
+    Bedarfstext m_beschreibung;
     std::vector<Option> m_optionen;
     std::optional<Argument> m_argument;
     std::vector<std::vector<std::string>> m_werte;

@@ -2,14 +2,14 @@
 
 #include "skript/Texte.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -330,12 +330,12 @@ void fange_signale()
         richte_signale_ein();
 }
 
-Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, std::string was)
+Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, Bedarfstext was)
     : Fortschrittsanzeige(std::move(programm), std::move(was), ::isatty(STDERR_FILENO) == 1 ? stderr : nullptr, sekunden)
 {
 }
 
-Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, std::string was, std::FILE* terminal, std::function<double()> uhr)
+Fortschrittsanzeige::Fortschrittsanzeige(std::string programm, Bedarfstext was, std::FILE* terminal, std::function<double()> uhr)
     : m_programm(std::move(programm))
     , m_was(std::move(was))
     , m_terminal(terminal)
@@ -354,7 +354,7 @@ bool Fortschrittsanzeige::operator()(std::int64_t erledigt, std::int64_t gesamt)
         return true;
     m_zuletzt = now;
     if (gesamt < 0) {
-        std::string const zeile = igel::fuelle(igel::text("{} so far"), { std::to_string(erledigt) + " " + m_was });
+        std::string const zeile = igel::fuelle(igel::text("{} so far"), { std::to_string(erledigt) + " " + m_was.text() });
         signale_bei_bedarf();
         std::fprintf(m_terminal, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
         std::fflush(m_terminal);
@@ -379,7 +379,7 @@ bool Fortschrittsanzeige::operator()(std::int64_t erledigt, std::int64_t gesamt)
         }
     }
     std::string const zeile
-        = igel::fuelle(igel::text("{} of {} {}"), { std::to_string(erledigt), std::to_string(gesamt), m_was }) + restzeit;
+        = igel::fuelle(igel::text("{} of {} {}"), { std::to_string(erledigt), std::to_string(gesamt), m_was.text() }) + restzeit;
     signale_bei_bedarf();
     std::fprintf(m_terminal, "\r%s: %s\033[K", m_programm.c_str(), zeile.c_str());
     std::fflush(m_terminal);
@@ -400,14 +400,30 @@ void Fortschrittsanzeige::loesche()
 
 std::optional<std::uint64_t> verfuegbarer_speicher()
 {
-    std::ifstream ein("/proc/meminfo");
-    std::string schluessel;
-    std::uint64_t wert = 0;
-    std::string einheit;
-    while (ein >> schluessel >> wert) {
-        std::getline(ein, einheit);
-        if (schluessel == "MemAvailable:")
+    // Read whole with the C library's calls: a C++ stream would set up its locale first, which
+    // costs a short run more than the file. The file is some 1.5 KB, a line "Key: value kB"
+    // each, the value in KiB.
+    std::FILE* const datei = std::fopen("/proc/meminfo", "re");
+    if (!datei)
+        return std::nullopt;
+    char puffer[16384];
+    std::size_t const n = std::fread(puffer, 1, sizeof puffer, datei);
+    std::fclose(datei);
+    std::string_view const inhalt(puffer, n);
+    constexpr std::string_view schluessel = "MemAvailable:";
+    for (std::size_t zeile = 0; zeile < inhalt.size();) {
+        std::size_t const ende = std::min(inhalt.find('\n', zeile), inhalt.size());
+        if (inhalt.substr(zeile, schluessel.size()) == schluessel) {
+            std::size_t k = zeile + schluessel.size();
+            while (k < ende && inhalt[k] == ' ')
+                ++k;
+            std::uint64_t wert = 0;
+            auto const [bis, fehler] = std::from_chars(inhalt.data() + k, inhalt.data() + ende, wert);
+            if (fehler != std::errc() || bis == inhalt.data() + k)
+                return std::nullopt;
             return wert * 1024;
+        }
+        zeile = ende + 1;
     }
     return std::nullopt;
 }

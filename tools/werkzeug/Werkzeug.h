@@ -4,6 +4,7 @@
 // appear whole or not at all, a progress line on the terminal, an end by signal that leaves
 // nothing behind, and checks of memory and standard output.
 
+#include "Bedarfstext.h"
 #include "skript/Skriptlauf.h"
 
 #include <csignal>
@@ -75,17 +76,17 @@ void fange_signale();
 // before printing anything else.
 class Fortschrittsanzeige {
 public:
-    // was: "script lines", "corners", ...; programm: the tool's name.
-    Fortschrittsanzeige(std::string programm, std::string was);
+    // was: "script lines", "corners", ... (made when a line shows); programm: the tool's name.
+    Fortschrittsanzeige(std::string programm, Bedarfstext was);
     // The line on terminal, as if it were one, at the times the clock (in seconds) says.
-    Fortschrittsanzeige(std::string programm, std::string was, std::FILE* terminal, std::function<double()> uhr);
+    Fortschrittsanzeige(std::string programm, Bedarfstext was, std::FILE* terminal, std::function<double()> uhr);
     bool operator()(std::int64_t erledigt, std::int64_t gesamt);
     void loesche();
-    void setze_was(std::string was) { m_was = std::move(was); }
+    void setze_was(Bedarfstext was) { m_was = std::move(was); }
 
 private:
     std::string m_programm;
-    std::string m_was;
+    Bedarfstext m_was;
     std::FILE* m_terminal = nullptr; // nothing: not a terminal
     std::function<double()> m_uhr;
     double m_start = 0;

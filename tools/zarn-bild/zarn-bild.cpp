@@ -73,33 +73,53 @@ constexpr std::int64_t namen_vorab = 100000;
 int main(int argc, char* argv[])
 {
     werkzeug::beginne("zarn-bild");
+    // The help's texts are made when the help is shown.
     werkzeug::Befehlszeile befehlszeile(
-        igel::text("The picture and the values of the window after N-2 approximation steps.\n"
-                   "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
-                   "decimal separator of the regional settings; with --output it also draws the picture.\n"
-                   "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
-                   "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient,\n"
-                   "their mean and the inner bound's error."),
+        [] {
+            return std::string(igel::text("The picture and the values of the window after N-2 approximation steps.\n"
+                                          "Prints corners, perimeter and approximation of pi (for N >= 3), one a line, with the\n"
+                                          "decimal separator of the regional settings; with --output it also draws the picture.\n"
+                                          "With a list or ranges of N (6,12,24 or 3..20), or with --format, it prints a table:\n"
+                                          "one row per N with the inscribed and the circumscribed polygon's perimeter and quotient,\n"
+                                          "their mean and the inner bound's error."));
+        },
         {
             { { "radius" }, "TEXT",
-                igel::fuelle(igel::text("The radius as typed into the window, {} to {}."),
-                    { kurz(zarn::kleinster_radius), kurz(zarn::groesster_radius) }) },
+                [] {
+                    return igel::fuelle(igel::text("The radius as typed into the window, {} to {}."),
+                        { kurz(zarn::kleinster_radius), kurz(zarn::groesster_radius) });
+                } },
             { { "ecken" }, "N",
-                igel::text("The number of corners N, at least 2 (2: the circle alone); or a list of N and ranges A..B, "
-                           "each at least 3, e.g. 6,12,24 or 3..20.") },
+                [] {
+                    return std::string(
+                        igel::text("The number of corners N, at least 2 (2: the circle alone); or a list of N and ranges A..B, "
+                                   "each at least 3, e.g. 6,12,24 or 3..20."));
+                } },
             { { "format" }, "FORMAT",
-                igel::text("Print the table as csv (separator ';' where the decimal separator is a comma) or markdown "
-                           "instead of aligned columns.") },
-            { { "size" }, "WxH", werkzeug::groesse_hilfe() },
+                [] {
+                    return std::string(
+                        igel::text("Print the table as csv (separator ';' where the decimal separator is a comma) or markdown "
+                                   "instead of aligned columns."));
+                } },
+            { { "size" }, "WxH", [] { return werkzeug::groesse_hilfe(); } },
             { { "output", "o" }, "FILE",
-                igel::text("Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N.") },
+                [] {
+                    return std::string(
+                        igel::text("Write the picture to FILE (.png or .ppm); {N} in the name is replaced by N, one picture per N."));
+                } },
             { { "aussen" }, "",
-                igel::fuelle(igel::text("Draw the circumscribed polygon too, in orange, on a picture of {}x{} unless --size says "
-                                        "otherwise (needs --output)."),
-                    { std::to_string(zarn::aussen_breite), std::to_string(zarn::aussen_hoehe) }) },
+                [] {
+                    return igel::fuelle(
+                        igel::text("Draw the circumscribed polygon too, in orange, on a picture of {}x{} unless --size says "
+                                   "otherwise (needs --output)."),
+                        { std::to_string(zarn::aussen_breite), std::to_string(zarn::aussen_hoehe) });
+                } },
             { { "diagramm" }, "FILE",
-                igel::text("Write the convergence picture of the N of --ecken (3 to 1000000) to FILE as SVG: the errors of the "
-                           "inner and the outer bound and of their mean against N, both axes logarithmic.") },
+                [] {
+                    return std::string(
+                        igel::text("Write the convergence picture of the N of --ecken (3 to 1000000) to FILE as SVG: the errors of the "
+                                   "inner and the outer bound and of their mean against N, both axes logarithmic."));
+                } },
         });
     if (auto const erledigt = werkzeug::starte("zarn-bild", argc, argv, befehlszeile))
         return *erledigt;
@@ -182,12 +202,14 @@ int main(int argc, char* argv[])
     werkzeug::fange_signale();
     std::int64_t const anzahl = liste.anzahl();
     bool const reihe = anzahl > 1;
-    werkzeug::Fortschrittsanzeige anzeige(
-        "zarn-bild", reihe ? (mit_ausgabe ? igel::text("pictures") : igel::text("rows")) : igel::text("corners"));
+    werkzeug::Fortschrittsanzeige anzeige("zarn-bild", [reihe, mit_ausgabe] {
+        return std::string(reihe ? (mit_ausgabe ? igel::text("pictures") : igel::text("rows")) : igel::text("corners"));
+    });
     // Rows on the terminal that shows the progress line too: the line is erased first.
     bool const stdout_terminal = ::isatty(STDOUT_FILENO) == 1;
     igel::tigel turtle;
-    if (mit_ausgabe && !turtle.set_size(groesse.breite, groesse.hoehe))
+    // Each picture begins with clearscreen, which finds the first in its colour already.
+    if (mit_ausgabe && !turtle.neue_groesse(groesse.breite, groesse.hoehe))
         return scheitere(igel::kein_speicher(groesse));
     // Whole rows: a table stopped by a signal ends on a whole row. Rows go out at once where
     // they are watched, and before the picture they belong to is put in place.
@@ -218,7 +240,7 @@ int main(int argc, char* argv[])
     })
                             : std::function([&](std::int32_t ecken, werkzeug::Bilddatei& datei) {
                                   zeichne(turtle, radius.wert, ecken, std::ref(anzeige));
-                                  anzeige.setze_was(igel::text("rows written"));
+                                  anzeige.setze_was([] { return std::string(igel::text("rows written")); });
                                   auto problem = datei.schreibe(turtle, std::ref(anzeige));
                                   anzeige.loesche();
                                   return problem;
