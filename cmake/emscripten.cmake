@@ -16,6 +16,14 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 # Chrome 95, Firefox 100 and Safari 15.2 cannot run them; every supported browser can.
 # WebAssembly's vector unit (-msimd128): the turtle's turns compute their x and y parts side by
 # side (igel/Vektor.h), the window's picture in node 10 % faster at N = 100 and a fifth at
-# N = 10^4. Chrome 91, Firefox 89 and Safari 16.4 and later run it.
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
+# N = 10^4. Chrome 91, Firefox 89 and Safari 16.4 and later run it; for Safari 15.2 to 16.3 the
+# site carries the same module built with -DZARN_WASM_SIMD=OFF (in a folder of its own: the flags
+# are taken at the first configure), which the pages load where the browser has no vector unit.
+set(ZARN_WASM_SIMD ON CACHE BOOL "Build for WebAssembly's vector unit (-msimd128)")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZARN_WASM_SIMD)
+if(ZARN_WASM_SIMD)
+  set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
+else()
+  set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+endif()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")

@@ -75,9 +75,9 @@ var IgelRechner = (function () {
     };
   }
 
-  function quelltext() {
+  function quelltext(fabrik) {
     // The module's factory refers to its script's address, which a worker made from text has not.
-    return "var _scriptDir;\nvar ZarnModul = " + ZarnModul.toString() + ";\n(" + arbeiter.toString() +
+    return "var _scriptDir;\nvar ZarnModul = " + fabrik.toString() + ";\n(" + arbeiter.toString() +
       ")(self, (" + rechenkern.toString() + ")(ZarnModul));\n";
   }
 

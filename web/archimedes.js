@@ -130,9 +130,9 @@
       ausfall();
     }
 
-    function quelltext() {
+    function quelltext(fabrik) {
       // The module's factory refers to its script's address, which a worker made from text has not.
-      return "var _scriptDir;\nvar ZarnModul = " + ZarnModul.toString() + ";\n(" + archimedesArbeiter.toString() +
+      return "var _scriptDir;\nvar ZarnModul = " + fabrik.toString() + ";\n(" + archimedesArbeiter.toString() +
         ")(self, (" + archimedesKern.toString() + ")(ZarnModul));\n";
     }
 

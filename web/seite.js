@@ -122,16 +122,48 @@ var Seite = (function () {
     skaliere(leinwand);
   }
 
-  // The module, or the reason why not. Without WebAssembly (switched off, or an old browser)
-  // the loader throws at once instead of rejecting its promise: that is a rejection here too.
-  function lade() {
-    return new Promise(function (fertig, fehler) {
+  // The module's factory (the global ZarnModul), from its own script, added to the page here as
+  // a script element (a page opened from disk may load a script, not fetch a file): the module
+  // built for WebAssembly's vector unit where the browser validates a function with one vector
+  // instruction (i8x16.splat), elsewhere (Safari before 16.4) the same module without it, which
+  // a browser with the unit never downloads. Loaded once, from the moment this script runs.
+  var vektorProbe = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15, 11];
+  var fabrik = null;
+  function modulDatei() {
+    var vektoren = false;
+    try {
+      vektoren = WebAssembly.validate(new Uint8Array(vektorProbe));
+    } catch (e) {
+      vektoren = false;
+    }
+    return vektoren ? "zarn-modul.js" : "zarn-modul-ohne-simd.js";
+  }
+  function modulFabrik() {
+    if (fabrik) return fabrik;
+    fabrik = new Promise(function (gut, schlecht) {
       if (typeof WebAssembly !== "object" || !WebAssembly) {
-        fehler("Dieser Browser f\u00FChrt kein WebAssembly aus (es ist ausgeschaltet oder wird nicht unterst\u00FCtzt).");
+        schlecht("Dieser Browser f\u00FChrt kein WebAssembly aus (es ist ausgeschaltet oder wird nicht unterst\u00FCtzt).");
         return;
       }
-      ZarnModul().then(fertig, fehler);
+      var datei = modulDatei(), skript = document.createElement("script");
+      skript.onload = function () {
+        if (typeof ZarnModul === "function") gut(ZarnModul);
+        else schlecht("ZarnModul fehlt in " + datei);
+      };
+      skript.onerror = function () { schlecht("ZarnModul: " + datei + " kam nicht an"); };
+      skript.src = datei;
+      document.head.appendChild(skript);
     });
+    // Whoever waits for it hears the reason; unasked, a failure is no error of its own.
+    fabrik.catch(function () {});
+    return fabrik;
+  }
+  modulFabrik();
+
+  // The module, or the reason why not (no WebAssembly: switched off, or an old browser; its
+  // script not arrived; its loader failing, which may throw at once instead of rejecting).
+  function lade() {
+    return modulFabrik().then(function (f) { return f(); });
   }
 
   // The bytes mitText hands to the module, for a module elsewhere (the turtle page's worker).
@@ -177,51 +209,60 @@ var Seite = (function () {
     }, true);
   }
 
-  // Starts a Web Worker from the text quelltext() gives, as a Blob, so that a page opened from
-  // disk has one too (adresse holds the Blob's address once made). The promise is fulfilled
-  // with the worker once it says "bereit", after bei.bereit(w, d); before that, no worker, no
-  // WebAssembly, an error or a "kaputt" reject it. Once loaded, an error, a message that cannot
-  // be read and a "kaputt" go to bei.ausgefallen(w, text, d), every other message to
-  // bei.nachricht(w, d).
+  // Starts a Web Worker from the text quelltext(fabrik) gives, as a Blob, so that a page opened
+  // from disk has one too (adresse holds the Blob's address once made); fabrik is the module's
+  // factory, the one chosen for this browser, loaded before any worker starts. The promise is
+  // fulfilled with the worker once it says "bereit", after bei.bereit(w, d); before that, no
+  // worker, no WebAssembly, no module, an error or a "kaputt" reject it. Once loaded, an error, a
+  // message that cannot be read and a "kaputt" go to bei.ausgefallen(w, text, d), every other
+  // message to bei.nachricht(w, d).
   function arbeiter(adresse, quelltext, bei) {
     return new Promise(function (gut, schlecht) {
-      var w;
-      try {
-        if (typeof Worker !== "function") throw new Error("kein Worker");
-        // A page without WebAssembly (switched off) says so, as the page's own thread does.
-        if (typeof WebAssembly !== "object" || !WebAssembly) throw new Error("kein WebAssembly");
-        if (!adresse.url) adresse.url = URL.createObjectURL(new Blob([quelltext()], { type: "text/javascript" }));
-        w = new Worker(adresse.url);
-      } catch (e) {
-        schlecht(e);
+      if (typeof Worker !== "function") {
+        schlecht(new Error("kein Worker"));
         return;
       }
-      var geladen = false;
-      function kaputt(text, d) {
-        if (geladen) {
-          bei.ausgefallen(w, text, d);
+      // A page without WebAssembly (switched off) says so, as the page's own thread does.
+      if (typeof WebAssembly !== "object" || !WebAssembly) {
+        schlecht(new Error("kein WebAssembly"));
+        return;
+      }
+      modulFabrik().then(function (fabrik) {
+        var w;
+        try {
+          if (!adresse.url) adresse.url = URL.createObjectURL(new Blob([quelltext(fabrik)], { type: "text/javascript" }));
+          w = new Worker(adresse.url);
+        } catch (e) {
+          schlecht(e);
           return;
         }
-        w.terminate();
-        schlecht(new Error(text));
-      }
-      w.onerror = function (e) {
-        if (e.preventDefault) e.preventDefault();
-        kaputt(String(e.message || e), null);
-      };
-      w.onmessageerror = function () { if (geladen) bei.ausgefallen(w, "messageerror", null); };
-      w.onmessage = function (e) {
-        var d = e.data;
-        if (d.art === "bereit" && !geladen) {
-          geladen = true;
-          bei.bereit(w, d);
-          gut(w);
-        } else if (d.art === "kaputt") {
-          kaputt(d.text, d);
-        } else if (geladen) {
-          bei.nachricht(w, d);
+        var geladen = false;
+        function kaputt(text, d) {
+          if (geladen) {
+            bei.ausgefallen(w, text, d);
+            return;
+          }
+          w.terminate();
+          schlecht(new Error(text));
         }
-      };
+        w.onerror = function (e) {
+          if (e.preventDefault) e.preventDefault();
+          kaputt(String(e.message || e), null);
+        };
+        w.onmessageerror = function () { if (geladen) bei.ausgefallen(w, "messageerror", null); };
+        w.onmessage = function (e) {
+          var d = e.data;
+          if (d.art === "bereit" && !geladen) {
+            geladen = true;
+            bei.bereit(w, d);
+            gut(w);
+          } else if (d.art === "kaputt") {
+            kaputt(d.text, d);
+          } else if (geladen) {
+            bei.nachricht(w, d);
+          }
+        };
+      }, schlecht);
     });
   }
 

@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 import archimedes_genau as exact  # noqa: E402
-from seiten_test import CANVAS, browser, canvas_rgba, in_every_engine, serve  # noqa: E402
+from seiten_test import CANVAS, MODULES, WITHOUT_VECTORS, browser, canvas_rgba, in_every_engine, serve  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -314,13 +314,17 @@ class Archimedes(unittest.TestCase):
 
     def test_without_a_worker_and_from_disk(self):
         """Opened from disk the worker is made from the page's own code; a browser without
-        workers runs the module on the page. Either way the same page."""
-        for remove, where in (("", "arbeiter"), ("delete window.Worker;", "seite")):
-            with self.subTest(where=where):
+        workers runs the module on the page; one without WebAssembly's vector unit loads the
+        module without it, in the worker or on the page. Each time the same page."""
+        cases = (("", "arbeiter", "zarn-modul.js"), ("delete window.Worker;", "seite", "zarn-modul.js"),
+                 (WITHOUT_VECTORS, "arbeiter", "zarn-modul-ohne-simd.js"),
+                 (WITHOUT_VECTORS + "delete window.Worker;", "seite", "zarn-modul-ohne-simd.js"))
+        for before, where, module in cases:
+            with self.subTest(where=where, module=module):
                 d = browser("de-DE", width=1400)
                 try:
-                    if remove:
-                        d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": remove})
+                    if before:
+                        d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before})
                     d.get("file://" + os.path.abspath(os.path.join(SITE, "archimedes.html")))
                     WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + SETTLED))
                     d.find_element(By.ID, "doppelt").click()
@@ -328,7 +332,15 @@ class Archimedes(unittest.TestCase):
                     WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + SETTLED))
                     state = d.execute_script("return " + STATE)
                     self.assertEqual(state[8], where)
+                    self.assertEqual(d.execute_script("return " + MODULES), [module])
                     self.assert_state(state, 13, {6, 12, 13})
+                    # Many corners: the polygon's walk, the turns the vector unit would take.
+                    n = self.rng.randrange(1000, 200000)
+                    field = d.find_element(By.ID, "ecken")
+                    field.clear()
+                    field.send_keys(str(n), Keys.ENTER)
+                    WebDriverWait(d, 60).until(lambda d: d.execute_script("return " + SETTLED))
+                    self.assert_state(d.execute_script("return " + STATE), n, {6, 12, 13, n})
                 finally:
                     d.quit()
 

@@ -54,13 +54,15 @@ def webkit():
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Logs nothing; keeps the paths it answered with an error."""
+    """Logs nothing; keeps the paths asked for, and those it answered with an error."""
     failed = []
+    asked = []
 
     def log_message(self, *args):
         pass
 
     def log_request(self, code="-", size="-"):
+        QuietHandler.asked.append(self.path)
         if str(code) >= "400":
             QuietHandler.failed.append("%s %s" % (code, self.path))
 
@@ -212,6 +214,29 @@ def in_every_engine(url, steps):
     yield "webkit", lambda: selenium(webkit, "webkit")
     if PUPPETEER:
         yield "firefox", lambda: in_firefox(url, for_engine("firefox"))
+
+
+# A browser without WebAssembly's vector unit (Safari before 16.4), as the pages see it: it
+# validates no module with a vector instruction. Run before the page's own scripts.
+WITHOUT_VECTORS = "WebAssembly.validate = function () { return false; };"
+
+
+def without_vectors(site, folder):
+    """A copy of site in folder whose pages each run WITHOUT_VECTORS first (a page opened from
+    disk, for engines where a test cannot add a script before the page's own)."""
+    for name in os.listdir(site):
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        if name.endswith(".html"):
+            data = data.replace(b"<head>", b"<head><script>" + WITHOUT_VECTORS.encode() + b"</script>", 1)
+            assert WITHOUT_VECTORS.encode() in data, name
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+# The modules a page has added, by file name.
+MODULES = ("Array.prototype.map.call(document.querySelectorAll('script[src*=\"zarn-modul\"]'),"
+           " function (s) { return s.src.split('/').pop(); })")
 
 
 def random_script(rng):
@@ -514,6 +539,59 @@ class Seiten(unittest.TestCase):
                     driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", added)
         finally:
             driver.quit()
+
+    def test_pages_choose_their_module(self):
+        """A browser with WebAssembly's vector unit asks for the module built for it and for no
+        other; one without asks for the module without it only, in the page and in the turtle
+        page's worker, and both draw the native pictures: the window's, a script's."""
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        for without, module in ((False, "zarn-modul.js"), (True, "zarn-modul-ohne-simd.js")):
+            with self.subTest(without_vectors=without):
+                driver = browser("de-DE")
+                try:
+                    if without:
+                        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WITHOUT_VECTORS})
+                    del QuietHandler.asked[:]
+                    self.open(driver, "index.html")
+                    self.assert_window(driver, 1200, 2, ",", panels_shown=False)
+                    clicks = rng.randrange(1, 12)
+                    for _ in range(clicks):
+                        driver.find_element(By.ID, "annaehern").click()
+                    self.assert_window(driver, 1200, 2 + clicks, ",")
+                    self.open(driver, "igel.html")
+                    self.assertEqual(driver.execute_script("return window.igelRechner.art"), "arbeiter")
+                    self.assert_script(driver, random_script(rng), module)
+                    self.assertEqual(sorted({p for p in QuietHandler.asked if "zarn-modul" in p}), ["/" + module])
+                finally:
+                    driver.quit()
+
+    def test_turtle_page_without_vectors_in_every_engine(self):
+        """Opened from disk in a browser without the vector unit, the turtle page loads the
+        module without it and draws the tool's pictures in its worker, in Chromium, WebKitGTK
+        and Firefox."""
+        rng = random.Random(int.from_bytes(os.urandom(4), "little"))
+        scripts = [random_script(rng) for _ in range(2)]
+        steps = [["wait", "!document.getElementById('zeichnen').disabled"], ["read", MODULES],
+                 ["read", "window.igelRechner.art"]]
+        for text in scripts:
+            steps += [["run", "document.getElementById('skript').value = %s" % json.dumps(text)],
+                      ["click", "#zeichnen"],
+                      ["wait", "document.getElementById('ausgabe').getAttribute('aria-busy') === 'false'"],
+                      ["read", "document.getElementById('ausgabe').textContent"], ["read", CANVAS % "'bild'"]]
+        with tempfile.TemporaryDirectory() as folder:
+            without_vectors(SITE, folder)
+            for engine, run in in_every_engine("file://" + os.path.join(folder, "igel.html"), steps):
+                with self.subTest(engine=engine):
+                    read = run()
+                    self.assertEqual(read[:2], [["zarn-modul-ohne-simd.js"], "arbeiter"])
+                    for n, text in enumerate(scripts):
+                        printed, (width, height, rgba) = read[2 + 2 * n:4 + 2 * n]
+                        picture, native_printed, error = native_script(text)
+                        self.assertIsNotNone(picture, error)
+                        self.assertEqual(printed, native_printed, "script %d" % n)
+                        self.assertEqual((width, height), picture[:2], "script %d" % n)
+                        rgba = base64.b64decode(rgba)
+                        self.assertEqual(bytes(b for i, b in enumerate(rgba) if i % 4 != 3), picture[2], "script %d: pixels differ" % n)
 
     def test_turtle_page_at_320_pixels(self):
         """A screen 320 CSS pixels wide: the editor fits, and the page never scrolls sideways (in
