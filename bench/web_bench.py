@@ -4,7 +4,8 @@
   web_bench.py SITE ZARN_ZEIT_X87 ZARN_ZEIT_MODEL
 
 - the site's files after gzip -9 (goal: at most 250 KiB for every page, the module, the worker,
-  the catalogue and the separator table);
+  the catalogue and the separator table; the module without the vector unit, which a browser
+  fetches instead of the other, shown apart);
 - the time from navigation to the first picture of the π page, on a cold first load (a new
   browser profile) and on a second load with the cache warm (goal: at most 300 ms), medians of 7;
 - the time per window picture (radius 120) at N = 100 and N = 10,000 in Chromium, against the
@@ -66,12 +67,17 @@ def main():
 
     print("Files after gzip -9:")
     total = 0
+    # Fetched only by a browser without WebAssembly's vector unit, instead of zarn-modul.js.
+    instead = "zarn-modul-ohne-simd.js"
     for name in sorted(os.listdir(site)):
         with open(os.path.join(site, name), "rb") as f:
             size = len(gzip.compress(f.read(), 9))
+        if name == instead:
+            print("  %-23s %8d bytes (instead of zarn-modul.js where the browser lacks the vector unit; not counted)" % (name, size))
+            continue
         total += size
-        print("  %-16s %8d bytes" % (name, size))
-    print("  %-16s %8d bytes (%.1f KiB; goal at most 250 KiB)" % ("together", total, total / 1024))
+        print("  %-23s %8d bytes" % (name, size))
+    print("  %-23s %8d bytes (%.1f KiB; goal at most 250 KiB)" % ("together", total, total / 1024))
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
