@@ -32,9 +32,10 @@ fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libboost-dev libfast-f
 web_packages=(emscripten libboost-dev libfast-float-dev cmake ninja-build gettext zopfli)
 # And scripts/web --test: GoogleTest's sources, the native build, the browsers and their drivers
 # (WebKitGTK's under Xvfb; Firefox over WebDriver BiDi by puppeteer-core from npm, into
-# build-web/npm, as web_test_npm says), and the screen reader that listens to two pages.
+# build-web/npm, as web_test_npm says), the screen reader that listens to two pages, and
+# binaryen's validator, which says which WebAssembly features each of the site's modules uses.
 web_test_packages=(googletest chromium chromium-driver python3-selenium webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xauth
-  firefox-esr nodejs "${base_packages[@]}" "${test_packages[@]}")
+  firefox-esr nodejs binaryen "${base_packages[@]}" "${test_packages[@]}")
 web_test_npm=(puppeteer-core@23)
 # What scripts/package needs on top: the Debian package tools and the validators.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)

@@ -345,12 +345,12 @@ class Archimedes(unittest.TestCase):
                     d.quit()
 
     def test_in_every_engine(self):
-        """In Chromium, WebKitGTK and Firefox: clicks, the Alt keys (the same in each, the focus
-        kept), a typed N, "Wie Archimedes", the CSV; each picture against igel's, each text
-        computed here."""
+        """In Chromium, WebKitGTK and Firefox: the module for the vector unit, clicks, the Alt
+        keys (the same in each, the focus kept), a typed N, "Wie Archimedes", the CSV; each
+        picture against igel's, each text computed here."""
         n = self.rng.randrange(97, 400)
         alt = ["Alt"]
-        steps = [["wait", SETTLED], ["click", "#plus"], ["wait", SETTLED], ["read", STATE],
+        steps = [["wait", SETTLED], ["read", MODULES], ["click", "#plus"], ["wait", SETTLED], ["read", STATE],
                  ["run", "document.getElementById('tempo').focus()"],
                  ["key", "z", *alt], ["wait", SETTLED], ["read", STATE], ["read", "document.activeElement.id"],
                  ["key", "n", *alt], ["type", str(n)],
@@ -360,7 +360,8 @@ class Archimedes(unittest.TestCase):
                  ["read", "window.archimedesCsv"]]
         for engine, run in in_every_engine(self.base + "archimedes.html", steps):
             with self.subTest(engine=engine):
-                after_plus, after_double, focus, after_typing, after_like, csv = run()
+                modules, after_plus, after_double, focus, after_typing, after_like, csv = run()
+                self.assertEqual(modules, ["zarn-modul.js"], "each engine has the vector unit")
                 self.assertEqual(focus, "tempo", "Alt+Z leaves the focus where it was")
                 self.assertEqual(after_plus[8], "arbeiter")
                 self.assert_state(after_plus, 7, {6, 7})

@@ -20,6 +20,7 @@ import sys
 import tempfile
 import threading
 import unittest
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -539,6 +540,33 @@ class Seiten(unittest.TestCase):
                     driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", added)
         finally:
             driver.quit()
+
+    def test_modules_and_probe_by_their_features(self):
+        """What Safari 15.2 runs (WebAssembly 1.0 with its own exceptions, sign extension,
+        mutable globals, bulk memory, float-to-int without traps, multiple values, reference
+        types) validates the module without the vector unit and neither the vector module nor
+        the pages' probe; with the vector unit added, all three validate."""
+        safari_15 = ["--mvp-features", "--enable-exception-handling", "--enable-sign-ext", "--enable-mutable-globals",
+                     "--enable-bulk-memory", "--enable-nontrapping-float-to-int", "--enable-multivalue",
+                     "--enable-reference-types"]
+        with open(os.path.join(SITE, "seite.js"), encoding="utf-8") as f:
+            probe = bytes(int(b) for b in re.search(r"var vektorProbe = \[([0-9, ]+)\];", f.read()).group(1).split(","))
+        binaries = {"probe": probe}
+        for name in ("zarn-modul.js", "zarn-modul-ohne-simd.js"):
+            with open(os.path.join(SITE, name), encoding="utf-8") as f:
+                text = f.read()
+            # The WebAssembly deflated in base64 and its length, as web/einbetten.cmake puts them in.
+            packed, length = re.search(r'zarnEntpacke\(atob\("([A-Za-z0-9+/=]+)"\),\s*Number\("(\d+)"\)\)', text).groups()
+            binaries[name] = zlib.decompress(base64.b64decode(packed), -15)
+            self.assertEqual(len(binaries[name]), int(length), name)
+        with tempfile.TemporaryDirectory() as folder:
+            for name, data in binaries.items():
+                path = os.path.join(folder, name + ".wasm")
+                with open(path, "wb") as f:
+                    f.write(data)
+                for features, valid in ((safari_15, name == "zarn-modul-ohne-simd.js"), (safari_15 + ["--enable-simd"], True)):
+                    run = subprocess.run(["wasm-opt", *features, path, "-o", os.devnull], capture_output=True, text=True)
+                    self.assertEqual(run.returncode == 0, valid, "%s with %s: %s" % (name, features[-1], run.stderr[-300:]))
 
     def test_pages_choose_their_module(self):
         """A browser with WebAssembly's vector unit asks for the module built for it and for no
