@@ -57,8 +57,9 @@ namespace {
 // The circle's outline on a white picture, for small pictures where drawing it costs as much
 // as the polygon: kept as its runs of pixels per picture size and box (the outline's pixels do
 // not depend on what lies below them), then written from them, the same pixels in the pen's
-// colour. The first time it is drawn on the picture itself and its runs read back: every pixel
-// in the pen's colour is the outline's, as the pen is not white.
+// colour. It is drawn on the picture itself the first two times; the second time, when the
+// same outline comes again (a series, the window), its runs are read back: every pixel in the
+// pen's colour is the outline's, as the pen is not white. A single picture reads nothing back.
 void kreis_umriss(igel::tigel& turtle, double radius)
 {
     struct Lauf {
@@ -67,20 +68,24 @@ void kreis_umriss(igel::tigel& turtle, double radius)
     struct Umriss {
         std::int32_t breite = -1, hoehe = -1;
         platform::Rect box {};
+        bool gelesen = false;
         std::vector<Lauf> laeufe;
     };
     thread_local Umriss umriss;
     turtle.farben(platform::colors::Red, platform::colors::White);
     platform::Rect const box = kreis_box(turtle.width(), turtle.height(), radius);
-    if (umriss.breite == turtle.width() && umriss.hoehe == turtle.height() && umriss.box == box) {
+    bool const derselbe = umriss.breite == turtle.width() && umriss.hoehe == turtle.height() && umriss.box == box;
+    if (derselbe && umriss.gelesen) {
         std::uint32_t const pixel = platform::to_pixel(turtle.canvas().pen_color());
         for (Lauf const& lauf : umriss.laeufe)
             std::fill_n(turtle.scanline(lauf.y) + lauf.x, lauf.n, pixel);
         return;
     }
     turtle.canvas().ellipse(box);
+    umriss = { turtle.width(), turtle.height(), box, derselbe, {} };
+    if (!derselbe)
+        return;
     std::uint32_t const stift = platform::to_pixel(platform::colors::Red);
-    umriss = { turtle.width(), turtle.height(), box, {} };
     for (std::int32_t y = 0; y < turtle.height(); ++y) {
         std::uint32_t const* const zeile = std::as_const(turtle).scanline(y);
         for (std::int32_t x = 0; x < turtle.width();) {
