@@ -203,8 +203,11 @@ def browser(site, node, timer_x87, table):
             for i in range(samples):
                 ms = driver.execute_script("return window.zarnModul._zarn_zeit(120, arguments[0], arguments[1])", corners, repetitions)
                 web.append(ms * 1000 / repetitions)
-                # node's clock counts whole milliseconds: five times the pictures a sample.
-                js.append(zarn_zeit(["node", "--no-experimental-fetch", node], corners, 5 * repetitions))
+                # node's clock counts whole milliseconds: five times the pictures a sample. Three
+                # samples in one process, as for ARM: the first runs while V8 still compiles the
+                # module's code to its optimised form (the page's samples after the first find it
+                # compiled).
+                js.append(zarn_zeit(["node", "--no-experimental-fetch", node], corners, 5 * repetitions, 3))
                 x.append(zarn_zeit([timer_x87], corners, repetitions))
                 progress("N = %d, %d of %d samples" % (corners, i + 1, samples))
             w, j, n = statistics.median(web), statistics.median(js), statistics.median(x)

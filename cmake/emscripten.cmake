@@ -14,5 +14,8 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 # with the picture. WebAssembly's own exceptions: emscripten's older way through JavaScript made
 # the window's picture a third slower (N = 10^4 in node: 3.1 against 2.2 ms). Browsers before
 # Chrome 95, Firefox 100 and Safari 15.2 cannot run them; every supported browser can.
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+# WebAssembly's vector unit (-msimd128): the turtle's turns compute their x and y parts side by
+# side (igel/Vektor.h), the window's picture in node 10 % faster at N = 100 and a fifth at
+# N = 10^4. Chrome 91, Firefox 89 and Safari 16.4 and later run it.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")

@@ -19,7 +19,7 @@ double bogen(double w);
 double grad(double w);
 
 // r := a + b and r := f * a; r may be one of the inputs. Inline: every move goes through both.
-inline void addiere(tvektor a, tvektor b, tvektor& r)
+inline void addiere(tvektor const& a, tvektor const& b, tvektor& r)
 {
     using platform::add_to_double;
     r.x = add_to_double(a.x, b.x);
@@ -27,7 +27,7 @@ inline void addiere(tvektor a, tvektor b, tvektor& r)
     r.z = add_to_double(a.z, b.z);
 }
 
-inline void skaliere(tvektor a, double f, tvektor& r)
+inline void skaliere(tvektor const& a, double f, tvektor& r)
 {
     using platform::multiply_to_double;
     r.x = multiply_to_double(f, a.x);
@@ -54,18 +54,31 @@ Drehwerte drehwerte(double w);
 //   drehe((1,0,0), (0,1,0), 90) -> a = (6.1e-17, 1, 0), b = (-1, 6.1e-17, 0)
 // The second form takes c and s from drehwerte(w), for a walk that turns by the same angles.
 void drehe(tvektor& a, tvektor& b, double w);
-inline void drehe(tvektor& a, tvektor& b, Drehwerte d)
+inline void drehe(tvektor& a, tvektor& b, Drehwerte const& d)
 {
     using platform::add_to_double;
     using platform::multiply_to_double;
     double const c = d.c, s = d.s;
     double az, bz;
+#if ZARN_EXTENDED_INTEGERS
+    // In the plane z = 0, as every turn of the window's polygon, the z parts are sums of two
+    // zeros: each product a zero with the signs' exclusive or, the sum -0 only if both are. In
+    // the bits, where the doubles' arithmetic is the slower way.
+    std::uint64_t const za = platform::bit_cast<std::uint64_t>(a.z), zb = platform::bit_cast<std::uint64_t>(b.z);
+    std::uint64_t const cb = platform::bit_cast<std::uint64_t>(c), sb = platform::bit_cast<std::uint64_t>(s);
+    constexpr std::uint64_t infinite = std::uint64_t(0x7ff) << 52, sign = std::uint64_t(1) << 63;
+    if (((za | zb) << 1) == 0 && (cb & infinite) != infinite && (sb & infinite) != infinite) [[likely]] {
+        az = platform::bit_cast<double>((cb ^ za) & (sb ^ zb) & sign);
+        bz = platform::bit_cast<double>((~sb ^ za) & (cb ^ zb) & sign);
+    } else {
+#else
     if (a.z == 0 && b.z == 0 && std::isfinite(c) && std::isfinite(s)) [[likely]] {
         // In the plane z = 0, as every turn of the window's polygon: the z parts are zeros,
         // exact in doubles with the same signs' rules.
         az = c * a.z + s * b.z;
         bz = -s * a.z + c * b.z;
     } else {
+#endif
         az = add_to_double(multiply_to_double(c, a.z), multiply_to_double(s, b.z));
         bz = add_to_double(multiply_to_double(-s, a.z), multiply_to_double(c, b.z));
     }
@@ -73,8 +86,23 @@ inline void drehe(tvektor& a, tvektor& b, Drehwerte d)
     // Each of the four components goes into two products: split once (with an FMA no split is
     // needed, and the compiler keeps floating-point steps whose results go unused).
     constexpr double splits_below = 0x1p995;
-    if (!platform::exact_pair::fast_fma && std::fabs(a.x) < splits_below && std::fabs(a.y) < splits_below && std::fabs(b.x) < splits_below
-        && std::fabs(b.y) < splits_below && std::isfinite(c) && std::isfinite(s)) [[likely]] {
+#if ZARN_EXTENDED_LANES
+    if (std::fabs(a.x) < splits_below && std::fabs(a.y) < splits_below && std::fabs(b.x) < splits_below && std::fabs(b.y) < splits_below
+        && std::isfinite(c) && std::isfinite(s)) [[likely]] {
+        using namespace platform::exact_pair;
+        two_halves const x = split(two_doubles { a.x, a.y }), y = split(two_doubles { b.x, b.y });
+        two_masks ok = { -1, -1 };
+        two_doubles const a1 = add(multiply(d.c_halves, x, ok), multiply(d.s_halves, y, ok), ok);
+        two_doubles const b1 = add(multiply(d.minus_s_halves, x, ok), multiply(d.c_halves, y, ok), ok);
+        if ((ok[0] & ok[1]) != 0) [[likely]] {
+            a = { a1[0], a1[1], az };
+            b = { b1[0], b1[1], bz };
+            return;
+        }
+    }
+#endif
+    if (!platform::exact_pair::fast_fma && !ZARN_EXTENDED_INTEGERS && std::fabs(a.x) < splits_below && std::fabs(a.y) < splits_below
+        && std::fabs(b.x) < splits_below && std::fabs(b.y) < splits_below && std::isfinite(c) && std::isfinite(s)) [[likely]] {
         using platform::exact_pair::split;
         platform::exact_pair::halves const ax = split(a.x), ay = split(a.y), bx = split(b.x), by = split(b.y);
         a = { add_to_double(multiply_to_double(d.c_halves, ax), multiply_to_double(d.s_halves, bx)),

@@ -139,14 +139,14 @@ private:
     {
         double d, e;
         projektion(p, d, e);
-        return platform::pixel_of_sum(double(width() / 2), d, pixel.x) && platform::pixel_of_sum(double(height() / 2), -e, pixel.y);
+        return platform::pixel_of_sum(width() / 2, d, pixel.x) && platform::pixel_of_sum(height() / 2, platform::negated(e), pixel.y);
     }
     // The pixel of a point of the plane z = 0 whose projection lies below 2^50 (on every
     // canvas), quickly; false for any other.
     bool nahe_in_ebene(tvektor const& p, platform::Point64& pixel) const
     {
-        return p.z == 0 && platform::pixel_of_sum(double(width() / 2), p.x, pixel.x)
-            && platform::pixel_of_sum(double(height() / 2), -p.y, pixel.y);
+        return platform::is_zero(p.z) && platform::pixel_of_sum(width() / 2, p.x, pixel.x)
+            && platform::pixel_of_sum(height() / 2, platform::negated(p.y), pixel.y);
     }
     // The canvas position to the pixel of a projected point; ziehe draws the line to it from
     // the current position (which may lie farther out than the canvas holds).

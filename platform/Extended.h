@@ -10,7 +10,29 @@
 #else
 #include "Extended80.h"
 #endif
+#include "ExtendedIntegers.h"
 #include "ExtendedPairs.h"
+
+// Without the 80-bit type the sums, products and pixels below go through integers
+// (ExtendedIntegers.h) where that measured faster than the pairs of doubles (ExtendedPairs.h):
+// on 64-bit ARM, whose emulator runs each floating-point instruction as a call.
+#ifndef ZARN_EXTENDED_INTEGERS
+#if !ZARN_EXTENDED_NATIVE && defined(__aarch64__)
+#define ZARN_EXTENDED_INTEGERS 1
+#else
+#define ZARN_EXTENDED_INTEGERS 0
+#endif
+#endif
+
+// With the pairs and a vector unit of two doubles (WebAssembly's, where the module is built for
+// it), the turns compute the x and y parts side by side.
+#ifndef ZARN_EXTENDED_LANES
+#if !ZARN_EXTENDED_NATIVE && !ZARN_EXTENDED_INTEGERS && defined(__wasm_simd128__)
+#define ZARN_EXTENDED_LANES 1
+#else
+#define ZARN_EXTENDED_LANES 0
+#endif
+#endif
 
 namespace platform {
 
@@ -98,10 +120,16 @@ double multiply_by_model(double a, double b);
 
 }
 
+#if ZARN_EXTENDED_INTEGERS
+namespace exact_form = exact_integer;
+#else
+namespace exact_form = exact_pair;
+#endif
+
 [[gnu::always_inline]] inline double add_to_double(double a, double b)
 {
     double result;
-    if (exact_pair::add(a, b, result)) [[likely]]
+    if (exact_form::add(a, b, result)) [[likely]]
         return result;
     return exact_pair::add_by_model(a, b);
 }
@@ -109,7 +137,7 @@ double multiply_by_model(double a, double b);
 [[gnu::always_inline]] inline double multiply_to_double(double a, double b)
 {
     double result;
-    if (exact_pair::multiply(a, b, result)) [[likely]]
+    if (exact_form::multiply(a, b, result)) [[likely]]
         return result;
     return exact_pair::multiply_by_model(a, b);
 }
@@ -148,6 +176,33 @@ inline double sum_of_products_to_double(exact_pair::factor c, double x, exact_pa
         return result;
     return exact_pair::sum_of_products_by_model(c, x, s, y);
 }
+#endif
+
+// -x, x == 0 (either zero) and pixel_of_sum(double(a), b, pixel) for the turtle's pixels: in the
+// bits where the integer form is used, as the doubles' arithmetic is the slow way there.
+#if ZARN_EXTENDED_INTEGERS
+[[gnu::always_inline]] inline double negated(double x)
+{
+    return platform::bit_cast<double>(platform::bit_cast<std::uint64_t>(x) ^ exact_integer::sign_bit);
+}
+[[gnu::always_inline]] inline bool is_zero(double x)
+{
+    return (platform::bit_cast<std::uint64_t>(x) << 1) == 0;
+}
+[[gnu::always_inline]] inline bool pixel_of_sum(std::int32_t a, double b, std::int64_t& pixel)
+{
+    return exact_integer::pixel_of_sum(exact_integer::from_int32(a), b, pixel);
+}
+#else
+inline double negated(double x)
+{
+    return -x;
+}
+inline bool is_zero(double x)
+{
+    return x == 0;
+}
+inline bool pixel_of_sum(std::int32_t a, double b, std::int64_t& pixel);
 #endif
 
 // 2^63: from here on every extended value is an integer.
@@ -214,7 +269,14 @@ inline bool pixel_of_sum(double a, double b, std::int64_t& pixel)
 #else
 inline bool pixel_of_sum(double a, double b, std::int64_t& pixel)
 {
-    return exact_pair::pixel_of_sum(a, b, pixel);
+    return exact_form::pixel_of_sum(a, b, pixel);
+}
+#endif
+
+#if !ZARN_EXTENDED_INTEGERS
+inline bool pixel_of_sum(std::int32_t a, double b, std::int64_t& pixel)
+{
+    return pixel_of_sum(double(a), b, pixel);
 }
 #endif
 

@@ -278,4 +278,73 @@ inline bool pixel_of_sum(double a, double b, std::int64_t& pixel)
     return true;
 }
 
+// Two lanes at once, the x and y parts of the turtle's vectors: the same sums and products of
+// exact pairs, each lane rounded as above, by the compiler's vector types (WebAssembly's 128-bit
+// unit, SSE2 on x86, where the tests compare them). Where a lane lies outside the pairs' range
+// (a zero, a huge or tiny value, an infinity or NaN), the lanes say so and the caller computes
+// both one by one.
+using two_doubles = double __attribute__((vector_size(16)));
+using two_words = std::uint64_t __attribute__((vector_size(16)));
+using two_masks = std::int64_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline two_doubles magnitudes(two_doubles x)
+{
+    return two_doubles(two_words(x) & ~(std::uint64_t(1) << 63));
+}
+
+// Both lanes of x within the pair range: all ones in each, else zero.
+[[gnu::always_inline]] inline two_masks lanes_within_pair_range(two_doubles x)
+{
+    two_doubles const m = magnitudes(x);
+    return (m >= 0x1p-900) & (m <= 0x1p1000);
+}
+
+// rounded_twice in each lane, without branches (as where the doubles have no FMA).
+[[gnu::always_inline]] inline two_doubles rounded_twice(two_doubles hi, two_doubles lo)
+{
+    two_words const bits = two_words(hi);
+    two_doubles const ulp = two_doubles((bits & (std::uint64_t(0x7ff) << 52)) - (std::uint64_t(52) << 52));
+    two_words const near = two_words(magnitudes(lo) >= ulp * (0.5 - 0x1p-12)) & 1;
+    two_words const step = bits & near;
+    two_words const inward = (two_words(lo) ^ bits) >> 63;
+    return two_doubles(bits + step - 2 * (step & inward));
+}
+
+// Dekker's split of both lanes, for |x| below 2^995.
+struct two_halves {
+    two_doubles value;
+    two_doubles high;
+    two_doubles low;
+};
+
+[[gnu::always_inline]] inline two_halves split(two_doubles x)
+{
+    two_doubles const t = x * 134217729.0; // 2^27 + 1
+    two_doubles const high = t - (t - x);
+    return { x, high, x - high };
+}
+
+// multiply(a, b) in each lane for a factor a split already; ok stays all ones where both lanes
+// decide, else becomes zero in that lane.
+[[gnu::always_inline]] inline two_doubles multiply(halves const& a, two_halves const& b, two_masks& ok)
+{
+    two_doubles const hi = a.value * b.value;
+    ok &= lanes_within_pair_range(hi);
+    two_doubles const lo = a.low * b.low - (((hi - a.high * b.high) - a.low * b.high) - a.high * b.low);
+    return rounded_twice(hi, lo);
+}
+
+// add(a, b) in each lane, likewise.
+[[gnu::always_inline]] inline two_doubles add(two_doubles a, two_doubles b, two_masks& ok)
+{
+    two_doubles const hi = a + b;
+    two_doubles const b_part = hi - a;
+    two_doubles const a_part = hi - b_part;
+    two_doubles const lo = (a - a_part) + (b - b_part);
+    two_masks const exact = lo == 0; // hi, whatever its range (a zero, say)
+    ok &= exact | lanes_within_pair_range(hi);
+    two_words const chosen = two_words(exact);
+    return two_doubles((two_words(hi) & chosen) | (two_words(rounded_twice(hi, lo)) & ~chosen));
+}
+
 }

@@ -180,9 +180,9 @@ prepare_web() {
   ln -sfn /usr/include/boost "$web_dir/include/boost/boost"
   ln -sfn /usr/include/fast_float "$web_dir/include/fast_float/fast_float"
   export NODE_PATH=/usr/share/nodejs
-  # A folder configured before the build took WebAssembly's own exceptions keeps its flags in the
-  # cache: it is configured anew.
-  if grep -q '^CMAKE_CXX_FLAGS:STRING=-fexceptions$' "$web_dir/CMakeCache.txt" 2>/dev/null; then
+  # A folder configured before the build took WebAssembly's own exceptions and its vector unit
+  # keeps its flags in the cache: it is configured anew.
+  if grep -Eq '^CMAKE_CXX_FLAGS:STRING=-f(wasm-)?exceptions$' "$web_dir/CMakeCache.txt" 2>/dev/null; then
     rm -f "$web_dir/CMakeCache.txt"
   fi
   [ "${1:-}" = --tests ] || return 0

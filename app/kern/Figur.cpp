@@ -217,7 +217,10 @@ bool vieleck(igel::tigel& turtle, double radius, double s, std::int32_t ecken, i
     // The walk in one loop, move by move the turtle's own arithmetic (vw(d): pos += d * vor,
     // then the pixel; re(w): drehe(vor, links, -w)) on the pose held here, its turns' sines
     // and cosines taken once. The pose stays in the plane z = 0 and near, so each pixel is
-    // the one a move with the stift up would put the canvas's position on.
+    // the one a move with the stift up would put the canvas's position on. aufxyz put it
+    // there, and the z parts stay zeros: the turns' are (igel::drehe), and a finite step times
+    // a zero and the sum of two zeros are the same zeros, signs included, in doubles as in
+    // extended precision, so the moves take them in doubles.
     Speichen speichen(turtle);
     auto const drehwerte = [](double winkel) {
         igel::Rechenumgebung const umgebung;
@@ -227,9 +230,11 @@ bool vieleck(igel::tigel& turtle, double radius, double s, std::int32_t ecken, i
     igel::Drehwerte const um_180 = drehwerte(-180);
     igel::tvektor vor = turtle.vor, links = turtle.links, pos = turtle.pos;
     auto const vw = [&](double weg) {
-        igel::tvektor schritt;
-        igel::skaliere(vor, weg, schritt);
-        igel::addiere(pos, schritt, pos);
+        using platform::add_to_double;
+        using platform::multiply_to_double;
+        pos.x = add_to_double(pos.x, multiply_to_double(weg, vor.x));
+        pos.y = add_to_double(pos.y, multiply_to_double(weg, vor.y));
+        pos.z = pos.z + weg * vor.z;
         return turtle.bildpunkt_in_ebene(pos);
     };
     auto const ende = [&](bool fertig) {

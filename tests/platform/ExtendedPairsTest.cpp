@@ -1,11 +1,12 @@
-// Sums and products of doubles by exact pairs, rounded as the 80-bit type rounds them: against
-// the model on every processor and on x86 against the processor's own type, on random
-// operands and on operands built to land on or next to the ties where rounding twice differs
-// from rounding once.
+// Sums and products of doubles by exact pairs and in integers, rounded as the 80-bit type rounds
+// them: against the model on every processor and on x86 against the processor's own type, on
+// random operands and on operands built to land on or next to the ties where rounding twice
+// differs from rounding once.
 
 #include "platform/ExtendedPairs.h"
 #include "platform/Extended.h"
 #include "platform/Extended80.h"
+#include "platform/ExtendedIntegers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 using platform::extended80;
 namespace pair = platform::exact_pair;
+namespace integer = platform::exact_integer;
 
 namespace {
 
@@ -37,6 +39,19 @@ double multiply(double a, double b, bool fused = pair::fast_fma)
 {
     double result;
     return pair::multiply(a, b, result, fused) ? result : platform::to_double80(platform::to_extended80(a) * platform::to_extended80(b));
+}
+
+// The same in integers.
+double integer_add(double a, double b)
+{
+    double result;
+    return integer::add(a, b, result) ? result : platform::to_double80(platform::to_extended80(a) + platform::to_extended80(b));
+}
+
+double integer_multiply(double a, double b)
+{
+    double result;
+    return integer::multiply(a, b, result) ? result : platform::to_double80(platform::to_extended80(a) * platform::to_extended80(b));
 }
 
 double model_sum(double a, double b)
@@ -113,9 +128,11 @@ TEST(ExtendedPairs, DecideTheTiesOfRoundingTwice)
              Row { 0.0, -0.0, 0.0 },
              Row { 3.5, -3.5, 0.0 },
          }) {
-        double result = 0;
+        double result = 0, in_integers = 0;
         ASSERT_TRUE(pair::add(row.a, row.b, result)) << row.a << " + " << row.b;
+        ASSERT_TRUE(integer::add(row.a, row.b, in_integers)) << row.a << " + " << row.b;
         EXPECT_EQ(bits(result), bits(row.sum)) << std::hexfloat << row.a << " + " << row.b << " = " << result;
+        EXPECT_EQ(bits(in_integers), bits(row.sum)) << std::hexfloat << row.a << " + " << row.b << " = " << in_integers;
         EXPECT_EQ(bits(result), bits(model_sum(row.a, row.b))) << std::hexfloat << row.a << " + " << row.b;
     }
     // (1 + 2^-26)(1 + 2^-27) = 1 + 3 * 2^-27 + 2^-53: a tie at 53 bits and exact at 64, to even;
@@ -126,6 +143,10 @@ TEST(ExtendedPairs, DecideTheTiesOfRoundingTwice)
         EXPECT_EQ(bits(multiply(-0.0, 5, fused)), bits(-0.0));
         EXPECT_EQ(bits(multiply(-0.0, -5, fused)), bits(0.0));
     }
+    EXPECT_EQ(integer_multiply(1 + 0x1p-26, 1 + 0x1p-27), 1 + 0x3p-27);
+    EXPECT_EQ(integer_multiply(1 + 0x1p-26, (1 + 0x1p-27) * (1 + 0x1p-44)), model_product(1 + 0x1p-26, (1 + 0x1p-27) * (1 + 0x1p-44)));
+    EXPECT_EQ(bits(integer_multiply(-0.0, 5)), bits(-0.0));
+    EXPECT_EQ(bits(integer_multiply(-0.0, -5)), bits(0.0));
     // Out of the pairs' range they leave it to the model.
     double result;
     for (double huge : { 0x1p1001, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() }) {
@@ -159,6 +180,8 @@ TEST(ExtendedPairs, DecideTheTiesOfRoundingTwice)
         ASSERT_TRUE(pair::pixel_of_sum(row.a, row.b, pixel)) << row.a << " + " << row.b;
         EXPECT_EQ(pixel, row.pixel) << std::hexfloat << row.a << " + " << row.b;
         EXPECT_EQ(pixel, model_pixel(row.a, row.b)) << std::hexfloat << row.a << " + " << row.b;
+        ASSERT_TRUE(integer::pixel_of_sum(row.a, row.b, pixel)) << row.a << " + " << row.b;
+        EXPECT_EQ(pixel, row.pixel) << std::hexfloat << row.a << " + " << row.b;
     }
 }
 
@@ -182,7 +205,8 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
     auto hardware_product = [](double a, double b) { return double((long double)a * (long double)b); };
 #endif
     Tally sums { "sums" }, products { "products (Dekker)" }, fused { "products (FMA)" }, pixels { "pixels" };
-    Tally hardware { "against the processor" };
+    Tally integers { "in integers" }, lanes { "two lanes" }, hardware { "against the processor" };
+    long lanes_decided = 0;
     for (long i = 0; i < n; ++i) {
         // Sums: random, and a plus a rest near half its ulp, off by a few 64-bit units and less.
         double const a = any(-40, 80);
@@ -192,6 +216,7 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
         double const a2 = random() % 8 == 0 ? std::ldexp(1.0, int(random() % 80) - 40) : a; // powers of two too
         double const sum = model_sum(a2, b);
         sums.add(a2, b, add(a2, b), sum, a2 + b);
+        integers.add(a2, b, integer_add(a2, b), sum, a2 + b);
         // Products: random and sparse.
         double const x = random() % 2 == 0 ? any(-60, 120) : sparse();
         double const y = random() % 2 == 0 ? any(-60, 120) : sparse();
@@ -199,9 +224,25 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
         products.add(x, y, multiply(x, y, false), product, x * y);
         if (i % 8 == 0)
             fused.add(x, y, multiply(x, y, true), product, x * y);
+        integers.add(x, y, integer_multiply(x, y), product, x * y);
+        // Two lanes at once: the sums a2 + b and x + y, the products a * x and a * y.
+        pair::two_masks ok = { -1, -1 };
+        pair::two_doubles const lane_sums = pair::add(pair::two_doubles { a2, x }, pair::two_doubles { b, y }, ok);
+        pair::two_doubles const lane_products = std::fabs(a) < 0x1p995 && std::fabs(x) < 0x1p995 && std::fabs(y) < 0x1p995
+            ? pair::multiply(pair::split(a), pair::split(pair::two_doubles { x, y }), ok)
+            : pair::two_doubles {};
+        if ((ok[0] & ok[1]) != 0 && std::fabs(a) < 0x1p995 && std::fabs(x) < 0x1p995 && std::fabs(y) < 0x1p995) {
+            ++lanes_decided;
+            lanes.add(a2, b, lane_sums[0], sum, a2 + b);
+            lanes.add(x, y, lane_sums[1], model_sum(x, y), x + y);
+            lanes.add(a, x, lane_products[0], model_product(a, x), a * x);
+            lanes.add(a, y, lane_products[1], model_product(a, y), a * y);
+        }
 #if defined(__x86_64__) || defined(__i386__)
         hardware.add(a2, b, add(a2, b), hardware_sum(a2, b), a2 + b);
         hardware.add(x, y, multiply(x, y, false), hardware_product(x, y), x * y);
+        hardware.add(a2, b, integer_add(a2, b), hardware_sum(a2, b), a2 + b);
+        hardware.add(x, y, integer_multiply(x, y), hardware_product(x, y), x * y);
 #endif
         // Pixels: the half width (an integer) and a coordinate near a half, off by 64-bit units.
         double const half = double(random() % (std::uint64_t(1) << (random() % 40)));
@@ -215,6 +256,13 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
             if (++pixels.differ <= 5)
                 std::cout << std::hexfloat << "pixel " << half << " + " << c << std::defaultfloat << ": " << pixel << "\n";
         }
+        std::int64_t in_integers = 0;
+        ++integers.compared;
+        if (!integer::pixel_of_sum(half, c, in_integers) || in_integers != model_pixel(half, c)) {
+            if (++integers.differ <= 5)
+                std::cout << std::hexfloat << "pixel in integers " << half << " + " << c << std::defaultfloat << ": " << in_integers
+                          << "\n";
+        }
         if (std::nearbyint(half + c) != double(model_pixel(half, c)))
             ++pixels.twice;
 #if defined(__x86_64__) || defined(__i386__)
@@ -222,10 +270,21 @@ TEST(ExtendedPairs, AgreeWithTheModelAndTheProcessor)
             ++hardware.differ;
 #endif
     }
-    for (Tally const* t : { &sums, &products, &fused, &pixels, &hardware })
+    for (Tally const* t : { &sums, &products, &fused, &pixels, &integers, &lanes, &hardware })
         t->report();
-    for (Tally const* t : { &sums, &products, &fused, &pixels, &hardware })
+    for (Tally const* t : { &sums, &products, &fused, &pixels, &integers, &lanes, &hardware })
         EXPECT_EQ(t->differ, 0) << t->what;
+    EXPECT_GT(lanes_decided, n * 9 / 10);
+    // Two lanes at the range's ends: exact sums keep their bits whatever their size (an odd
+    // subnormal, a zero), a product below the range is left to the lanes one by one.
+    pair::two_masks ok = { -1, -1 };
+    pair::two_doubles const exact = pair::add(pair::two_doubles { 0x1p-1074, 3.5 }, pair::two_doubles { 0x1p-1073, -3.5 }, ok);
+    EXPECT_TRUE(ok[0] != 0 && ok[1] != 0);
+    EXPECT_EQ(bits(exact[0]), bits(0x3p-1074));
+    EXPECT_EQ(bits(exact[1]), bits(0.0));
+    pair::multiply(pair::split((1 + 0x1p-52) * 0x1p-500), pair::split(pair::two_doubles { (1 + 0x1p-51) * 0x1p-520, 1.0 }), ok);
+    EXPECT_EQ(ok[0], 0);
+    EXPECT_NE(ok[1], 0);
     // The built operands reach the ties: without them this would prove little.
     EXPECT_GT(sums.twice, n / 100);
     EXPECT_GT(products.twice, n / 1000);
@@ -324,4 +383,187 @@ TEST(ExtendedPairs, SumsOfProductsAgreeWithTheModelAndTheProcessor)
     // Outside the range, the model.
     EXPECT_FALSE(pair::sum_of_products({ 0.5, 0 }, 0x1p401, { 0.5, 0 }, 1.0, result));
     EXPECT_FALSE(pair::sum_of_products({ 0.5, 0 }, 0x1p-1074, { 0.5, 0 }, 1.0, result));
+}
+
+// The integer form on operands built for its own hard cases, against the model and on x86 the
+// processor: sums that cancel, exponents far apart (where the smaller operand leaves the 128-bit
+// window), just below powers of two, a subnormal smaller operand, results at the ends of the
+// double range (left to the model), products whose 64 leading bits are all ones or lie on a tie,
+// pixels whose 64-bit rounding is decided by bits 64 places below the sum.
+TEST(ExtendedIntegers, AgreeWithTheModelAndTheProcessorOnTheHardCases)
+{
+    long const n = pairs_per_kind();
+    std::mt19937_64 random(53);
+    auto sign = [&](double x) { return random() % 2 == 0 ? x : -x; };
+    auto significand = [&] { return double((random() >> 11) | (std::uint64_t(1) << 52)) * 0x1p-52; }; // [1, 2)
+    auto near = [&](double x, int steps) { // a double a few units away from x
+        return platform::bit_cast<double>(bits(x) + std::uint64_t(std::int64_t(random() % unsigned(2 * steps + 1)) - steps));
+    };
+    // Inside the range the integer form must decide; only at its ends it leaves the sum to the model.
+    auto inside = [](double expected) { return expected == 0 || (std::fabs(expected) >= 0x1p-1021 && std::fabs(expected) <= 0x1p1023); };
+    Tally sums { "sums in integers" }, products { "products in integers" }, pixels { "pixels in integers" };
+    Tally hardware { "in integers against the processor" };
+    long declined = 0;
+    for (long i = 0; i < n; ++i) {
+        double a = sign(std::ldexp(significand(), int(random() % 200) - 100));
+        double b = 0;
+        switch (random() % 6) {
+        case 0: // cancelling: a few units apart, or a few units off a's multiple by 1 + k 2^-52
+            b = random() % 2 == 0 ? -near(a, 1 << 20) : -near(a * (1 + double(int(random() % 7) - 3) * 0x1p-52), 3);
+            break;
+        case 1: // 50 to 140 binary places below
+            b = sign(std::ldexp(significand(), std::ilogb(a) - 50 - int(random() % 91)));
+            break;
+        case 2: // a power of two less a little
+            a = std::copysign(std::ldexp(1.0, std::ilogb(a)), a);
+            b = -std::copysign(std::ldexp(significand(), std::ilogb(a) - 1 - int(random() % 80)), a);
+            break;
+        case 3: // a subnormal
+            a = sign(std::ldexp(significand(), -1022 + int(random() % 60)));
+            b = sign(platform::bit_cast<double>(random() >> 12));
+            break;
+        case 4: // near the largest double, and near the smallest normal one
+            a = random() % 2 == 0 ? sign(std::ldexp(significand(), 1023)) : sign(std::ldexp(significand(), -1022 + int(random() % 3)));
+            b = random() % 2 == 0 ? near(a, 1 << 10) : -near(a, 1 << 10);
+            if (random() % 2 == 0)
+                b = std::ldexp(b, -int(random() % 60));
+            break;
+        default: // near half a double's unit: ties at 64 bits
+            b = sign(pair::ulp(a) * (0.5 + double(int(random() % 9) - 4) * 0x1p-12 + double(int(random() % 3) - 1) * 0x1p-60));
+            break;
+        }
+        double const sum = model_sum(a, b);
+        if (double result; !integer::add(a, b, result) && inside(sum) && std::fpclassify(b) != FP_SUBNORMAL)
+            ++declined;
+        sums.add(a, b, integer_add(a, b), sum, a + b);
+
+        // Products: near a reciprocal (a 64-bit significand of all ones, or just above 2^63),
+        // sparse bits (ties), and at the ends of the range.
+        double x = sign(std::ldexp(significand(), int(random() % 120) - 60));
+        double y = 0;
+        switch (random() % 3) {
+        case 0:
+            y = sign(near(1 / x, 2));
+            break;
+        case 1:
+            x = std::ldexp(1 + std::ldexp(1.0, -int(1 + random() % 30)), int(random() % 40) - 20);
+            y = sign(1 + std::ldexp(1.0, -int(23 + random() % 30)) + sign(std::ldexp(1.0, -int(30 + random() % 23))));
+            break;
+        default:
+            x = sign(std::ldexp(significand(), random() % 2 == 0 ? 500 + int(random() % 30) : -500 - int(random() % 30)));
+            y = sign(std::ldexp(significand(), std::ilogb(x) > 0 ? 490 + int(random() % 40) : -545 + int(random() % 40)));
+            break;
+        }
+        double const product = model_product(x, y);
+        if (double result; !integer::multiply(x, y, result) && inside(product))
+            ++declined;
+        products.add(x, y, integer_multiply(x, y), product, x * y);
+#if defined(__x86_64__) || defined(__i386__)
+        hardware.add(a, b, integer_add(a, b), double((long double)a + (long double)b), a + b);
+        hardware.add(x, y, integer_multiply(x, y), double((long double)x * (long double)y), x * y);
+#endif
+
+        // Pixels: a half (n + 1/2 below 2^50), and a rest around half a 64-bit unit of it, 63 to 66
+        // places below; or a sum that cancels to below 1.
+        double const half = double(random() % (std::uint64_t(1) << (1 + random() % 49))) + 0.5;
+        double const c = random() % 4 == 0
+            ? sign(-half + double(int(random() % 5) - 2) * 0.25 + double(int(random() % 3) - 1) * 0x1p-60)
+            : sign(std::ldexp(1 + double(int(random() % 5) - 2) * 0x1p-52, std::ilogb(half) - 64 + int(random() % 4)));
+        std::int64_t pixel = 0;
+        ++pixels.compared;
+        bool const decided = integer::pixel_of_sum(half, c, pixel);
+        std::int64_t const expected = model_pixel(half, c);
+        if (!decided || pixel != expected) {
+            if (++pixels.differ <= 5)
+                std::cout << std::hexfloat << "pixel " << half << " + " << c << std::defaultfloat << ": " << pixel << ", expected "
+                          << expected << "\n";
+        }
+        if (std::nearbyint(half + c) != double(expected))
+            ++pixels.twice;
+#if defined(__x86_64__) || defined(__i386__)
+        if (pixel != std::int64_t(std::nearbyint((long double)half + (long double)c)))
+            ++hardware.differ;
+#endif
+    }
+    for (Tally const* t : { &sums, &products, &pixels, &hardware })
+        t->report();
+    for (Tally const* t : { &sums, &products, &pixels, &hardware })
+        EXPECT_EQ(t->differ, 0) << t->what;
+    EXPECT_EQ(declined, 0);
+    EXPECT_GT(sums.twice, n / 100);
+    EXPECT_GT(products.twice, n / 1000);
+    EXPECT_GT(pixels.twice, n / 100);
+}
+
+// What the integer form leaves to the model (infinities, NaN, subnormal results and products of
+// subnormals, results beyond the largest double), what it decides at the edges, and its product
+// of 64 by 64 bits from halves against the processor's, as WebAssembly computes it.
+TEST(ExtendedIntegers, LeaveToTheModelOnlyWhatLiesOutside)
+{
+    double const infinity = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    double const largest = std::numeric_limits<double>::max(), subnormal = 0x1p-1074;
+    double result;
+    for (double outside : { infinity, -infinity, nan }) {
+        EXPECT_FALSE(integer::add(outside, 1, result)) << outside;
+        EXPECT_FALSE(integer::add(1, outside, result)) << outside;
+        EXPECT_FALSE(integer::multiply(outside, 0.0, result)) << outside;
+        EXPECT_FALSE(integer::multiply(0.0, outside, result)) << outside;
+        std::int64_t pixel;
+        EXPECT_FALSE(integer::pixel_of_sum(152, outside, pixel)) << outside;
+    }
+    EXPECT_FALSE(integer::add(subnormal, subnormal, result));
+    EXPECT_FALSE(integer::add(0.0, -subnormal, result));
+    EXPECT_FALSE(integer::add(0x1p-1022, -subnormal, result)); // a subnormal result
+    EXPECT_FALSE(integer::add(largest, largest, result));
+    EXPECT_FALSE(integer::multiply(subnormal, 0x1p60, result));
+    EXPECT_FALSE(integer::multiply(0x1p-600, 0x1p-500, result));
+    EXPECT_FALSE(integer::multiply(largest, 1 + 0x1p-52, result));
+    // Decided: two zeros, a subnormal with a normal double, the largest double
+    // rounded up to infinity at a tie (odd significand), a zero times a subnormal, and the
+    // smallest normal product.
+    struct Row {
+        double a, b;
+        bool product;
+    };
+    for (Row const row : {
+             Row { -0.0, -0.0, false },
+             Row { 1, -subnormal, false },
+             Row { 0x1p-1021, -subnormal, false },
+             Row { largest, 0x1p970, false },
+             Row { largest, 0x1p969, false },
+             Row { -0.0, subnormal, true },
+             Row { 0x1p-511, 0x1p-511, true },
+             Row { 0x1.fffffffffffffp-1, 0x1.0000000000001p-1022, true },
+             Row { 0x1.fffffffffffffp511, 0x1.fffffffffffffp511, true },
+         }) {
+        double const expected = row.product ? model_product(row.a, row.b) : model_sum(row.a, row.b);
+        ASSERT_TRUE(row.product ? integer::multiply(row.a, row.b, result) : integer::add(row.a, row.b, result))
+            << std::hexfloat << row.a << (row.product ? " * " : " + ") << row.b;
+        EXPECT_TRUE(same(result, expected)) << std::hexfloat << row.a << (row.product ? " * " : " + ") << row.b << ": " << result;
+    }
+    std::int64_t pixel = 1;
+    ASSERT_TRUE(integer::pixel_of_sum(0, subnormal, pixel));
+    EXPECT_EQ(pixel, 0);
+    EXPECT_FALSE(integer::pixel_of_sum(0x1p50, 0, pixel));
+    EXPECT_FALSE(integer::pixel_of_sum(0x1p49, 0x1p49, pixel));
+    ASSERT_TRUE(integer::pixel_of_sum(0x1p49, 0x1p49 - 1, pixel));
+    EXPECT_EQ(pixel, (std::int64_t(1) << 50) - 1);
+    // The canvas's middle as a double, in the bits.
+    for (std::int32_t const middle :
+        { 0, 1, -1, 152, -148, 1 << 30, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min() })
+        EXPECT_EQ(bits(integer::from_int32(middle)), bits(double(middle))) << middle;
+    // The halves' product against the processor's 128-bit one (or, without it, against sums of
+    // the four products it takes).
+    std::mt19937_64 random(128);
+    for (int i = 0; i < 100000; ++i) {
+        std::uint64_t const a = random() >> (random() % 64), b = random() >> (random() % 64);
+        integer::wide const halves = integer::product_of_halves(a, b);
+#ifdef __SIZEOF_INT128__
+        unsigned __int128 const p = static_cast<unsigned __int128>(a) * b;
+        ASSERT_EQ(halves.hi, std::uint64_t(p >> 64)) << a << " * " << b;
+        ASSERT_EQ(halves.lo, std::uint64_t(p)) << a << " * " << b;
+#else
+        ASSERT_EQ(halves.lo, a * b) << a << " * " << b;
+#endif
+    }
 }
