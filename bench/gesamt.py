@@ -7,8 +7,9 @@
 - from zarn_bench's JSON (Google Benchmark's --benchmark_out): our picture against the textbook
   C program (bench/Lehrbuch.c) at N = 3, 100, 10^4 and 10^6, and the cost of a corner at 10^6;
 - whole processes, CPU time (user + system), medians of interleaved pairs: igel on
-  bench/zehn_zeilen.igel against plain-ppm (the same PPM, byte for byte, checked first), and
-  zarn-picture --corners 3 against agg-picture 3;
+  bench/zehn_zeilen.igel against plain-ppm (the same PPM, byte for byte, checked first), the
+  floor under that (bench/boden.cpp: the C++ runtime alone, and the same PPM written as the tools
+  write files), and zarn-picture --corners 3 against agg-picture 3;
 - zarn-zeit built for ARM under qemu against the native x87 build, N = 100 and 10^4;
 - the window's picture in headless Chromium (the site's module) and under node (zarn-zeit built
   for WebAssembly) against the native x87 build, N = 100 and 10^4.
@@ -96,6 +97,10 @@ class Table:
     def row(self, what, measured, goal, held, load):
         self.rows.append((what, measured, goal, "holds" if held else "**missed**", "%.1f" % load))
 
+    def floor(self, what, measured, load):
+        """A ratio without a goal: what a peer of ours costs that does nothing of our own."""
+        self.rows.append((what, measured, "(the floor)", "", "%.1f" % load))
+
     def print_markdown(self):
         """The table, as Markdown."""
         head = ("ratio", "measured", "goal", "result", "load")
@@ -141,6 +146,21 @@ def processes(build, n, table):
         load = load_average()
         a, b, r = pairs(igel, plain, n, "igel against the plain C program", tmp)
         table.row("igel on ten lines / plain C, the same PPM (%.2f / %.2f ms)" % (a * 1e3, b * 1e3), times(r), "≤ 1.20×", r <= 1.2, load)
+        # The floor under that ratio: the C++ runtime that Debian's packages link dynamically,
+        # alone and with the tools' way of writing a file (temporary file, fsync, rename).
+        floor = [os.path.join(build, "bench", "boden")]
+        cpu(floor + ["boden.ppm"], tmp)
+        if not filecmp.cmp(os.path.join(tmp, "boden.ppm"), os.path.join(tmp, "schlicht.ppm"), shallow=False):
+            sys.exit("boden does not write igel's picture of %s" % source)
+        load = load_average()
+        a, b, r = pairs(floor, plain, n, "the C++ runtime against the plain C program", tmp)
+        table.floor("an empty C++ program / plain C (%.2f / %.2f ms)" % (a * 1e3, b * 1e3), times(r), load)
+        a, b, r = pairs(floor + ["boden.ppm"], plain, n, "the floor of the picture against the plain C program", tmp)
+        table.floor("C++, the same PPM through a temporary file, fsync, rename / plain C (%.2f / %.2f ms)" % (a * 1e3, b * 1e3),
+                    times(r), load)
+        a, b, r = pairs(floor + ["boden.ppm"], floor + ["--fopen", "boden.ppm"], n, "the tools' file against fopen", tmp)
+        table.floor("that C++ program: temporary file, fsync, rename / fopen, fwrite (%.2f / %.2f ms)" % (a * 1e3, b * 1e3),
+                    times(r), load)
         picture = [os.path.join(build, "tools", "zarn-bild"), "--radius", "150", "--ecken", "3", "--output", "bild.ppm"]
         agg = [os.path.join(build, "bench", "agg-bild"), "3", "agg.ppm"]
         load = load_average()

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace igel {
 
@@ -131,18 +133,26 @@ bool Skriptlauf::lade_nach()
 {
     if (m_alles_da || m_lesefehler)
         return false;
-    // What is left moves to the front; the block is read behind it.
+    // What is left moves to the front; the block is read behind it. The buffer grows as a
+    // string would, twice as large at least, but is not cleared first: a short script touches
+    // a page of it, not the block's sixteen.
     std::size_t const bleibt = m_rest.size();
-    if (bleibt > 0)
-        std::memmove(m_puffer.data(), m_rest.data(), bleibt);
-    m_puffer.resize(bleibt + block);
+    if (m_platz < bleibt + block) {
+        std::size_t const platz = std::max(bleibt + block, 2 * m_platz);
+        std::unique_ptr<char[]> groesser(new char[platz]);
+        if (bleibt > 0)
+            std::memcpy(groesser.get(), m_rest.data(), bleibt);
+        m_puffer = std::move(groesser);
+        m_platz = platz;
+    } else if (bleibt > 0) {
+        std::memmove(m_puffer.get(), m_rest.data(), bleibt);
+    }
     // Whatever has arrived is taken: lines that come through a pipe run as they come.
     ssize_t n = 0;
     do
-        n = ::read(::fileno(m_datei), m_puffer.data() + bleibt, block);
+        n = ::read(::fileno(m_datei), m_puffer.get() + bleibt, block);
     while (n < 0 && errno == EINTR);
-    m_puffer.resize(bleibt + std::size_t(std::max<ssize_t>(n, 0)));
-    m_rest = m_puffer;
+    m_rest = std::string_view(m_puffer.get(), bleibt + std::size_t(std::max<ssize_t>(n, 0)));
     if (n < 0)
         m_lesefehler = errno;
     else if (n == 0)
@@ -253,8 +263,10 @@ Skriptlauf::Ende Skriptlauf::laufe(Skript& skript, std::function<bool()> const& 
 
 std::string Skriptlauf::meldung(std::string_view name) const
 {
-    if (m_lesefehler != 0)
+    if (m_lesefehler != 0) {
+        bereite_texte_vor();
         return sichtbar(name) + ": " + std::strerror(m_lesefehler);
+    }
     return sichtbar(name) + ":" + std::to_string(m_fehlerzeile) + ": " + m_fehler;
 }
 

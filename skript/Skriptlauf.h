@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -95,7 +96,8 @@ private:
     Ende laufe(Skript& skript, std::function<bool()> const& melde, bool melden);
 
     std::FILE* m_datei = nullptr;
-    std::string m_puffer;
+    std::unique_ptr<char[]> m_puffer;
+    std::size_t m_platz = 0; // of m_puffer
     std::string_view m_rest; // what is not yet run: of the text, or of m_puffer
     bool m_alles_da = true;
     std::int64_t m_verbraucht = 0;

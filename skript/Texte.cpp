@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #if !defined(__EMSCRIPTEN__)
 #include <climits>
@@ -99,6 +100,8 @@ std::optional<Katalog>& fester_katalog()
 
 bool fest = false;
 
+void (*g_vorbereitung)() = nullptr;
+
 #if !defined(__EMSCRIPTEN__)
 constexpr char const* domaene = "zarn";
 
@@ -130,11 +133,23 @@ void binde()
 
 }
 
+void setze_textvorbereitung(void (*vorbereitung)())
+{
+    g_vorbereitung = vorbereitung;
+}
+
+void bereite_texte_vor()
+{
+    if (auto* const vorbereitung = std::exchange(g_vorbereitung, nullptr))
+        vorbereitung();
+}
+
 char const* text(char const* englisch)
 {
     // The empty text is the catalogue's head, not a message.
     if (*englisch == '\0')
         return englisch;
+    bereite_texte_vor();
     if (fest)
         return fester_katalog() ? fester_katalog()->uebersetzung(englisch) : englisch;
 #if !defined(__EMSCRIPTEN__)

@@ -57,8 +57,9 @@ namespace {
 // The circle's outline on a white picture, for small pictures where drawing it costs as much
 // as the polygon: kept as its runs of pixels per picture size and box (the outline's pixels do
 // not depend on what lies below them), then written from them, the same pixels in the pen's
-// colour. The first time it is drawn on the picture itself and its runs read back: every pixel
-// in the pen's colour is the outline's, as the pen is not white.
+// colour. It is drawn on the picture itself the first two times; the second time, when the
+// same outline comes again (a series, the window), its runs are read back: every pixel in the
+// pen's colour is the outline's, as the pen is not white. A single picture reads nothing back.
 void kreis_umriss(igel::tigel& turtle, double radius)
 {
     struct Lauf {
@@ -67,20 +68,24 @@ void kreis_umriss(igel::tigel& turtle, double radius)
     struct Umriss {
         std::int32_t breite = -1, hoehe = -1;
         platform::Rect box {};
+        bool gelesen = false;
         std::vector<Lauf> laeufe;
     };
     thread_local Umriss umriss;
     turtle.farben(platform::colors::Red, platform::colors::White);
     platform::Rect const box = kreis_box(turtle.width(), turtle.height(), radius);
-    if (umriss.breite == turtle.width() && umriss.hoehe == turtle.height() && umriss.box == box) {
+    bool const derselbe = umriss.breite == turtle.width() && umriss.hoehe == turtle.height() && umriss.box == box;
+    if (derselbe && umriss.gelesen) {
         std::uint32_t const pixel = platform::to_pixel(turtle.canvas().pen_color());
         for (Lauf const& lauf : umriss.laeufe)
             std::fill_n(turtle.scanline(lauf.y) + lauf.x, lauf.n, pixel);
         return;
     }
     turtle.canvas().ellipse(box);
+    umriss = { turtle.width(), turtle.height(), box, derselbe, {} };
+    if (!derselbe)
+        return;
     std::uint32_t const stift = platform::to_pixel(platform::colors::Red);
-    umriss = { turtle.width(), turtle.height(), box, {} };
     for (std::int32_t y = 0; y < turtle.height(); ++y) {
         std::uint32_t const* const zeile = std::as_const(turtle).scanline(y);
         for (std::int32_t x = 0; x < turtle.width();) {
@@ -212,7 +217,10 @@ bool vieleck(igel::tigel& turtle, double radius, double s, std::int32_t ecken, i
     // The walk in one loop, move by move the turtle's own arithmetic (vw(d): pos += d * vor,
     // then the pixel; re(w): drehe(vor, links, -w)) on the pose held here, its turns' sines
     // and cosines taken once. The pose stays in the plane z = 0 and near, so each pixel is
-    // the one a move with the stift up would put the canvas's position on.
+    // the one a move with the stift up would put the canvas's position on. aufxyz put it
+    // there, and the z parts stay zeros: the turns' are (igel::drehe), and a finite step times
+    // a zero and the sum of two zeros are the same zeros, signs included, in doubles as in
+    // extended precision, so the moves take them in doubles.
     Speichen speichen(turtle);
     auto const drehwerte = [](double winkel) {
         igel::Rechenumgebung const umgebung;
@@ -222,9 +230,11 @@ bool vieleck(igel::tigel& turtle, double radius, double s, std::int32_t ecken, i
     igel::Drehwerte const um_180 = drehwerte(-180);
     igel::tvektor vor = turtle.vor, links = turtle.links, pos = turtle.pos;
     auto const vw = [&](double weg) {
-        igel::tvektor schritt;
-        igel::skaliere(vor, weg, schritt);
-        igel::addiere(pos, schritt, pos);
+        using platform::add_to_double;
+        using platform::multiply_to_double;
+        pos.x = add_to_double(pos.x, multiply_to_double(weg, vor.x));
+        pos.y = add_to_double(pos.y, multiply_to_double(weg, vor.y));
+        pos.z = pos.z + weg * vor.z;
         return turtle.bildpunkt_in_ebene(pos);
     };
     auto const ende = [&](bool fertig) {

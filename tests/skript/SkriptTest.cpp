@@ -22,6 +22,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <filesystem>
 
@@ -529,36 +531,42 @@ TEST(Ppm, ReportsProgressEvery64RowsAndStopsWhenTold)
     std::fclose(ausgabe);
 }
 
-// A picture larger than a piece, in pieces: every pixel where it belongs, the head once.
-TEST(Ppm, WritesALargePictureInPiecesWhole)
+// Every pixel where it belongs, the head once: a picture larger than a piece, in pieces, and
+// narrow ones, whose rows end after each number of pixels that the fast conversions leave over.
+TEST(Ppm, WritesEveryPixelWhereItBelongs)
 {
-    platform::Bitmap bitmap;
-    ASSERT_TRUE(bitmap.set_size(1000, 750));
     ASSERT_GT(1000u * 750u * 3u, 2 * ppm_stueck);
+    std::vector<std::pair<std::int32_t, std::int32_t>> groessen { { 1000, 750 } };
+    for (std::int32_t breite = 1; breite <= 13; ++breite)
+        groessen.emplace_back(breite, 3);
     std::uint32_t zufall = 12345;
-    for (std::int32_t y = 0; y < bitmap.height(); ++y)
-        for (std::int32_t x = 0; x < bitmap.width(); ++x)
-            bitmap.scanline(y)[x] = 0xFF000000u | ((zufall = zufall * 1664525u + 1013904223u) >> 8);
-    std::FILE* const ausgabe = std::tmpfile();
-    ASSERT_EQ(schreibe_ppm(bitmap, ausgabe), 0);
-    std::rewind(ausgabe);
-    std::string inhalt;
-    char puffer[65536];
-    for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, ausgabe)) > 0;)
-        inhalt.append(puffer, n);
-    std::fclose(ausgabe);
-    std::string const kopf = "P6\n1000 750\n255\n";
-    ASSERT_EQ(inhalt.size(), kopf.size() + 1000u * 750u * 3u);
-    EXPECT_EQ(inhalt.substr(0, kopf.size()), kopf);
-    std::size_t falsch = 0;
-    for (std::int32_t y = 0; y < bitmap.height(); ++y)
-        for (std::int32_t x = 0; x < bitmap.width(); ++x) {
-            auto const* p
-                = reinterpret_cast<unsigned char const*>(inhalt.data()) + kopf.size() + (std::size_t(y) * 1000 + std::size_t(x)) * 3;
-            std::uint32_t const pixel = bitmap.scanline(y)[x];
-            falsch += p[0] != ((pixel >> 16) & 0xFF) || p[1] != ((pixel >> 8) & 0xFF) || p[2] != (pixel & 0xFF);
-        }
-    EXPECT_EQ(falsch, 0u);
+    for (auto const& [breite, hoehe] : groessen) {
+        platform::Bitmap bitmap;
+        ASSERT_TRUE(bitmap.set_size(breite, hoehe));
+        for (std::int32_t y = 0; y < bitmap.height(); ++y)
+            for (std::int32_t x = 0; x < bitmap.width(); ++x)
+                bitmap.scanline(y)[x] = 0xFF000000u | ((zufall = zufall * 1664525u + 1013904223u) >> 8);
+        std::FILE* const ausgabe = std::tmpfile();
+        ASSERT_EQ(schreibe_ppm(bitmap, ausgabe), 0);
+        std::rewind(ausgabe);
+        std::string inhalt;
+        char puffer[65536];
+        for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, ausgabe)) > 0;)
+            inhalt.append(puffer, n);
+        std::fclose(ausgabe);
+        std::string const kopf = "P6\n" + std::to_string(breite) + " " + std::to_string(hoehe) + "\n255\n";
+        ASSERT_EQ(inhalt.size(), kopf.size() + std::size_t(breite) * std::size_t(hoehe) * 3u) << breite;
+        EXPECT_EQ(inhalt.substr(0, kopf.size()), kopf);
+        std::size_t falsch = 0;
+        for (std::int32_t y = 0; y < bitmap.height(); ++y)
+            for (std::int32_t x = 0; x < bitmap.width(); ++x) {
+                auto const* p = reinterpret_cast<unsigned char const*>(inhalt.data()) + kopf.size()
+                    + (std::size_t(y) * std::size_t(breite) + std::size_t(x)) * 3;
+                std::uint32_t const pixel = std::as_const(bitmap).scanline(y)[x];
+                falsch += p[0] != ((pixel >> 16) & 0xFF) || p[1] != ((pixel >> 8) & 0xFF) || p[2] != (pixel & 0xFF);
+            }
+        EXPECT_EQ(falsch, 0u) << breite << "x" << hoehe;
+    }
 }
 
 TEST(Skript, SecondTurtlesKeepPoses)

@@ -95,8 +95,16 @@ TEST(Tools, SpeakGermanUnderAGermanLocaleAndEnglishOtherwise)
             EXPECT_EQ(hilfe.out, englisch.out);
     }
 
-    // Messages: the format NAME:LINE: stays, the text after it is German.
+    // Messages: the format NAME:LINE: stays, the text after it is German. The system's part in
+    // the language the C library gives it there (German where its catalogue is installed), also
+    // when nothing of ours was said before it.
     std::string const de = ohne + "LANG=de_DE.UTF-8 ";
+    auto const systemtext = [&](std::string const& befehl) {
+        std::string const fehler = run(de + befehl).err;
+        return fehler.substr(fehler.rfind(": ") + 2);
+    };
+    std::string const fehlt = systemtext("cat /nicht/da");
+    std::string const verzeichnis = systemtext("cat /");
     struct Fall {
         std::string aufruf;
         std::string eingabe;
@@ -116,6 +124,10 @@ TEST(Tools, SpeakGermanUnderAGermanLocaleAndEnglishOtherwise)
              Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 6 --format x", "", "zarn-bild: --format 'x': erwartet csv oder markdown\n" },
              Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 9..4", "",
                  "zarn-bild: --ecken '9..4': der Bereich 9..4 fällt; von der kleineren zur größeren Zahl schreiben\n" },
+             Fall { de + IGEL_TOOL " /nicht/da.igel", "", "igel: /nicht/da.igel: " + fehlt },
+             Fall { de + IGEL_TOOL " -o /nicht/da.ppm", "vw 1\n", "igel: /nicht/da.ppm: " + fehlt },
+             Fall { de + IGEL_TOOL " /", "", "igel: /: " + verzeichnis },
+             Fall { de + ZARN_BILD_TOOL " --radius 120 --ecken 6 -o /nicht/da.ppm", "", "zarn-bild: /nicht/da.ppm: " + fehlt },
          }) {
         SCOPED_TRACE(aufruf);
         Result const r = run(aufruf, eingabe);

@@ -13,46 +13,41 @@
 #include <cstdio>
 #include <functional>
 #include <new>
-#include <ostream>
-#include <streambuf>
 #include <string>
+#include <string_view>
 
 using werkzeug::scheitere;
 
 namespace {
 
-// Standard output for what the script prints: the progress line is erased first.
-class Ausgabepuffer : public std::streambuf {
+// Standard output for what the script prints: the progress line is erased first. Once a
+// write has failed, nothing more is written (the first failure is the one reported). Not a
+// C++ stream: setting one up builds the C++ locale, which costs a short run more than its
+// writes.
+class Ausgabe {
 public:
-    explicit Ausgabepuffer(werkzeug::Fortschrittsanzeige& anzeige)
+    explicit Ausgabe(werkzeug::Fortschrittsanzeige& anzeige)
         : m_anzeige(anzeige)
     {
     }
 
-protected:
-    int_type overflow(int_type c) override
+    void schreibe(std::string_view text)
     {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        char const zeichen = traits_type::to_char_type(c);
-        return xsputn(&zeichen, 1) == 1 ? c : traits_type::eof();
-    }
-    std::streamsize xsputn(char const* daten, std::streamsize n) override
-    {
+        if (m_kaputt)
+            return;
         m_anzeige.loesche();
         errno = 0;
-        std::size_t const geschrieben = std::fwrite(daten, 1, std::size_t(n), stdout);
-        if (geschrieben != std::size_t(n) && m_fehler == 0)
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+            m_kaputt = true;
             m_fehler = errno != 0 ? errno : EIO;
-        return std::streamsize(geschrieben);
+        }
     }
-
-public:
-    // The errno of the first write that failed, or 0.
+    // The errno of the write that failed, or 0.
     int fehler() const { return m_fehler; }
 
 private:
     werkzeug::Fortschrittsanzeige& m_anzeige;
+    bool m_kaputt = false;
     int m_fehler = 0;
 };
 
@@ -150,8 +145,7 @@ int zeichne(int argc, char* argv[])
     werkzeug::Fortschrittsanzeige anzeige("igel", [bytes = lauf.laenge().has_value()] {
         return std::string(bytes ? igel::text("bytes of the script") : igel::text("script lines"));
     });
-    Ausgabepuffer ausgabe_puffer(anzeige);
-    std::ostream ausgabe(&ausgabe_puffer);
+    Ausgabe ausgabe(anzeige);
     igel::Striche striche;
     igel::Gedrucktes gedruckt;
     if (svg || beschreiben)
@@ -159,7 +153,7 @@ int zeichne(int argc, char* argv[])
     auto const ende = lauf.fuehre_aus(
         turtle,
         [&](std::string_view z) {
-            ausgabe.write(z.data(), std::streamsize(z.size()));
+            ausgabe.schreibe(z);
             if (beschreiben)
                 gedruckt.merke(z);
         },
@@ -171,8 +165,10 @@ int zeichne(int argc, char* argv[])
     }
 
     std::string const beschreibung = svg || beschreiben ? igel::zeichnung_beschreibung(striche, groesse, gedruckt) : "";
-    if (beschreiben)
-        ausgabe << beschreibung << '\n' << std::flush;
+    if (beschreiben) {
+        ausgabe.schreibe(beschreibung);
+        ausgabe.schreibe("\n");
+    }
     werkzeug::Zieldatei svg_datei;
     if (svg) {
         std::string const inhalt = igel::zeichnung_svg(striche, groesse, beschreibung);
@@ -196,7 +192,7 @@ int zeichne(int argc, char* argv[])
             return scheitere(*problem);
     }
     // What the script printed must have arrived before the picture is put in place.
-    if (auto const problem = werkzeug::pruefe_stdout(ausgabe_puffer.fehler()))
+    if (auto const problem = werkzeug::pruefe_stdout(ausgabe.fehler()))
         return scheitere(*problem);
     if (auto const problem = bild ? bild->uebernimm() : std::nullopt)
         return scheitere(*problem);

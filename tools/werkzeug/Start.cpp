@@ -14,6 +14,17 @@ namespace {
 
 char const* g_programm = "";
 
+// Of the locale only what the tools use: the character set and the language of messages (ours
+// and the system's), read before the first message is made: a run that says nothing does not
+// load them (the character set alone is a file of 350 KB to map). Numbers keep the C locale's
+// point, and the other categories, each a file or two to open, are not read.
+void stelle_sprache_ein()
+{
+    igel::utf8_zeichensatz();
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+}
+
 }
 
 void beginne(char const* programm)
@@ -23,13 +34,8 @@ void beginne(char const* programm)
     if (begonnen)
         return;
     begonnen = true;
-    igel::utf8_zeichensatz();
     sichere_standardkanaele();
-    // Of the locale only what the tools use: the character set and the language of messages
-    // (ours and the system's). Numbers keep the C locale's point, and the other categories,
-    // each a file or two to open, are not read.
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
+    igel::setze_textvorbereitung(stelle_sprache_ein);
 }
 
 std::optional<int> starte(char const* programm, int argc, char* argv[], Befehlszeile& befehlszeile)

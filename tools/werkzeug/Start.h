@@ -11,11 +11,11 @@
 
 namespace werkzeug {
 
-// Everything before the tool's own work: UTF-8 for the console (igel::utf8_zeichensatz),
-// standard channels that the caller closed made safe, the tool's name for messages, the
-// environment's character set and language of messages, numbers with the point (as scripts
-// write them and as they are printed), then the command line read and -h/--help,
-// --help-all and --version answered.
+// Everything before the tool's own work: standard channels that the caller closed made safe,
+// the tool's name for messages, the environment's character set (UTF-8 for the console,
+// igel::utf8_zeichensatz) and language of messages, read before the first message is made
+// (igel::bereite_texte_vor), numbers with the point (as scripts write them and as they are
+// printed), then the command line read and -h/--help, --help-all and --version answered.
 // The exit status when the program is done then (refused command line: 2), else nothing.
 // The part before the command line, for a program whose help texts need the language first;
 // starte begins with it too (done once, whoever calls it first).

@@ -224,6 +224,7 @@ std::string fehlertext(int errnum)
 {
     if (errnum == haengender_link)
         return igel::text("not writing through dangling symlink");
+    igel::bereite_texte_vor();
     char const* const text = std::strerror(errnum);
     if (!text || std::strncmp(text, "Unknown error", 13) == 0)
         return igel::fuelle(igel::text("error {}"), { std::to_string(errnum) });
