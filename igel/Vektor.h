@@ -92,8 +92,12 @@ inline void drehe(tvektor& a, tvektor& b, Drehwerte const& d)
         using namespace platform::exact_pair;
         two_halves const x = split(two_doubles { a.x, a.y }), y = split(two_doubles { b.x, b.y });
         two_masks ok = { -1, -1 };
-        two_doubles const a1 = add(multiply(d.c_halves, x, ok), multiply(d.s_halves, y, ok), ok);
-        two_doubles const b1 = add(multiply(d.minus_s_halves, x, ok), multiply(d.c_halves, y, ok), ok);
+        // A turn by 180 degrees has c = -1, whose products are exact: the parts negated.
+        bool const half_turn = c == -1;
+        two_doubles const cx = half_turn ? -x.value : multiply(d.c_halves, x, ok);
+        two_doubles const cy = half_turn ? -y.value : multiply(d.c_halves, y, ok);
+        two_doubles const a1 = add(cx, multiply(d.s_halves, y, ok), ok);
+        two_doubles const b1 = add(multiply(d.minus_s_halves, x, ok), cy, ok);
         if ((ok[0] & ok[1]) != 0) [[likely]] {
             a = { a1[0], a1[1], az };
             b = { b1[0], b1[1], bz };

@@ -274,7 +274,9 @@ inline bool pixel_of_sum(double a, double b, std::int64_t& pixel)
         else if (rest == -0.5 && lo < -half_unit)
             n -= 1;
     }
-    pixel = std::int64_t(n);
+    // An integer below 2^51 is the bits of n + 1.5 * 2^52 less those of 1.5 * 2^52: no conversion
+    // (which WebAssembly guards against values out of range).
+    pixel = platform::bit_cast<std::int64_t>(n + 0x1.8p52) - platform::bit_cast<std::int64_t>(0x1.8p52);
     return true;
 }
 
