@@ -122,43 +122,11 @@ var Seite = (function () {
     skaliere(leinwand);
   }
 
-  // The module's factory (the global ZarnModul), from its own script, added to the page here as
-  // a script element (a page opened from disk may load a script, not fetch a file): the module
-  // built for WebAssembly's vector unit where the browser validates a function with one vector
-  // instruction (i8x16.splat), elsewhere (Safari before 16.4) the same module without it, which
-  // a browser with the unit never downloads. Loaded once, from the moment this script runs.
-  var vektorProbe = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15, 11];
-  var fabrik = null;
-  function modulDatei() {
-    var vektoren = false;
-    try {
-      vektoren = WebAssembly.validate(new Uint8Array(vektorProbe));
-    } catch (e) {
-      vektoren = false;
-    }
-    return vektoren ? "zarn-modul.js" : "zarn-modul-ohne-simd.js";
-  }
+  // The promise of the module's factory, the one chosen for this browser (web/modulwahl.js, the
+  // first script of each page).
   function modulFabrik() {
-    if (fabrik) return fabrik;
-    fabrik = new Promise(function (gut, schlecht) {
-      if (typeof WebAssembly !== "object" || !WebAssembly) {
-        schlecht("Dieser Browser f\u00FChrt kein WebAssembly aus (es ist ausgeschaltet oder wird nicht unterst\u00FCtzt).");
-        return;
-      }
-      var datei = modulDatei(), skript = document.createElement("script");
-      skript.onload = function () {
-        if (typeof ZarnModul === "function") gut(ZarnModul);
-        else schlecht("ZarnModul fehlt in " + datei);
-      };
-      skript.onerror = function () { schlecht("ZarnModul: " + datei + " kam nicht an"); };
-      skript.src = datei;
-      document.head.appendChild(skript);
-    });
-    // Whoever waits for it hears the reason; unasked, a failure is no error of its own.
-    fabrik.catch(function () {});
-    return fabrik;
+    return window.zarnModulFabrik || Promise.reject("ZarnModul fehlt: die Seite w\u00E4hlt kein Modul");
   }
-  modulFabrik();
 
   // The module, or the reason why not (no WebAssembly: switched off, or an old browser; its
   // script not arrived; its loader failing, which may throw at once instead of rejecting).

@@ -549,7 +549,7 @@ class Seiten(unittest.TestCase):
         safari_15 = ["--mvp-features", "--enable-exception-handling", "--enable-sign-ext", "--enable-mutable-globals",
                      "--enable-bulk-memory", "--enable-nontrapping-float-to-int", "--enable-multivalue",
                      "--enable-reference-types"]
-        with open(os.path.join(SITE, "seite.js"), encoding="utf-8") as f:
+        with open(os.path.join(SITE, "index.html"), encoding="utf-8") as f:
             probe = bytes(int(b) for b in re.search(r"var vektorProbe = \[([0-9, ]+)\];", f.read()).group(1).split(","))
         binaries = {"probe": probe}
         for name in ("zarn-modul.js", "zarn-modul-ohne-simd.js"):
