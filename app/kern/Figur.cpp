@@ -55,21 +55,21 @@ void Kreis(igel::tigel& turtle, double radius)
 namespace {
 
 // The circle's outline on a white picture, for small pictures where drawing it costs as much
-// as the polygon: kept as its runs of pixels per picture size and box (the outline's pixels do
-// not depend on what lies below them), then written from them, the same pixels in the pen's
+// as the polygon: kept as its pixels per picture size and box (the outline's pixels do not
+// depend on what lies below them), then written from them, the same pixels in the pen's
 // colour. It is drawn on the picture itself the first two times; the second time, when the
-// same outline comes again (a series, the window), its runs are read back: every pixel in the
-// pen's colour is the outline's, as the pen is not white. A single picture reads nothing back.
+// same outline comes again (a series, the window), its pixels are read back: every pixel in
+// the pen's colour is the outline's, as the pen is not white. A single picture reads nothing
+// back. Kept as each pixel's place among all of the bitmap's, not as runs along the rows: most
+// of the outline's runs are a pixel or two, and a loop over runs of changing lengths cost twice
+// the textbook's midpoint circle.
 void kreis_umriss(igel::tigel& turtle, double radius)
 {
-    struct Lauf {
-        std::int32_t y, x, n;
-    };
     struct Umriss {
         std::int32_t breite = -1, hoehe = -1;
         platform::Rect box {};
         bool gelesen = false;
-        std::vector<Lauf> laeufe;
+        std::vector<std::uint32_t> stellen;
     };
     thread_local Umriss umriss;
     turtle.farben(platform::colors::Red, platform::colors::White);
@@ -77,8 +77,9 @@ void kreis_umriss(igel::tigel& turtle, double radius)
     bool const derselbe = umriss.breite == turtle.width() && umriss.hoehe == turtle.height() && umriss.box == box;
     if (derselbe && umriss.gelesen) {
         std::uint32_t const pixel = platform::to_pixel(turtle.canvas().pen_color());
-        for (Lauf const& lauf : umriss.laeufe)
-            std::fill_n(turtle.scanline(lauf.y) + lauf.x, lauf.n, pixel);
+        std::uint32_t* const bits = turtle.bits();
+        for (std::uint32_t const stelle : umriss.stellen)
+            bits[stelle] = pixel;
         return;
     }
     turtle.canvas().ellipse(box);
@@ -86,19 +87,12 @@ void kreis_umriss(igel::tigel& turtle, double radius)
     if (!derselbe)
         return;
     std::uint32_t const stift = platform::to_pixel(platform::colors::Red);
-    for (std::int32_t y = 0; y < turtle.height(); ++y) {
-        std::uint32_t const* const zeile = std::as_const(turtle).scanline(y);
-        for (std::int32_t x = 0; x < turtle.width();) {
-            if (zeile[x] != stift) {
-                ++x;
-                continue;
-            }
-            std::int32_t const start = x;
-            while (x < turtle.width() && zeile[x] == stift)
-                ++x;
-            umriss.laeufe.push_back({ y, start, x - start });
-        }
-    }
+    std::uint32_t const* const bits = std::as_const(turtle).bits();
+    // At most Bitmap::max_pixels (2^28) places.
+    std::size_t const alle = std::size_t(turtle.width()) * std::size_t(turtle.height());
+    for (std::size_t i = 0; i < alle; ++i)
+        if (bits[i] == stift)
+            umriss.stellen.push_back(std::uint32_t(i));
 }
 
 }

@@ -232,6 +232,8 @@ TEST(ZarnBild, RefusesBadListsBeforeDrawing)
     std::string const expected = ": expected numbers from 3 to 2147483647 and ranges A..B, separated by commas\n";
     fs::create_directories(out.parent_path() / "reihe3");
     fs::create_directories(out.parent_path() / "reihe4");
+    // Names of 255 bytes up to N = 999999, one more for N = 1000000.
+    std::string const lang(255 - 6 - 4, 'n');
     for (Row const& row : {
              Row { "--ecken 20..3", "zarn-bild: --ecken '20..3': the range 20..3 falls; write it from the smaller number to the larger\n" },
              Row { "--ecken 3,10..9,12",
@@ -264,6 +266,12 @@ TEST(ZarnBild, RefusesBadListsBeforeDrawing)
         EXPECT_FALSE(fs::exists(series)) << row.arguments;
         EXPECT_FALSE(fs::exists(out.parent_path() / "reihe3" / "b.ppm")) << row.arguments;
     }
+    // Of a series longer than the names checked one by one, the last too (were it not, the
+    // pictures would be drawn until that name: ended after 10 s).
+    Result const r = run("timeout 10 env " + zarn_bild + " --radius 120 --ecken 3..1000000 --size 10x10 --output '" + lang + "{N}.ppm'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zarn-bild: " + lang + "1000000.ppm: File name too long\n");
+    EXPECT_FALSE(fs::exists(out.parent_path() / (lang + "3.ppm")));
 }
 
 TEST(ZarnBild, HugeRangesAreReadAsWritten)

@@ -191,7 +191,7 @@ int main(int argc, char* argv[])
             problem = werkzeug::Bilddatei(bildname(ausgabe, ecken)).pruefe();
             return !problem && ++geprueft < namen_vorab;
         });
-        if (!problem)
+        if (!problem && geprueft < liste.anzahl())
             problem = werkzeug::Bilddatei(bildname(ausgabe, liste.bereiche.back().bis)).pruefe();
         if (!problem)
             problem = igel::speicher_fehlt(groesse, werkzeug::verfuegbarer_speicher());
