@@ -15,7 +15,9 @@
 
 // Without the 80-bit type the sums, products and pixels below go through integers
 // (ExtendedIntegers.h) where that measured faster than the pairs of doubles (ExtendedPairs.h):
-// on 64-bit ARM, whose emulator runs each floating-point instruction as a call.
+// on 64-bit ARM, whose emulator runs each floating-point instruction as a call (the window's
+// picture at N = 100 under qemu 240 against 360 us). In WebAssembly (node: 68 against 49 us) and
+// in the x86 build of the model (31.5 against 21 us) the pairs are faster.
 #ifndef ZARN_EXTENDED_INTEGERS
 #if !ZARN_EXTENDED_NATIVE && defined(__aarch64__)
 #define ZARN_EXTENDED_INTEGERS 1

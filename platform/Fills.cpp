@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
 // The C library's header names C's boolean type, which clang's C++ does not know.
 #if defined(__clang__)
@@ -29,7 +32,25 @@ namespace {
 
 [[gnu::always_inline]] inline void fill_blocks(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
 {
-#ifdef __EMSCRIPTEN__
+#if defined(__wasm_simd128__)
+    // With WebAssembly's vector unit, 64 bytes a step in four stores of 16: faster than the C
+    // library's memset, which stores eight bytes at a time (the white clear at N = 3 in node
+    // 9.3 -> 7.8 us).
+    if (count >= 64) {
+        v128_t const four = wasm_i32x4_splat(std::int32_t(pixel));
+        std::uint32_t* const end = first + count;
+        for (; first + 16 <= end; first += 16) {
+            wasm_v128_store(first, four);
+            wasm_v128_store(first + 4, four);
+            wasm_v128_store(first + 8, four);
+            wasm_v128_store(first + 12, four);
+        }
+        for (; first + 4 <= end; first += 4)
+            wasm_v128_store(first, four);
+        std::fill(first, end, pixel);
+        return;
+    }
+#elif defined(__EMSCRIPTEN__)
     // WebAssembly without its vector unit stores eight bytes at a time at best, and the C
     // library's memset stores more at once: a run of a pixel of four equal bytes (white when the
     // picture is cleared, black) is one memset.
