@@ -1,20 +1,14 @@
 #include "Ppm.h"
 
+#include "platform/CpuFeatures.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
+#if ZARN_CPU_FEATURES
 #include <immintrin.h>
-// The C library's header names C's boolean type, which clang's C++ does not know.
-#if defined(__clang__)
-#define _Bool bool
-#endif
-#include <sys/platform/x86.h>
-#if defined(__clang__)
-#undef _Bool
-#endif
 #endif
 
 namespace igel {
@@ -56,7 +50,7 @@ void als_rgb(std::uint32_t const* pixel, std::size_t anzahl, unsigned char* rgb)
 
 using Umwandlung = void (*)(std::uint32_t const*, std::size_t, unsigned char*);
 
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
+#if ZARN_CPU_FEATURES
 // Four pixels at a time, their bytes put in order by one shuffle (SSSE3): sixteen bytes are
 // stored for twelve, so the groups stop while two pixels at least are left, whose bytes
 // overwrite the four too many; the rest pixel by pixel. Six times as fast as that.
@@ -74,7 +68,7 @@ using Umwandlung = void (*)(std::uint32_t const*, std::size_t, unsigned char*);
 // The processor's best, as the C library found it.
 Umwandlung beste_umwandlung()
 {
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
+#if ZARN_CPU_FEATURES
     if (CPU_FEATURE_ACTIVE(SSSE3))
         return als_rgb_ssse3;
 #endif

@@ -1,22 +1,13 @@
 #include "Fills.h"
 
 #include "Bitmap.h"
+#include "CpuFeatures.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
-// The C library's header names C's boolean type, which clang's C++ does not know.
-#if defined(__clang__)
-#define _Bool bool
-#endif
-#include <sys/platform/x86.h>
-#if defined(__clang__)
-#undef _Bool
-#endif
 #endif
 
 namespace platform {
@@ -70,7 +61,7 @@ namespace {
     std::fill_n(last_block, block, pixel);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
+#if ZARN_CPU_FEATURES
 
 using Fill = void (*)(std::uint32_t*, std::size_t, std::uint32_t);
 
@@ -120,7 +111,7 @@ void fill_first(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
 
 void fill_pixels(std::uint32_t* first, std::size_t count, std::uint32_t pixel)
 {
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__)
+#if ZARN_CPU_FEATURES
     chosen_fill.load(std::memory_order_relaxed)(first, count, pixel);
 #else
     fill_blocks(first, count, pixel);
