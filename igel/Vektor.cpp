@@ -89,60 +89,46 @@ void drehe(tvektor& a, tvektor& b, double w)
 // Each coordinate is c * u + s * v or c * u - s * v, both products and the sum in extended
 // precision, rounded to double: on x86 as written, elsewhere by the pairs (-s * v is the product
 // with -s, the same value as minus the product).
+namespace {
+
 #if ZARN_EXTENDED_NATIVE
-void xdrehung(tvektor& v, double w)
+// The turn of the plane of a and b by the angle: a c - b s, a s + b c; each axis turns the plane
+// of the other two (x: y and z, y: z and x, z: x and y).
+void drehe_ebene(double& a, double& b, double w)
 {
     Turn const& turned = turn(w);
     extended const c = turned.c, s = turned.s;
-    tvektor const old = v;
-    v.z = to_double(s * to_extended(old.y) + c * to_extended(old.z));
-    v.y = to_double(c * to_extended(old.y) - s * to_extended(old.z));
-}
-
-void ydrehung(tvektor& v, double w)
-{
-    Turn const& turned = turn(w);
-    extended const c = turned.c, s = turned.s;
-    tvektor const old = v;
-    v.x = to_double(c * to_extended(old.x) + s * to_extended(old.z));
-    v.z = to_double(-s * to_extended(old.x) + c * to_extended(old.z));
-}
-
-void zdrehung(tvektor& v, double w)
-{
-    Turn const& turned = turn(w);
-    extended const c = turned.c, s = turned.s;
-    tvektor const old = v;
-    v.x = to_double(c * to_extended(old.x) - s * to_extended(old.y));
-    v.y = to_double(s * to_extended(old.x) + c * to_extended(old.y));
+    extended const alt_a = to_extended(a), alt_b = to_extended(b);
+    a = to_double(c * alt_a - s * alt_b);
+    b = to_double(s * alt_a + c * alt_b);
 }
 #else
-void xdrehung(tvektor& v, double w)
+// As above, each value c x + s y by the pairs where they decide.
+void drehe_ebene(double& a, double& b, double w)
 {
     using platform::sum_of_products_to_double;
     Turn const& t = turn(w);
-    tvektor const old = v;
-    v.z = sum_of_products_to_double(t.s_factor, old.y, t.c_factor, old.z);
-    v.y = sum_of_products_to_double(t.c_factor, old.y, t.minus_s_factor, old.z);
+    double const alt_a = a, alt_b = b;
+    a = sum_of_products_to_double(t.c_factor, alt_a, t.minus_s_factor, alt_b);
+    b = sum_of_products_to_double(t.s_factor, alt_a, t.c_factor, alt_b);
+}
+#endif
+
+}
+
+void xdrehung(tvektor& v, double w)
+{
+    drehe_ebene(v.y, v.z, w);
 }
 
 void ydrehung(tvektor& v, double w)
 {
-    using platform::sum_of_products_to_double;
-    Turn const& t = turn(w);
-    tvektor const old = v;
-    v.x = sum_of_products_to_double(t.c_factor, old.x, t.s_factor, old.z);
-    v.z = sum_of_products_to_double(t.minus_s_factor, old.x, t.c_factor, old.z);
+    drehe_ebene(v.z, v.x, w);
 }
 
 void zdrehung(tvektor& v, double w)
 {
-    using platform::sum_of_products_to_double;
-    Turn const& t = turn(w);
-    tvektor const old = v;
-    v.x = sum_of_products_to_double(t.c_factor, old.x, t.minus_s_factor, old.y);
-    v.y = sum_of_products_to_double(t.s_factor, old.x, t.c_factor, old.y);
+    drehe_ebene(v.x, v.y, w);
 }
-#endif
 
 }

@@ -131,17 +131,21 @@ inline bool product_rest(double a, double b, double hi, double& lo, bool fused =
 }
 
 // A double with its halves by Dekker's split, high + low = value, each half of 26 bits or less:
-// a factor used in many products is split once. For |value| below 2^995.
-struct halves {
-    double value;
-    double high;
-    double low;
+// a factor used in many products is split once. For |value| below 2^995. The same for both
+// lanes of a vector of two doubles (below), lane by lane.
+template <class Real>
+struct split_value {
+    Real value;
+    Real high;
+    Real low;
 };
+using halves = split_value<double>;
 
-[[gnu::always_inline]] inline halves split(double x)
+template <class Real>
+[[gnu::always_inline]] inline split_value<Real> split(Real x)
 {
-    double const t = x * 134217729.0; // 2^27 + 1
-    double const high = t - (t - x);
+    Real const t = x * 134217729.0; // 2^27 + 1
+    Real const high = t - (t - x);
     return { x, high, x - high };
 }
 
@@ -312,19 +316,8 @@ using two_masks = std::int64_t __attribute__((vector_size(16)));
     return two_doubles(bits + step - 2 * (step & inward));
 }
 
-// Dekker's split of both lanes, for |x| below 2^995.
-struct two_halves {
-    two_doubles value;
-    two_doubles high;
-    two_doubles low;
-};
-
-[[gnu::always_inline]] inline two_halves split(two_doubles x)
-{
-    two_doubles const t = x * 134217729.0; // 2^27 + 1
-    two_doubles const high = t - (t - x);
-    return { x, high, x - high };
-}
+// Dekker's split of both lanes (split, above), for |x| below 2^995.
+using two_halves = split_value<two_doubles>;
 
 // multiply(a, b) in each lane for a factor a split already; ok stays all ones where both lanes
 // decide, else becomes zero in that lane.
